@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+// The settings of the open race: what its settings code and hints flag hold.
+struct RaceSettings
+{
+    int AnnounceStyle = 1;  // 0 none .. 4 lanes and differences; 5..9 kept as read
+    double TieTime = 1.0;   // milliseconds, 0.0 .. 2.0 in steps of 0.1
+    int EndTime = 7;        // whole seconds, 0 .. 60
+    int LanesUsedMask = 63; // bit k-1 = lane k
+    bool fastPrinter = true; // row shading in reports ("Fast Printer")
+    bool teamPerPage = true; // a new report page for each team
+    bool textLogs = false;   // write the text logs after each heat and recalculation
+    bool showHints = false;  // pop-up hints
+
+    QString printerCaption() const { return fastPrinter ? "Fast Printer" : "Slow Printer"; }
+    QString teamPageCaption() const { return teamPerPage ? "Yes" : "No"; }
+};
+
+// The 8-character settings code and its reading rules.
+namespace SettingsCode {
+
+QString encode(const RaceSettings& s);
+
+struct Decoded
+{
+    RaceSettings settings; // every value read, with out-of-range ones at their defaults
+    int laneBits = 0;      // bits 0..5 of the stored lanes character
+};
+
+// Reads a code; `current` supplies the lanes mask, which the code alone does not decide.
+Decoded decode(const QString& code, const QString& gNum, const RaceSettings& current);
+
+} // namespace SettingsCode

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "SerialPort.h"
+#include "TimerSettings.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class Dialogs;
+class PortMemory;
+
+// The connection to the Korvex II: finds it on a serial port, keeps the connection state,
+// writes command lines and collects one-line answers, and mirrors the timer's settings.
+// It tells the operator things only through Dialogs and shows its progress through signals
+// that the main window and splash window bind to.
+class TimerLink : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int TickMs = 55;
+
+    // Without a port of its own it uses the real serial device (DeviceSerialPort).
+    TimerLink(Dialogs& dialogs, PortMemory& portMemory, std::unique_ptr<SerialPort> port = {},
+              QObject* parent = nullptr);
+    ~TimerLink() override;
+
+    // Connection state.
+    bool TimerConnected() const { return m_timerConnected; }
+    // What was last collected from the timer; the heat-result wait fills it too.
+    QByteArray& TimerReply() { return m_timerReply; }
+    const QString& CaptionPrefix() const { return m_captionPrefix; }
+    // The open race's name, for the main window caption after a search.
+    void setRaceName(const QString& raceName) { m_raceName = raceName; }
+    const QString& raceName() const { return m_raceName; }
+    int portNumber() const { return m_port->portNumber(); }
+    bool searching() const { return m_searching; }
+    SerialPort& port() { return *m_port; }
+
+    // The timer's settings as last read back or sent.
+    TimerSettings& settings() { return m_settings; }
+    const TimerSettings& settings() const { return m_settings; }
+
+    // Waits n ticks of 55 ms (between n and n+1) while events are processed. Returns at
+    // once for n < 1 and once stopWaiting() was called.
+    void WaitTicks(int n);
+    // Ends every wait at once, for good (the program is closing).
+    void stopWaiting() { m_quitting = true; }
+    bool quitting() const { return m_quitting; }
+
+    // Writes command + CR after a 10 ms pause. A failed write is a lost connection.
+    void SendTimerCommand(const QByteArray& command);
+    // Writes command + CR and collects the answer up to LF, or until 20 polls in a row
+    // found nothing. A failure is a lost connection and gives an empty reply.
+    QByteArray QueryTimer(const QByteArray& command);
+    // Finds the timer: confirms the remembered port, else searches ports 1..20.
+    void CheckForSerial();
+    // Asks the timer for its settings and takes them over.
+    void ReadTimerSettings();
+    // Takes the next lane or time line off TimerReply.
+    QString NextResultLine();
+
+    // Sends the reset line (tie 1.0 ms, end 7 s, style 2) straight to the port when
+    // connected: no pause, no reconnection. A failed write throws HkError.
+    void sendResetLine();
+
+signals:
+    void mainCaptionChanged(const QString& caption);
+    void splashCaptionChanged(const QString& caption);
+    void splashVisibleChanged(bool visible);
+    void splashLabel4Changed(const QString& text); // firmware version, "KX 2.16"
+    void splashLabel5Changed(const QString& text); // "COM fail" or "COM 7"
+    void progressMaximumChanged(int maximum);
+    void progressPositionChanged(int position);
+    void progressVisibleChanged(bool visible);
+    void mainWindowEnabledChanged(bool enabled);
+    void mainWindowRaised();
+    // The settings were read back from the timer: the Setup screen shows them again.
+    void timerSettingsRead();
+    void connectedChanged(bool connected);
+
+private:
+    enum class Attempt { NotFound, Silent, Answered };
+
+    Attempt tryPort(int portNumber);
+    bool fullSearch(int* foundPort);
+    void setCaptions(const QString& caption);
+    void setConnected(bool connected);
+    void connectionLost(const QString& message);
+    void rememberPort(const QString& nameRead, int portNumber);
+    static qint64 tickCount();
+
+    Dialogs& m_dialogs;
+    PortMemory& m_portMemory;
+    std::unique_ptr<SerialPort> m_port;
+    TimerSettings m_settings;
+    QByteArray m_timerReply;
+    QString m_captionPrefix = "Korvex II - Heatkeeper - ";
+    QString m_raceName;
+    bool m_timerConnected = false;
+    bool m_searching = false;
+    bool m_quitting = false;
+};

@@ -1,0 +1,78 @@
+#include "TimerSettings.h"
+
+#include "TimerProtocol.h"
+
+#include <cmath>
+
+using TimerProtocol::valueOf;
+
+bool TimerSettings::applySettingsReply(const QByteArray& reply)
+{
+    if (reply.size() < 4)
+        return false;
+
+    const int tie = valueOf(reply[0]);
+    if (tie >= 0 && tie <= 20)
+        TieTime = tie / 10.0;
+
+    // Quarter seconds to whole seconds, halves to the even neighbour.
+    const int quarters = valueOf(reply[1]);
+    if (quarters >= 0)
+        EndTime = static_cast<int>(std::nearbyint(quarters / 4.0));
+
+    const int mask = valueOf(reply[2]);
+    if (mask >= 0 && mask <= 63) {
+        TimerLaneMask = mask;
+        TimerLaneCount = laneCountForMask(mask);
+    }
+
+    const int style = valueOf(reply[3]);
+    if (style >= 0 && style <= 4)
+        AnnounceStyle = style;
+
+    if (reply.size() >= 7) {
+        const int major = valueOf(reply[4]), minor = valueOf(reply[5]), patch = valueOf(reply[6]);
+        // A short reply ends with LF in one of these places: no version then.
+        if (major >= 0 && minor >= 0 && patch >= 0)
+            firmwareVersion = QString::number(major) + "." + QString::number(minor) + QString::number(patch);
+    }
+    return true;
+}
+
+int TimerSettings::laneCountForMask(int timerLaneMask)
+{
+    switch (timerLaneMask) {
+    case 3:
+        return 2;
+    case 7:
+        return 3;
+    case 15:
+        return 4;
+    case 31:
+        return 5;
+    case 63:
+        return 6;
+    default:
+        return 4;
+    }
+}
+
+int TimerSettings::fixedRowsForMask(int timerLaneMask)
+{
+    switch (timerLaneMask) {
+    case 3:
+    case 7:
+        return 4;
+    case 15:
+        return 5;
+    case 31:
+        return 6;
+    default:
+        return 7;
+    }
+}
+
+QString TimerSettings::versionCaption() const
+{
+    return firmwareVersion.isEmpty() ? QString() : "KX " + firmwareVersion;
+}

@@ -1,0 +1,99 @@
+#include "ScriptedDialogs.h"
+
+#include "core/HkError.h"
+
+
+ScriptedDialogs& ScriptedDialogs::answer(Button b)
+{
+    m_script.push_back(QVariant::fromValue(static_cast<int>(b)));
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::answerInput(std::optional<QString> text)
+{
+    m_script.push_back(text ? QVariant(*text) : QVariant());
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::answerFile(std::optional<QString> path)
+{
+    return answerInput(path);
+}
+
+ScriptedDialogs& ScriptedDialogs::answerFiles(QStringList paths)
+{
+    m_script.push_back(QVariant(paths));
+    return *this;
+}
+
+QVariant ScriptedDialogs::next(const QString& what)
+{
+    if (m_script.empty())
+        throw HkError("ScriptedDialogs: no scripted answer for " + what);
+    QVariant v = m_script.front();
+    m_script.pop_front();
+    return v;
+}
+
+void ScriptedDialogs::notice(const QString& text)
+{
+    shown.append({"notice", text});
+}
+
+void ScriptedDialogs::critical(const QString& text)
+{
+    shown.append({"critical", text});
+}
+
+Dialogs::Button ScriptedDialogs::confirm(const QString& text, const QList<Button>& buttons)
+{
+    shown.append({"confirm", text});
+    buttonSets.append(buttons);
+    return static_cast<Button>(next("confirm: " + text).toInt());
+}
+
+std::optional<QString> ScriptedDialogs::input(const QString& caption, const QString& prompt,
+                                              const QString&)
+{
+    shown.append({"input", caption + "|" + prompt});
+    QVariant v = next("input: " + caption);
+    if (v.isNull())
+        return std::nullopt;
+    return v.toString();
+}
+
+std::optional<QString> ScriptedDialogs::openFile(const FileDialog& dialog)
+{
+    shown.append({"open", dialog.title});
+    fileDialogs.append(dialog);
+    QVariant v = next("open: " + dialog.title);
+    if (v.isNull())
+        return std::nullopt;
+    return v.toString();
+}
+
+QStringList ScriptedDialogs::openFiles(const FileDialog& dialog)
+{
+    shown.append({"openMany", dialog.title});
+    fileDialogs.append(dialog);
+    return next("openMany: " + dialog.title).toStringList();
+}
+
+std::optional<QString> ScriptedDialogs::saveFile(const FileDialog& dialog)
+{
+    shown.append({"save", dialog.title});
+    fileDialogs.append(dialog);
+    QVariant v = next("save: " + dialog.title);
+    if (v.isNull())
+        return std::nullopt;
+    return v.toString();
+}
+
+QStringList ScriptedDialogs::texts(const QString& kind) const
+{
+    QStringList out;
+    for (const auto& s : shown)
+        if (s.kind == kind)
+            out << s.text;
+    return out;
+}
