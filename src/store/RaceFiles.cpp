@@ -99,7 +99,7 @@ std::optional<QString> NormalizeRaceName(const QString& text, Dialogs& dialogs, 
     QString name = text;
     const int sep = std::max(name.lastIndexOf('\\'), name.lastIndexOf('/'));
     if (sep >= 0) {
-        if (pickedInDialog && !folder.contains(QDir::fromNativeSeparators(text)))
+        if (pickedInDialog && !folder.contains(QString(text).replace('\\', '/')))
             dialogs.notice(QString("Folders other than %1 not allowed.\nOnly files in %1 will be used.")
                                .arg(dataFolder));
         name = name.mid(sep + 1);

@@ -1,0 +1,182 @@
+#include "ScriptedDialogs.h"
+#include "core/HkError.h"
+#include "store/DataFolder.h"
+#include "store/RaceSession.h"
+#include "store/TableFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestRaceStore : public QObject
+{
+    Q_OBJECT
+
+    static void writeDescriptorVersion(const QString& datPath, const QString& version)
+    {
+        QFile f(TableFile::descriptorPath(datPath));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(("version=" + version + "\ntable=Racers\n").toUtf8());
+    }
+
+private slots:
+    void tableFormatVersion()
+    {
+        QTemporaryDir dir;
+        DataFolder folder(dir.path());
+        folder.ensureInstalled();
+        const QString racers = folder.resolve("Pinewood racers.dat");
+
+        // current format: opened as it is
+        TableFile::OpenTableFile(racers);
+        QCOMPARE(TableFile::readVersion(racers), QString("4.00"));
+
+        // an older file lacking a field is upgraded in place
+        {
+            SqlConnection c(racers);
+            c.exec("DROP TABLE Racers");
+            c.exec("CREATE TABLE Racers (RecordID INTEGER PRIMARY KEY AUTOINCREMENT, CAR_NUM INTEGER, FIRST TEXT)");
+            c.exec("INSERT INTO Racers (CAR_NUM, FIRST) VALUES (5, 'Ann')");
+        }
+        writeDescriptorVersion(racers, "3.00");
+        TableFile::OpenTableFile(racers);
+        QCOMPARE(TableFile::readVersion(racers), QString("4.00"));
+        {
+            SqlConnection c(racers);
+            QCOMPARE(c.scalar("SELECT FIRST FROM Racers WHERE CAR_NUM = 5").toString(), QString("Ann"));
+            QCOMPARE(c.scalar("SELECT count(*) FROM pragma_index_list('Racers') WHERE name = 'AVGSPEED'").toInt(), 1);
+            c.exec("UPDATE Racers SET Displayed = 1"); // the new field exists
+        }
+
+        // a newer format is refused, and the file is left alone
+        writeDescriptorVersion(racers, "5.10");
+        try {
+            TableFile::OpenTableFile(racers);
+            QFAIL("a newer table format was opened");
+        } catch (const HkError& e) {
+            QVERIFY(e.message().contains("newer"));
+            QVERIFY(e.message().contains("5.10"));
+        }
+        QCOMPARE(TableFile::readVersion(racers), QString("5.10"));
+
+        // a missing table file is an error, never silently recreated
+        QFile::remove(folder.resolve("Pinewood heats.dat"));
+        ScriptedDialogs dialogs;
+        RaceSession session(folder, dialogs);
+        QVERIFY_THROWS_EXCEPTION(HkError, session.OpenDataFiles("Pinewood"));
+        QVERIFY(!QFile::exists(folder.resolve("Pinewood heats.dat")));
+    }
+
+    void textFieldsAreCutToSize()
+    {
+        QTemporaryDir dir;
+        DataFolder folder(dir.path());
+        folder.ensureInstalled();
+        ScriptedDialogs dialogs;
+        RaceSession session(folder, dialogs);
+        session.OpenDataFiles("Pinewood");
+        RacerRow r;
+        r.CAR_NUM = 1;
+        r.FIRST = "Maximilianusabcdefgh";
+        r.GROUP1 = "Wolverines";
+        r.MISC = QString(40, 'x');
+        r.PLACE = "12345";
+        const qint64 id = session.store().insertRacer(r);
+        RacerRow back = *session.store().racer(id);
+        QCOMPARE(back.FIRST, QString("Maximilianusabc"));
+        QCOMPARE(back.GROUP1, QString("Wolve"));
+        QCOMPARE(back.MISC.size(), 35);
+        QCOMPARE(back.PLACE, QString("1234"));
+        back.LAST = QString::fromUtf8("Ünterwaldnerstraße");
+        session.store().updateRacer(back);
+        QCOMPARE(session.store().racer(id)->LAST, QString::fromUtf8("Ünterwaldnerstr"));
+        QVERIFY(back.NOT_ASSIGNED.value_or(false));
+    }
+
+    void queriesKeepTheirOrder()
+    {
+        QTemporaryDir dir;
+        DataFolder folder(dir.path());
+        folder.ensureInstalled();
+        ScriptedDialogs dialogs;
+        RaceSession session(folder, dialogs);
+        session.OpenDataFiles("Pinewood");
+        RaceStore& st = session.store();
+        auto add = [&](int car, const QString& first, const QString& last, double avg, int heats, bool running,
+                       std::optional<bool> notAssigned, std::optional<int> heat, std::optional<int> lane) {
+            RacerRow r;
+            r.CAR_NUM = car;
+            r.FIRST = first;
+            r.LAST = last;
+            r.R_AVG = avg;
+            r.HEATS_RUN = heats;
+            r.RUNNING = running;
+            r.NOT_ASSIGNED = notAssigned;
+            r.HEAT = heat;
+            r.LANE = lane;
+            r.GROUP1 = "A";
+            st.insertRacer(r);
+        };
+        add(3, "Cy", "Zed", 3.1, 2, true, true, std::nullopt, std::nullopt);
+        add(1, "Al", "Bee", 3.0, 2, true, false, 2, 1);
+        add(2, ".Bo", "Bee", 3.0, 2, true, false, 1, 2);
+        add(4, "Di", "Ace", 3.0, 1, true, true, std::nullopt, std::nullopt);
+        add(5, "Ed", "Ace", 2.9, 1, false, true, std::nullopt, std::nullopt);
+        add(6, "Fay", "Ace", 2.9, 1, true, std::nullopt, 3, 1);
+        st.insertHeat(1, 1, 3.0);
+        st.insertHeat(2, 2, 3.0);
+        st.insertHeat(1, 2, 3.0);
+
+        auto cars = [](const std::vector<RacerRow>& rows) {
+            QList<int> out;
+            for (const auto& r : rows)
+                out << r.CAR_NUM.value_or(-1);
+            return out;
+        };
+        QCOMPARE(cars(st.racerList(RacerListOrder::ByCarNumber)), (QList<int>{1, 2, 3, 4, 5, 6}));
+        QCOMPARE(cars(st.racerList(RacerListOrder::ByName)), (QList<int>{4, 5, 6, 2, 1, 3}));
+        QCOMPARE(cars(st.assignList(true)), (QList<int>{4, 3}));
+        QCOMPARE(cars(st.assignList(false)), (QList<int>{1, 2}));
+        QCOMPARE(cars(st.heatSchedule()), (QList<int>{2, 1}));
+        QCOMPARE(st.lanesRun(1), (QList<int>{1, 2}));
+        const auto detail = st.detail(); // the non-competing racer 2 is left out
+        QCOMPARE(int(detail.size()), 2);
+        QCOMPARE(detail[0].heat.LANE, 1);
+        QCOMPARE(detail[1].heat.LANE, 2);
+        st.exec("INSERT INTO Teams (GroupN, Team, Runs, T_Avg) VALUES ('1', 'A', 4, 3.0)");
+        QCOMPARE(cars([&] {
+                     std::vector<RacerRow> rs;
+                     for (const auto& t : st.teamReport(1))
+                         rs.push_back(t.racer);
+                     return rs;
+                 }()),
+                 (QList<int>{1, 3, 6, 4})); // heats run descending, then average; non-runners and "." left out
+    }
+
+    void transactionRollsBackEveryFile()
+    {
+        QTemporaryDir dir;
+        DataFolder folder(dir.path());
+        folder.ensureInstalled();
+        ScriptedDialogs dialogs;
+        RaceSession session(folder, dialogs);
+        session.OpenDataFiles("Pinewood");
+        RaceStore& st = session.store();
+        try {
+            RaceStore::Transaction tx(st);
+            RacerRow r;
+            r.CAR_NUM = 1;
+            st.insertRacer(r);
+            st.insertHeat(1, 1, 3.0);
+            st.exec("INSERT INTO NoSuchTable VALUES (1)");
+            tx.commit();
+            QFAIL("the failing statement did not throw");
+        } catch (const HkError&) {
+        }
+        QCOMPARE(st.racerCount(), 0);
+        QCOMPARE(int(st.heats().size()), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRaceStore)
+#include "test_race_store.moc"

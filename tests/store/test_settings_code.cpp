@@ -1,0 +1,113 @@
+#include "ScriptedDialogs.h"
+#include "store/DataFolder.h"
+#include "store/GroupTable.h"
+#include "store/RaceSession.h"
+#include "store/RaceSettings.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestSettingsCode : public QObject
+{
+    Q_OBJECT
+private slots:
+    void encodeDefaults()
+    {
+        QCOMPARE(SettingsCode::encode(RaceSettings{}), QString("1JGoFYN "));
+        RaceSettings s;
+        s.AnnounceStyle = 4;
+        s.TieTime = 2.0;
+        s.EndTime = 60;
+        s.LanesUsedMask = 7;
+        s.fastPrinter = false;
+        s.teamPerPage = false;
+        s.textLogs = true;
+        QCOMPARE(SettingsCode::encode(s), QString("4T|7SNC "));
+        s.TieTime = 0.3; // 0.3 * 10 is 2.9999...; rounding keeps the step
+        QCOMPARE(SettingsCode::encode(s).at(1), QChar(64 + 3));
+    }
+
+    void decode_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("gNum");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<double>("tie");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("laneBits");
+        QTest::addColumn<bool>("fast");
+        QTest::addColumn<bool>("teamPage");
+        QTest::addColumn<bool>("logs");
+        QTest::addColumn<bool>("hints");
+        QTest::newRow("start-up values") << "1JGoFYN " << "N" << 1 << 1.0 << 7 << 63 << true << true << false << false;
+        QTest::newRow("tie Z is 2.6 ms: default") << "1ZGoFYN " << "Y" << 1 << 1.0 << 7 << 63 << true << true << false << true;
+        QTest::newRow("end ~ is 62 s: default") << "1J~oFYN " << "N" << 1 << 1.0 << 7 << 63 << true << true << false << false;
+        QTest::newRow("X printer slow, y team no") << "1JGoXyC " << "N" << 1 << 1.0 << 7 << 63 << false << false << true << false;
+        QTest::newRow("style 7 kept, tie 0.0, end 0") << "7@@3SNN " << "" << 7 << 0.0 << 0 << 3 << false << false << false << true;
+        QTest::newRow("style not a digit counts 0") << "aT|7FYN " << "N" << 0 << 2.0 << 60 << 7 << true << true << false << false;
+        QTest::newRow("short code: the rest out of range") << "2" << "N" << 2 << 1.0 << 7 << 0 << false << false << false << false;
+        QTest::newRow("lanes: higher bits ignored") << "1JG\x7f" "FYN " << "N" << 1 << 1.0 << 7 << (0x7f - 48) % 64 << true << true << false << false;
+    }
+
+    void decode()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, gNum);
+        auto d = SettingsCode::decode(code, gNum, RaceSettings{});
+        QTEST(d.settings.AnnounceStyle, "style");
+        QTEST(d.settings.TieTime, "tie");
+        QTEST(d.settings.EndTime, "end");
+        QTEST(d.laneBits, "laneBits");
+        QTEST(d.settings.fastPrinter, "fast");
+        QTEST(d.settings.teamPerPage, "teamPage");
+        QTEST(d.settings.textLogs, "logs");
+        QTEST(d.settings.showHints, "hints");
+    }
+
+    // Opening a race brings its group table to five rows; a sixth is never read, only overwritten.
+    void groupTableRows_data()
+    {
+        QTest::addColumn<int>("rowsBefore");
+        QTest::addColumn<int>("rowsAfter");
+        QTest::addColumn<bool>("settingsRead");
+        QTest::newRow("3 rows") << 3 << 5 << false;
+        QTest::newRow("4 rows") << 4 << 5 << false;
+        QTest::newRow("5 rows") << 5 << 5 << true;
+        QTest::newRow("6 rows") << 6 << 6 << false;
+    }
+
+    void groupTableRows()
+    {
+        QFETCH(int, rowsBefore);
+        QFETCH(int, rowsAfter);
+        QFETCH(bool, settingsRead);
+        QTemporaryDir dir;
+        DataFolder folder(dir.path());
+        folder.ensureInstalled();
+        {
+            GroupTable g(folder.resolve("Pinewood group.dat"));
+            g.setRow(5, "3T|7SNC", "Y");
+            for (int i = 5; i < rowsBefore; ++i)
+                g.appendRow("extra", "");
+        }
+        if (rowsBefore < 5) {
+            SqlConnection c(folder.resolve("Pinewood group.dat"));
+            c.exec("DELETE FROM Groups WHERE _RecordID > ?", {rowsBefore});
+        }
+        ScriptedDialogs dialogs;
+        RaceSession session(folder, dialogs);
+        session.settings().EndTime = 12;
+        session.OpenDataFiles("Pinewood");
+        GroupTable g = session.store().group();
+        QCOMPARE(g.rowCount(), rowsAfter);
+        QCOMPARE(session.settings().EndTime, settingsRead ? 60 : 12);
+        if (rowsBefore == 3)
+            QCOMPARE(g.row(4).G_NAME, QString("Pinewood"));
+        // whatever was read or kept is what stands in the last row now
+        QCOMPARE(g.row(rowsAfter).G_NAME.left(7), SettingsCode::encode(session.settings()).left(7));
+        QCOMPARE(g.row(1).G_NAME, QString("GroupA"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettingsCode)
+#include "test_settings_code.moc"
