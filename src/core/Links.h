@@ -1,0 +1,9 @@
+#pragma once
+
+// The project's own web pages named in messages and on the splash window.
+namespace Links {
+inline constexpr const char* kBase = "https://heatkeeper.example";
+inline constexpr const char* kUpdates = "https://heatkeeper.example/cd";
+inline constexpr const char* kImport = "https://heatkeeper.example/import.html";
+inline constexpr const char* kUsbHelp = "https://heatkeeper.example/usb";
+} // namespace Links
