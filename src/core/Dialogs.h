@@ -10,7 +10,7 @@
 class Dialogs
 {
 public:
-    enum class Button { Ok, Cancel, Yes, No, Retry };
+    enum class Button { Ok, Cancel, Yes, No, Retry, Ignore };
 
     struct FileDialog
     {

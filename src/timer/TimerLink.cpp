@@ -1,0 +1,266 @@
+#include "TimerLink.h"
+
+#include "DeviceSerialPort.h"
+#include "PortMap.h"
+#include "PortMemory.h"
+#include "TimerProtocol.h"
+#include "core/Dialogs.h"
+#include "core/HkError.h"
+#include "core/Links.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QScopeGuard>
+#include <QThread>
+#include <QTimer>
+#include <chrono>
+
+namespace {
+constexpr int TicksAfterOpen = 9;
+constexpr int TicksAfterAttempt = 5;
+constexpr int EmptyPollsEndingReply = 20;
+constexpr int PauseBeforeSendMs = 10;
+
+const QString LostCaption = "    Connection to Korvex II has been LOST!";
+const QString LostOnPut = "Connection to Korvex II has been LOST!\n Will attempt automatic reconnect. (put) ";
+const QString LostOnGet = "Connection to Korvex II has been LOST!\n Will attempt automatic reconnect. (get)";
+
+qint64 steadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+} // namespace
+
+TimerLink::TimerLink(Dialogs& dialogs, PortMemory& portMemory, std::unique_ptr<SerialPort> port,
+                     QObject* parent)
+    : QObject(parent), m_dialogs(dialogs), m_portMemory(portMemory), m_port(std::move(port))
+{
+    if (!m_port)
+        m_port = std::make_unique<DeviceSerialPort>();
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] { m_quitting = true; });
+}
+
+TimerLink::~TimerLink() = default;
+
+qint64 TimerLink::tickCount()
+{
+    return steadyMs() / TickMs;
+}
+
+void TimerLink::WaitTicks(int n)
+{
+    if (n < 1)
+        return;
+    const qint64 start = tickCount();
+    while (!m_quitting && tickCount() - start <= n) {
+        // Sleep in the event loop until the next tick boundary, so the UI stays live.
+        const int toNextTick = static_cast<int>(TickMs - steadyMs() % TickMs);
+        QEventLoop loop;
+        QTimer::singleShot(toNextTick, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+void TimerLink::setConnected(bool connected)
+{
+    if (m_timerConnected == connected)
+        return;
+    m_timerConnected = connected;
+    emit connectedChanged(connected);
+}
+
+void TimerLink::setCaptions(const QString& caption)
+{
+    emit mainCaptionChanged(caption);
+    emit splashCaptionChanged(caption);
+}
+
+void TimerLink::connectionLost(const QString& message)
+{
+    setConnected(false);
+    if (m_searching) {
+        // Inside a search a failing port is just one that did not answer.
+        m_port->select(m_port->portNumber());
+        return;
+    }
+    m_port->select(0);
+    emit mainCaptionChanged(m_captionPrefix + LostCaption);
+    m_dialogs.notice(message);
+    CheckForSerial();
+}
+
+void TimerLink::SendTimerCommand(const QByteArray& command)
+{
+    QThread::msleep(PauseBeforeSendMs);
+    if (!m_port->write(command + TimerProtocol::CR))
+        connectionLost(LostOnPut);
+}
+
+QByteArray TimerLink::QueryTimer(const QByteArray& command)
+{
+    if (!m_port->write(command + TimerProtocol::CR)) {
+        connectionLost(LostOnGet);
+        return QByteArray();
+    }
+    char last = ' ';
+    m_timerReply.clear();
+    int idle = 0;
+    while (last != TimerProtocol::LF && idle < EmptyPollsEndingReply) {
+        if (m_port->failed()) {
+            connectionLost(LostOnGet);
+            return QByteArray();
+        }
+        if (m_port->charReady()) {
+            last = m_port->readChar();
+            m_timerReply.append(last);
+            idle = 0;
+        } else {
+            WaitTicks(1);
+            ++idle;
+        }
+    }
+    return m_timerReply;
+}
+
+TimerLink::Attempt TimerLink::tryPort(int portNumber)
+{
+    m_port->select(portNumber);
+    Attempt result = Attempt::NotFound;
+    if (!m_port->open()) {
+        setConnected(false);
+    } else {
+        WaitTicks(TicksAfterOpen);
+        const bool answered = QueryTimer(TimerProtocol::IdentProbe).contains(TimerProtocol::IdentAnswer);
+        setConnected(answered);
+        result = answered ? Attempt::Answered : Attempt::Silent;
+    }
+    WaitTicks(TicksAfterAttempt);
+    return result;
+}
+
+bool TimerLink::fullSearch(int* foundPort)
+{
+    for (;;) {
+        emit progressMaximumChanged(PortMap::MaxPort);
+        emit progressVisibleChanged(true);
+        for (int n = 1; n <= PortMap::MaxPort && !m_quitting; ++n) {
+            emit progressPositionChanged(n);
+            const QString com = "Com " + QString::number(n);
+            setCaptions("Trying " + com + ".");
+            const Attempt a = tryPort(n);
+            if (a == Attempt::Answered) {
+                emit progressPositionChanged(PortMap::MaxPort);
+                *foundPort = n;
+                return true;
+            }
+            setCaptions(com + (a == Attempt::Silent ? " not available." : " not found."));
+        }
+        emit progressPositionChanged(PortMap::MaxPort);
+        if (m_quitting)
+            return false;
+        const QString text = " No available Serial Ports or Korvex II not found.\n"
+                             "         OK - Continue for Racer data entry only.\n"
+                             "    Retry - You MUST have a Serial Port for connection.\n"
+                             "    Is Korvex II connected and its Red Led blinking?\n"
+                             "          Help at " +
+                             Links::usbPage();
+        // Closing the box continues without the timer.
+        if (m_dialogs.confirm(text, {Dialogs::Button::Retry, Dialogs::Button::Ok}) != Dialogs::Button::Retry) {
+            m_port->select(0);
+            return false;
+        }
+    }
+}
+
+void TimerLink::CheckForSerial()
+{
+    if (m_searching)
+        return; // a search never runs inside itself
+    m_searching = true;
+    auto done = qScopeGuard([this] {
+        emit mainCaptionChanged(m_captionPrefix + m_raceName);
+        emit progressVisibleChanged(false);
+        emit splashVisibleChanged(false);
+        emit mainWindowEnabledChanged(true);
+        emit mainWindowRaised();
+        m_searching = false;
+    });
+
+    const QString nameRead = m_portMemory.loadName();
+    const int remembered = PortMemory::portFromName(nameRead);
+    m_port->select(remembered);
+
+    emit mainWindowEnabledChanged(false);
+    emit splashVisibleChanged(true);
+
+    const QString p = QString::number(remembered);
+    setCaptions("Confirming Com " + p + ".");
+    int found = 0;
+    bool byFullSearch = false;
+    const Attempt a = tryPort(remembered);
+    if (a == Attempt::Answered) {
+        found = remembered;
+    } else {
+        emit splashLabel5Changed("COM fail");
+        bool search = true;
+        if (a == Attempt::Silent) {
+            m_dialogs.notice("Com Port " + p +
+                             " has failed connection\nto Korvex II. Check wiring,\nthen click OK to do a full search.");
+        } else {
+            // No icon; Ignore is the default and what closing the box means.
+            search = m_dialogs.confirm("Expected Com Port " + p +
+                                           " not found.\n\nRetry to search all ports.\n\n"
+                                           "Ignore to continue for data entry\nwithout Korvex II connected.",
+                                       {Dialogs::Button::Retry, Dialogs::Button::Ignore}) ==
+                     Dialogs::Button::Retry;
+        }
+        if (search) {
+            byFullSearch = true;
+            fullSearch(&found);
+        }
+    }
+    if (found == 0)
+        return;
+
+    ReadTimerSettings();
+    if (!m_timerConnected)
+        return; // the line went while the settings were read
+    const QString n = QString::number(found);
+    setCaptions(m_captionPrefix + "  Korvex II found on COM " + n);
+    rememberPort(nameRead, found);
+    if (byFullSearch)
+        m_dialogs.notice("Korvex II found on COM " + n);
+}
+
+void TimerLink::rememberPort(const QString& nameRead, int portNumber)
+{
+    m_portMemory.storeName(PortMemory::nameWithPort(nameRead, portNumber));
+}
+
+void TimerLink::ReadTimerSettings()
+{
+    const QByteArray reply = QueryTimer(TimerProtocol::settingsRequest());
+    m_settings.applySettingsReply(reply);
+    if (reply.size() >= 7 && !m_settings.firmwareVersion.isEmpty())
+        emit splashLabel4Changed(m_settings.versionCaption());
+    emit splashLabel5Changed("COM " + QString::number(m_port->portNumber()));
+    emit timerSettingsRead();
+}
+
+QString TimerLink::NextResultLine()
+{
+    return TimerProtocol::NextResultLine(m_timerReply);
+}
+
+void TimerLink::sendResetLine()
+{
+    if (!m_timerConnected)
+        return;
+    for (const QByteArray& piece : TimerProtocol::resetLinePieces())
+        if (!m_port->write(piece))
+            throw HkError(QString("The reset could not be sent to the Korvex II on COM %1.\n"
+                                  "Check the cable, then show the Setup tab to search for the timer again.")
+                              .arg(m_port->portNumber()));
+}

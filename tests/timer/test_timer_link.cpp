@@ -1,0 +1,378 @@
+#include "ScriptedDialogs.h"
+#include "SimProcess.h"
+#include "store/DataFolder.h"
+#include "store/GroupTable.h"
+#include "timer/GroupTablePortMemory.h"
+#include "timer/TimerLink.h"
+#include "timer/TimerProtocol.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+#include <vector>
+
+using Button = Dialogs::Button;
+
+namespace {
+
+const QString Prefix = "Korvex II - Heatkeeper - ";
+
+// One data folder, twenty port paths in it (none a device until a simulator links there),
+// and a link on them whose every visible effect is written down in order.
+struct Rig
+{
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<GroupTablePortMemory> memory;
+    std::unique_ptr<TimerLink> link;
+    QStringList events;
+    std::vector<std::unique_ptr<SimProcess>> sims;
+
+    explicit Rig(const QString& rememberedName)
+    {
+        qputenv("HEATKEEPER_DATA_DIR", dir.path().toLocal8Bit());
+        DataFolder folder(dir.path());
+        folder.ensureInstalled();
+        GroupTable(folder.resolve("Group.dat")).setName(5, rememberedName);
+        QStringList ports;
+        for (int n = 1; n <= 20; ++n)
+            ports << portPath(n);
+        qputenv("HEATKEEPER_PORTS", ports.join(';').toLocal8Bit());
+
+        memory = std::make_unique<GroupTablePortMemory>(dir.path());
+        link = std::make_unique<TimerLink>(dialogs, *memory);
+        link->setRaceName("Pinewood");
+        TimerLink* l = link.get();
+        auto note = [this](const char* kind) { return [this, kind](auto v) { record(kind, v); }; };
+        QObject::connect(l, &TimerLink::mainCaptionChanged, l, note("main"));
+        QObject::connect(l, &TimerLink::splashCaptionChanged, l, note("splash"));
+        QObject::connect(l, &TimerLink::splashVisibleChanged, l, note("splashVisible"));
+        QObject::connect(l, &TimerLink::splashLabel4Changed, l, note("label4"));
+        QObject::connect(l, &TimerLink::splashLabel5Changed, l, note("label5"));
+        QObject::connect(l, &TimerLink::progressMaximumChanged, l, note("progressMax"));
+        QObject::connect(l, &TimerLink::progressPositionChanged, l, note("progress"));
+        QObject::connect(l, &TimerLink::progressVisibleChanged, l, note("progressVisible"));
+        QObject::connect(l, &TimerLink::mainWindowEnabledChanged, l, note("enabled"));
+        QObject::connect(l, &TimerLink::connectedChanged, l, note("connected"));
+    }
+
+    ~Rig() { qunsetenv("HEATKEEPER_PORTS"); }
+
+    void record(const char* kind, const QString& v) { events << QString(kind) + ":" + v; }
+    void record(const char* kind, bool v) { events << QString(kind) + ":" + (v ? "true" : "false"); }
+    void record(const char* kind, int v) { events << QString(kind) + ":" + QString::number(v); }
+
+    QString portPath(int n) const { return dir.filePath(QString("com%1").arg(n)); }
+
+    SimProcess* startSim(int port, const QStringList& args = {})
+    {
+        sims.push_back(std::make_unique<SimProcess>(portPath(port), dir.filePath(QString("sim%1.log").arg(port)),
+                                                 args));
+        SimProcess* sim = sims.back().get();
+        if (!sim->start())
+            qWarning("%s", qPrintable(sim->error()));
+        return sim;
+    }
+
+    QString storedName() const { return GroupTable(DataFolder(dir.path()).resolve("Group.dat")).row(5).G_NAME; }
+
+    QStringList captions() const
+    {
+        QStringList out;
+        for (const QString& e : events)
+            if (e.startsWith("main:"))
+                out << e.mid(5);
+        return out;
+    }
+    QStringList eventsOf(const QString& kind) const
+    {
+        QStringList out;
+        for (const QString& e : events)
+            if (e.startsWith(kind + ":"))
+                out << e.mid(kind.size() + 1);
+        return out;
+    }
+};
+
+const QString LostGet = "Connection to Korvex II has been LOST!\n Will attempt automatic reconnect. (get)";
+const QString LostPut = "Connection to Korvex II has been LOST!\n Will attempt automatic reconnect. (put) ";
+
+QString notFoundQuestion(int p)
+{
+    return QString("Expected Com Port %1 not found.\n\nRetry to search all ports.\n\n"
+                   "Ignore to continue for data entry\nwithout Korvex II connected.")
+        .arg(p);
+}
+
+} // namespace
+
+class TestTimerLink : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void waitTicksKeepsEventsFlowing();
+    void rememberedPortAnswersSilently_data();
+    void rememberedPortAnswersSilently();
+    void silentRememberedPortLeadsToFullSearch();
+    void missingRememberedPortIgnored();
+    void noTimerAnywhere();
+    void replyWithoutLineEndEndsAfterTwentyEmptyPolls();
+    void commandsAndResultBlockOverTheLine();
+    void simulatorGoneDuringQuery();
+    void simulatorGoneBeforeSend();
+};
+
+void TestTimerLink::waitTicksKeepsEventsFlowing()
+{
+    Rig rig("1JGoFYNA");
+    bool fired = false;
+    QTimer::singleShot(20, [&] { fired = true; });
+    QElapsedTimer t;
+    t.start();
+    rig.link->WaitTicks(2);
+    const qint64 ms = t.elapsed();
+    QVERIFY(fired);
+    QVERIFY2(ms >= 2 * TimerLink::TickMs - 1 && ms < 3 * TimerLink::TickMs + 150, qPrintable(QString::number(ms)));
+
+    t.restart();
+    rig.link->WaitTicks(0);
+    QVERIFY(t.elapsed() < 20);
+}
+
+void TestTimerLink::rememberedPortAnswersSilently_data()
+{
+    QTest::addColumn<QStringList>("simArgs");
+    QTest::newRow("clean line") << QStringList();
+    QTest::newRow("stale bytes before the answer") << QStringList{"--stale", "\\x07zz\\r\\x00KX2"};
+}
+
+void TestTimerLink::rememberedPortAnswersSilently()
+{
+    QFETCH(QStringList, simArgs);
+    Rig rig("1JGoFYNC");
+    // Tie 1.5 ms, end 10 s, lanes 1-3, style 3, firmware 2.16.
+    SimProcess* sim = rig.startSim(3, simArgs + QStringList{"--tie", "15", "--end", "40", "--lanes", "7", "--style",
+                                                            "3", "--firmware", "2,1,6"});
+    QVERIFY(!sim->device().isEmpty());
+
+    rig.link->CheckForSerial();
+
+    QVERIFY(rig.link->TimerConnected());
+    QCOMPARE(rig.link->portNumber(), 3);
+    QVERIFY2(rig.dialogs.shown.isEmpty(), "the remembered port answering shows nothing");
+    QCOMPARE(rig.captions(), QStringList({"Confirming Com 3.", Prefix + "  Korvex II found on COM 3", Prefix + "Pinewood"}));
+    QCOMPARE(rig.eventsOf("splash"), QStringList({"Confirming Com 3.", Prefix + "  Korvex II found on COM 3"}));
+    QCOMPARE(rig.eventsOf("splashVisible"), QStringList({"true", "false"}));
+    QCOMPARE(rig.eventsOf("enabled"), QStringList({"false", "true"}));
+    QCOMPARE(rig.eventsOf("progressVisible"), QStringList({"false"}));
+    QCOMPARE(rig.eventsOf("label4"), QStringList({"KX 2.16"}));
+    QCOMPARE(rig.eventsOf("label5"), QStringList({"COM 3"}));
+    QCOMPARE(rig.storedName(), QString("1JGoFYNC"));
+
+    const TimerSettings& s = rig.link->settings();
+    QCOMPARE(s.TieTime, 1.5);
+    QCOMPARE(s.EndTime, 10);
+    QCOMPARE(s.TimerLaneMask, 7);
+    QCOMPARE(s.TimerLaneCount, 3);
+    QCOMPARE(s.AnnounceStyle, 3);
+    QCOMPARE(TimerSettings::fixedRowsForMask(s.TimerLaneMask), 4);
+
+    QCOMPARE(sim->received(), TimerProtocol::IdentProbe + "\r00\r");
+}
+
+void TestTimerLink::silentRememberedPortLeadsToFullSearch()
+{
+    Rig rig("1JGoFYNC");
+    rig.startSim(3, {"--silent"});
+    rig.startSim(7);
+
+    rig.link->CheckForSerial();
+
+    QVERIFY(rig.link->TimerConnected());
+    QCOMPARE(rig.link->portNumber(), 7);
+    QCOMPARE(rig.dialogs.texts("notice"),
+             QStringList({"Com Port 3 has failed connection\nto Korvex II. Check wiring,\nthen click OK to do a full "
+                          "search.",
+                          "Korvex II found on COM 7"}));
+    QCOMPARE(rig.dialogs.texts("confirm"), QStringList());
+    QCOMPARE(rig.storedName(), QString("1JGoFYNG"));
+
+    QCOMPARE(rig.captions(), QStringList({"Confirming Com 3.", "Trying Com 1.", "Com 1 not found.", "Trying Com 2.",
+                                          "Com 2 not found.", "Trying Com 3.", "Com 3 not available.", "Trying Com 4.",
+                                          "Com 4 not found.", "Trying Com 5.", "Com 5 not found.", "Trying Com 6.",
+                                          "Com 6 not found.", "Trying Com 7.", Prefix + "  Korvex II found on COM 7",
+                                          Prefix + "Pinewood"}));
+    QCOMPARE(rig.eventsOf("label5"), QStringList({"COM fail", "COM 7"}));
+    QCOMPARE(rig.eventsOf("progressMax"), QStringList({"20"}));
+    QCOMPARE(rig.eventsOf("progress"), QStringList({"1", "2", "3", "4", "5", "6", "7", "20"}));
+    QCOMPARE(rig.eventsOf("progressVisible"), QStringList({"true", "false"}));
+    // The notice comes while the splash window is still up.
+    QVERIFY(rig.events.indexOf("splashVisible:false") > rig.events.indexOf("label5:COM 7"));
+}
+
+void TestTimerLink::missingRememberedPortIgnored()
+{
+    // "Z" is no port letter: port 1 is confirmed, and there is nothing on it.
+    Rig rig("1JGoFYNZ");
+    rig.dialogs.answer(Button::Ignore);
+
+    rig.link->CheckForSerial();
+
+    QVERIFY(!rig.link->TimerConnected());
+    QCOMPARE(rig.dialogs.texts("confirm"), QStringList({notFoundQuestion(1)}));
+    QCOMPARE(rig.dialogs.buttonSets, QList<QList<Button>>({{Button::Retry, Button::Ignore}}));
+    QCOMPARE(rig.dialogs.texts("notice"), QStringList());
+    QCOMPARE(rig.link->portNumber(), 1); // still selected, not open
+    QVERIFY(!rig.link->port().isOpen());
+    QCOMPARE(rig.eventsOf("label5"), QStringList({"COM fail"}));
+    QCOMPARE(rig.eventsOf("progressMax"), QStringList());
+    QCOMPARE(rig.captions(), QStringList({"Confirming Com 1.", Prefix + "Pinewood"}));
+    QCOMPARE(rig.storedName(), QString("1JGoFYNZ"));
+}
+
+void TestTimerLink::noTimerAnywhere()
+{
+    Rig rig("1JGoFYNB");
+    rig.dialogs.answer(Button::Retry).answer(Button::Ok);
+
+    rig.link->CheckForSerial();
+
+    QVERIFY(!rig.link->TimerConnected());
+    QCOMPARE(rig.link->portNumber(), 0);
+    const QString noTimer = " No available Serial Ports or Korvex II not found.\n"
+                            "         OK - Continue for Racer data entry only.\n"
+                            "    Retry - You MUST have a Serial Port for connection.\n"
+                            "    Is Korvex II connected and its Red Led blinking?\n"
+                            "          Help at ";
+    const QStringList asked = rig.dialogs.texts("confirm");
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked[0], notFoundQuestion(2));
+    QVERIFY2(asked[1].startsWith(noTimer) && asked[1].endsWith("/usb"), qPrintable(asked[1]));
+    QCOMPARE(rig.dialogs.buttonSets[1], QList<Button>({Button::Retry, Button::Ok}));
+    QCOMPARE(rig.dialogs.texts("notice"), QStringList());
+
+    const QStringList captions = rig.captions();
+    QCOMPARE(captions.size(), 1 + 40 + 1);
+    QCOMPARE(captions[39], QString("Trying Com 20."));
+    QCOMPARE(captions[40], QString("Com 20 not found."));
+    QCOMPARE(captions.last(), Prefix + "Pinewood");
+    QCOMPARE(rig.eventsOf("progress").last(), QString("20"));
+    QCOMPARE(rig.eventsOf("progressVisible"), QStringList({"true", "false"}));
+    QCOMPARE(rig.eventsOf("enabled"), QStringList({"false", "true"}));
+    QCOMPARE(rig.storedName(), QString("1JGoFYNB"));
+}
+
+void TestTimerLink::replyWithoutLineEndEndsAfterTwentyEmptyPolls()
+{
+    Rig rig("1JGoFYND");
+    rig.startSim(4, {"--no-lf", "--tie", "12"});
+    rig.link->CheckForSerial();
+    QVERIFY(rig.link->TimerConnected()); // the answer counts without its LF
+    QCOMPARE(rig.link->settings().TieTime, 1.2);
+
+    QElapsedTimer t;
+    t.start();
+    const QByteArray reply = rig.link->QueryTimer("00");
+    const qint64 ms = t.elapsed();
+    QCOMPARE(reply.size(), 7);
+    QCOMPARE(reply.left(1), QByteArray("L"));
+    QCOMPARE(rig.link->TimerReply(), reply);
+    QVERIFY2(ms >= 20 * TimerLink::TickMs && ms < 21 * 2 * TimerLink::TickMs + 500, qPrintable(QString::number(ms)));
+    QVERIFY(rig.link->TimerConnected());
+    QCOMPARE(rig.dialogs.shown.size(), 0);
+}
+
+void TestTimerLink::commandsAndResultBlockOverTheLine()
+{
+    Rig rig("1JGoFYNE");
+    const QString results = rig.dir.filePath("results.txt");
+    {
+        QFile f(results);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("// lane:seconds in finishing order\n3:2.5012 1:2.6 4:12.0345\n");
+    }
+    SimProcess* sim = rig.startSim(5, {"--delay", "50", "--results", results});
+    rig.link->CheckForSerial();
+    QVERIFY(rig.link->TimerConnected());
+
+    rig.link->SendTimerCommand(TimerProtocol::tieTimeCommand(1.7));
+    rig.link->SendTimerCommand(TimerProtocol::endTimeCommand(47));
+    rig.link->sendResetLine();
+    rig.link->SendTimerCommand(TimerProtocol::tieTimeCommand(0.4));
+    rig.link->SendTimerCommand(TimerProtocol::heatStartLine(0b001101));
+
+    // Collect the block as the heat wait does: up to and including "!".
+    QByteArray& reply = rig.link->TimerReply();
+    reply.clear();
+    for (int i = 0; i < 100 && !reply.endsWith('!'); ++i) {
+        while (rig.link->port().charReady() && !reply.endsWith('!'))
+            reply.append(rig.link->port().readChar());
+        if (!reply.endsWith('!'))
+            rig.link->WaitTicks(1);
+    }
+    QVERIFY(reply.endsWith('!'));
+    QStringList lines;
+    while (!reply.startsWith('!') && reply.contains('\r'))
+        lines << rig.link->NextResultLine();
+    QCOMPARE(lines, QStringList({"3", "2.5012", "1", "2.6000", "4", "12.0345"}));
+
+    rig.link->ReadTimerSettings();
+    QCOMPARE(rig.link->settings().TieTime, 0.4); // the timer kept what it was sent last
+    QCOMPARE(rig.link->settings().EndTime, 7);    // from the reset line
+    QCOMPARE(rig.link->settings().AnnounceStyle, 2);
+
+    const QByteArray expected = TimerProtocol::IdentProbe + "\r00\r" + "1Q\r" + "2\xfc\r" + "1J2\\4B\r" + "1D\r" +
+                                "3M5A\r" + "00\r";
+    QCOMPARE(sim->received(), expected);
+}
+
+void TestTimerLink::simulatorGoneDuringQuery()
+{
+    Rig rig("1JGoFYNE");
+    SimProcess* first = rig.startSim(5);
+    rig.startSim(9);
+    rig.link->CheckForSerial();
+    QVERIFY(rig.link->TimerConnected());
+    QCOMPARE(rig.link->portNumber(), 5);
+    rig.events.clear();
+
+    // "5A" has no answer, so the query is still polling when the cable goes.
+    QTimer::singleShot(200, [&] { first->kill(); });
+    rig.dialogs.answer(Button::Retry);
+    const QByteArray reply = rig.link->QueryTimer("5A");
+
+    QCOMPARE(reply, QByteArray());
+    QCOMPARE(rig.dialogs.texts("notice"), QStringList({LostGet, "Korvex II found on COM 9"}));
+    QCOMPARE(rig.dialogs.texts("confirm"), QStringList({notFoundQuestion(5)}));
+    QCOMPARE(rig.captions().first(), Prefix + "    Connection to Korvex II has been LOST!");
+    QCOMPARE(rig.eventsOf("connected"), QStringList({"false", "true"}));
+    QVERIFY(rig.link->TimerConnected());
+    QCOMPARE(rig.link->portNumber(), 9);
+    QCOMPARE(rig.storedName(), QString("1JGoFYNI"));
+}
+
+void TestTimerLink::simulatorGoneBeforeSend()
+{
+    Rig rig("1JGoFYNF");
+    SimProcess* sim = rig.startSim(6);
+    rig.link->CheckForSerial();
+    QVERIFY(rig.link->TimerConnected());
+    sim->kill();
+    rig.events.clear();
+
+    rig.dialogs.answer(Button::Ignore);
+    rig.link->SendTimerCommand(TimerProtocol::announceCommand(2));
+
+    QVERIFY(!rig.link->TimerConnected());
+    QCOMPARE(rig.dialogs.texts("notice"), QStringList({LostPut}));
+    QCOMPARE(rig.dialogs.texts("confirm"), QStringList({notFoundQuestion(6)}));
+    QCOMPARE(rig.captions(), QStringList({Prefix + "    Connection to Korvex II has been LOST!", "Confirming Com 6.",
+                                          Prefix + "Pinewood"}));
+    QCOMPARE(rig.link->portNumber(), 6);
+}
+
+QTEST_GUILESS_MAIN(TestTimerLink)
+#include "test_timer_link.moc"
