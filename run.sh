@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Heatkeeper in Release and starts it.
+# Without HEATKEEPER_PORTS (or with --real-timer) port 1 is our Korvex II simulator,
+# so a race can be run without a track; see README.md.
+set -euo pipefail
+cd "$(dirname "$0")"
+REAL_TIMER=0
+for arg in "$@"; do
+  case "$arg" in
+    --real-timer) REAL_TIMER=1 ;;
+    *) echo "usage: ./run.sh [--real-timer]" >&2; exit 2 ;;
+  esac
+done
+
+./scripts/setup
+BUILD_DIR=${BUILD_DIR:-build-release}
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DHK_BUILD_BENCH=OFF >/dev/null
+cmake --build "$BUILD_DIR" -j"$(nproc)"
+
+SIM_PID=""
+cleanup() { [ -n "$SIM_PID" ] && kill "$SIM_PID" 2>/dev/null || true; }
+trap cleanup EXIT
+
+if [ "$REAL_TIMER" = 0 ] && [ -z "${HEATKEEPER_PORTS:-}" ] && [ -x "$BUILD_DIR/tools/korvex-sim/korvex-sim" ]; then
+  SIM_DIR=$(mktemp -d /tmp/korvex-sim.XXXXXX)
+  "$BUILD_DIR/tools/korvex-sim/korvex-sim" --link "$SIM_DIR/tty" --log "$SIM_DIR/received.log" >"$SIM_DIR/sim.out" 2>&1 &
+  SIM_PID=$!
+  for _ in $(seq 50); do [ -e "$SIM_DIR/tty" ] && break; sleep 0.1; done
+  export HEATKEEPER_PORTS="$SIM_DIR/tty"
+  echo "Korvex II simulator on port 1 ($SIM_DIR/tty); bytes it receives: $SIM_DIR/received.log"
+fi
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "No display found: running Heatkeeper under a virtual display (Xvfb)."
+  xvfb-run -a -s "-screen 0 1280x800x24" "$BUILD_DIR/heatkeeper"
+else
+  "$BUILD_DIR/heatkeeper"
+fi

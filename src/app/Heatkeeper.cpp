@@ -1,0 +1,67 @@
+#include "Heatkeeper.h"
+
+#include "HintController.h"
+#include "StartupHints.h"
+#include "TForm1.h"
+#include "TSplashScreen.h"
+#include "core/Dialogs.h"
+#include "core/HkError.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPrinterInfo>
+#include <QScreen>
+
+Heatkeeper::Heatkeeper(Dialogs& dialogs, const QString& dataFolder)
+    : m_dialogs(dialogs), m_folder(dataFolder), m_session(m_folder, dialogs)
+{
+}
+
+Heatkeeper::~Heatkeeper() = default;
+
+QString Heatkeeper::startupErrorText(const QString& errorClass, const QString& message)
+{
+    QString printer = QPrinterInfo::defaultPrinterName();
+    if (printer.isEmpty())
+        printer = "(none)";
+    return errorClass + " error raised, with message : " + message + "\nCurrent default printer is - \n" + printer +
+           "\nNetwork printer needs network connected.\nChange default printer to local printer,\n"
+           "then restart Heatkeeper.";
+}
+
+bool Heatkeeper::start()
+{
+    try {
+        m_form = std::make_unique<TForm1>(m_session, m_dialogs);
+        m_splash = std::make_unique<TSplashScreen>();
+    } catch (const HkError& e) {
+        m_dialogs.critical(startupErrorText("HkError", e.message()));
+        return false;
+    } catch (const std::exception& e) {
+        m_dialogs.critical(startupErrorText("std::exception", QString::fromLocal8Bit(e.what())));
+        return false;
+    }
+
+    m_splash->setWindowTitle("Korvex Heatkeeper Loading Program");
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        m_splash->move(area.center().x() - m_splash->width() / 2,
+                       area.center().y() - m_splash->height() / 2 + 150);
+    }
+    m_splash->show();
+    m_splash->repaint();
+
+    QApplication::setApplicationName("Korvex II");
+    m_form->hints()->install();
+
+    m_folder.ensureInstalled();
+    m_form->Initialize();
+
+    m_splash->repaint();
+    m_form->showSetupTab();
+    applyStartupHints(m_form.get());
+    m_form->applyHints();
+    m_form->show();
+    m_splash->hide();
+    return true;
+}

@@ -1,0 +1,196 @@
+#include "TForm1.h"
+
+#include "HintController.h"
+#include "core/Dialogs.h"
+#include "core/HkError.h"
+#include "screens/EntriesScreen.h"
+#include "screens/HiddenScreen.h"
+#include "screens/RaceScreen.h"
+#include "screens/ReRaceScreen.h"
+#include "screens/ReportsScreen.h"
+#include "screens/SetupScreen.h"
+#include "store/RaceSession.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+
+TForm1::TForm1(RaceSession& session, Dialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent), m_session(session), m_dialogs(dialogs)
+{
+    setObjectName("Form1");
+    setWindowTitle(" ");
+    setMinimumSize(640, 480);
+    resize(1024, 700);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::yellow);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    Z = new QTabWidget(this);
+    Z->setObjectName("Z");
+    QFont tabFont = Z->font();
+    tabFont.setBold(true);
+    tabFont.setPixelSize(19);
+    Z->tabBar()->setFont(tabFont);
+    Setup = new SetupScreen(session, dialogs, Z);
+    Entries = new EntriesScreen(session, dialogs, Z);
+    Race = new RaceScreen(session, dialogs, Z);
+    Reports = new ReportsScreen(session, dialogs, Z);
+    ReRace = new ReRaceScreen(session, dialogs, Z);
+    Hidden = new HiddenScreen(session, dialogs, Z);
+    Z->addTab(Setup, SetupScreen::kCaption);
+    Z->addTab(Entries, EntriesScreen::kCaption);
+    Z->addTab(Race, RaceScreen::kCaption);
+    Z->addTab(Reports, ReportsScreen::kCaption);
+    Z->addTab(ReRace, ReRaceScreen::kCaption);
+    Z->addTab(Hidden, HiddenScreen::kCaption);
+    Z->setTabVisible(Z->indexOf(Hidden), false);
+    setCentralWidget(Z);
+
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setObjectName("ProgressBar");
+    ProgressBar->setMaximum(1);
+    ProgressBar->setTextVisible(false);
+    ProgressBar->setFixedWidth(200);
+    ProgressBar->hide();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(2000);
+
+    buildMenu();
+    menuBar()->setCornerWidget(ProgressBar, Qt::TopRightCorner);
+
+    m_hints = new HintController(this);
+
+    connect(&m_session, &RaceSession::raceNameChanged, this, &TForm1::updateCaption);
+    connect(&m_session, &RaceSession::setupTabRequested, this, &TForm1::showSetupTab);
+    connect(&m_session, &RaceSession::settingsApplied, this, [this] {
+        CreateTextLog1->setChecked(m_session.settings().textLogs);
+        applyHints();
+    });
+    // Opening a race ends on the Setup tab.
+    connect(&m_session, &RaceSession::raceOpened, this, &TForm1::showSetupTab);
+}
+
+QAction* TForm1::addItem(QMenu* menu, const char* name, const QString& caption)
+{
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    return a;
+}
+
+void TForm1::buildMenu()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName("tmainmenu");
+    File1 = bar->addMenu("  &File - Misc  ");
+    File1->setObjectName("File1");
+    FileOpen = addItem(File1, "FileOpen", "Open existing or Create new race.");
+    ImportRacerData1 = addItem(File1, "ImportRacerData1", "Import racer data (.txt) to this race.");
+    // Every change is stored as it is made: there is nothing to save.
+    SaveCurrentData1 = addItem(File1, "SaveCurrentData1", "Save Current Data.");
+    FileSaveAs = addItem(File1, "FileSaveAs", "Save as (make a second copy).");
+    File1->addSeparator()->setObjectName("N3");
+    FileClearHeatData = addItem(File1, "FileClearHeatData", "&Start Over - clear ALL heats - leave racers.");
+    FileClearHeatData->setEnabled(false);
+    FileClearThisPeriodOnly = addItem(File1, "FileClearThisPeriodOnly", "Clear this Period only.");
+    FileClearThisPeriodOnly->setEnabled(false);
+    File1->addSeparator()->setObjectName("N1");
+    FileRepairData = addItem(File1, "FileRepairData", "Repair/Recalculate current data.");
+    JoinData1 = addItem(File1, "JoinData1", "Join two sets of race data.");
+    FileDelete = addItem(File1, "FileDelete", "Delete old races.");
+    CreateTextLog1 = addItem(File1, "CreateTextLog1", "Create text logs (racers/heats).");
+    CreateTextLog1->setCheckable(true);
+    File1->addSeparator()->setObjectName("N2");
+    Exit1 = addItem(File1, "Exit1", "Exit Heatkeeper.");
+
+    Help1 = bar->addAction("  &Help  ");
+    Help1->setObjectName("Help1");
+    Help1->setEnabled(false);
+    Help1->setVisible(false);
+    About = bar->addAction("  &About  ");
+    About->setObjectName("About");
+    About->setCheckable(true);
+    GettingStarted = bar->addAction("&Getting Started");
+    GettingStarted->setObjectName("GettingStarted");
+
+    connect(FileOpen, &QAction::triggered, this, &TForm1::FileOpenClick);
+    connect(FileSaveAs, &QAction::triggered, this, &TForm1::FileSaveAsClick);
+    connect(FileDelete, &QAction::triggered, this, &TForm1::FileDeleteClick);
+    connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+}
+
+void TForm1::updateCaption()
+{
+    setWindowTitle(kCaptionPrefix + m_session.RaceName());
+}
+
+void TForm1::applyHints()
+{
+    m_hints->setShown(m_session.settings().showHints);
+}
+
+void TForm1::Initialize()
+{
+    m_session.GetStartFileName();
+}
+
+void TForm1::CloseRaceTables()
+{
+    m_session.CloseRaceTables();
+}
+
+void TForm1::showSetupTab()
+{
+    Z->setCurrentWidget(Setup);
+}
+
+void TForm1::FileOpenClick()
+{
+    m_session.openOrCreateRace();
+}
+
+void TForm1::FileSaveAsClick()
+{
+    m_session.saveRaceAs();
+}
+
+void TForm1::FileDeleteClick()
+{
+    m_session.deleteRace();
+}
+
+void TForm1::Exit1Click()
+{
+    close();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (!m_shuttingDown) {
+        m_shuttingDown = true;
+        try {
+            if (m_session.store().isOpen())
+                m_session.StoreUserSettings();
+        } catch (const HkError& e) {
+            // Report it, but a failed store must not keep the operator from leaving.
+            m_dialogs.critical(e.message());
+        }
+    }
+    event->accept();
+    QApplication::quit();
+}
+
+void TForm1::restoreFromSecondStart()
+{
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}

@@ -1,0 +1,7 @@
+#include "HiddenScreen.h"
+
+HiddenScreen::HiddenScreen(RaceSession& session, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), m_session(session), m_dialogs(dialogs)
+{
+    setObjectName("Hidden");
+}

@@ -1,0 +1,7 @@
+#include "ReRaceScreen.h"
+
+ReRaceScreen::ReRaceScreen(RaceSession& session, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), m_session(session), m_dialogs(dialogs)
+{
+    setObjectName("ReRace");
+}

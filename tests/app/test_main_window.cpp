@@ -1,0 +1,194 @@
+#include "ScriptedDialogs.h"
+#include "app/Heatkeeper.h"
+#include "app/HintController.h"
+#include "app/HkApplication.h"
+#include "app/StartupHints.h"
+#include "app/TForm1.h"
+#include "app/TSplashScreen.h"
+#include "core/HkError.h"
+#include "store/GroupTable.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinterInfo>
+#include <QProgressBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startOnEmptyDataFolder()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + "/Korvex II";
+        ScriptedDialogs dialogs;
+        Heatkeeper hk(dialogs, folder);
+        QVERIFY(hk.start());
+        for (const QString& f : {"racers.dat", "heats.idx", "group.dat", "pinewood.hk2", "Pinewood racers.dat",
+                                 "Pinewood group.dat", "Pinewood teams.idx", "Pinewood heats.dat"})
+            QVERIFY2(QFile::exists(folder + "/" + f), qPrintable(f));
+        TForm1* form = hk.form();
+        QCOMPARE(form->windowTitle(), QString("Korvex II - Heatkeeper - Pinewood"));
+        QCOMPARE(hk.session().RaceName(), QString("Pinewood"));
+        QCOMPARE(GroupTable(folder + "/group.dat").row(4).G_NAME, QString("Pinewood"));
+        QVERIFY(dialogs.shown.isEmpty());
+
+        // the page control, its tabs and the hidden one
+        QTabWidget* z = form->findChild<QTabWidget*>("Z");
+        QVERIFY(z);
+        QStringList captions, names;
+        for (int i = 0; i < z->count(); ++i) {
+            captions << z->tabText(i);
+            names << z->widget(i)->objectName();
+        }
+        QCOMPARE(captions, (QStringList{"Setup", "Entries", "Race", "Reports", "Re-Race", "Hidden"}));
+        QCOMPARE(names, (QStringList{"Setup", "Entries", "Race", "Reports", "ReRace", "Hidden"}));
+        QVERIFY(!z->isTabVisible(5));
+        QCOMPARE(z->currentWidget()->objectName(), QString("Setup"));
+        QCOMPARE(z->tabBar()->font().pixelSize(), 19);
+
+        // the menu, caption for caption
+        QMenu* file = form->findChild<QMenu*>("File1");
+        QVERIFY(file);
+        QCOMPARE(file->title(), QString("  &File - Misc  "));
+        QStringList items;
+        for (QAction* a : file->actions())
+            items << (a->isSeparator() ? "-" + a->objectName() : a->objectName() + "=" + a->text());
+        QCOMPARE(items, (QStringList{
+                            "FileOpen=Open existing or Create new race.",
+                            "ImportRacerData1=Import racer data (.txt) to this race.",
+                            "SaveCurrentData1=Save Current Data.",
+                            "FileSaveAs=Save as (make a second copy).",
+                            "-N3",
+                            "FileClearHeatData=&Start Over - clear ALL heats - leave racers.",
+                            "FileClearThisPeriodOnly=Clear this Period only.",
+                            "-N1",
+                            "FileRepairData=Repair/Recalculate current data.",
+                            "JoinData1=Join two sets of race data.",
+                            "FileDelete=Delete old races.",
+                            "CreateTextLog1=Create text logs (racers/heats).",
+                            "-N2",
+                            "Exit1=Exit Heatkeeper.",
+                        }));
+        QVERIFY(!form->FileClearHeatData->isEnabled());
+        QVERIFY(!form->FileClearThisPeriodOnly->isEnabled());
+        QVERIFY(form->CreateTextLog1->isCheckable());
+        QVERIFY(!form->Help1->isVisible());
+        QCOMPARE(form->Help1->text(), QString("  &Help  "));
+        QCOMPARE(form->About->text(), QString("  &About  "));
+        QCOMPARE(form->GettingStarted->text(), QString("&Getting Started"));
+        form->SaveCurrentData1->trigger(); // does nothing, asks nothing
+        QVERIFY(dialogs.shown.isEmpty());
+
+        QCOMPARE(form->Timer1->interval(), 2000);
+        QVERIFY(!form->Timer1->isActive());
+        QVERIFY(!form->ProgressBar->isVisible());
+        QCOMPARE(form->ProgressBar->maximum(), 1);
+        QCOMPARE(form->minimumSize(), QSize(640, 480));
+
+        TSplashScreen* splash = hk.splash();
+        QCOMPARE(splash->Label1->text(), QString("HK 2.16"));
+        QCOMPARE(splash->Label15->text(), QString("Korvex II"));
+        QCOMPARE(splash->Label12->text(), QString("Heatkeeper"));
+        QVERIFY(splash->Label4->text().trimmed().isEmpty());
+        QVERIFY(splash->Label5->text().trimmed().isEmpty());
+        QCOMPARE(splash->Label2->text(), QString("Look for the latest update at"));
+        QVERIFY(splash->Label3->text().endsWith("/cd"));
+        QCOMPARE(splash->size(), QSize(500, 300));
+    }
+
+    void closingStoresTheSettings()
+    {
+        QTemporaryDir dir;
+        ScriptedDialogs dialogs;
+        {
+            Heatkeeper hk(dialogs, dir.path());
+            QVERIFY(hk.start());
+            hk.session().settings().EndTime = 12;
+            hk.session().settings().showHints = true;
+            hk.form()->Exit1->trigger();
+        }
+        GroupRow row5 = GroupTable(dir.path() + "/Pinewood group.dat").row(5);
+        QCOMPARE(row5.G_NAME, QString("1JLoFYN"));
+        QCOMPARE(row5.G_NUM, QString("Y"));
+        {
+            Heatkeeper hk(dialogs, dir.path());
+            QVERIFY(hk.start());
+            QCOMPARE(hk.session().settings().EndTime, 12);
+            QVERIFY(hk.form()->hints()->shown());
+            hk.session().settings().EndTime = 20;
+            hk.form()->close(); // the window's close button does the same
+        }
+        QCOMPARE(GroupTable(dir.path() + "/Pinewood group.dat").row(5).G_NAME, QString("1JToFYN"));
+    }
+
+    void startupHintsAreCopiedInOrder()
+    {
+        QWidget root;
+        QStringList names;
+        for (const auto& h : startupHints())
+            names << h.control;
+        for (const QString& n : names) {
+            auto* w = new QLabel(&root);
+            w->setObjectName(n);
+        }
+        applyStartupHints(&root);
+        const QString combo1 =
+            "For easy autofill typing pick Team Names with a\nunique first letter e.g. 1Web,2Web not Web1,Web2.";
+        for (const char* label : {"LabelGroup1", "LabelGroup2", "LabelGroup3"})
+            QCOMPARE(root.findChild<QWidget*>(label)->toolTip(), combo1);
+        QCOMPARE(root.findChild<QWidget*>("Label1")->toolTip(), root.findChild<QWidget*>("EditCAR_NUM")->toolTip());
+        QCOMPARE(root.findChild<QWidget*>("Label2")->toolTip(),
+                 QString("The racer's first name.\n\".\" (a period) before the first name runs, can win a \nheat but "
+                         "will not appear in any speed listing report.\nUseful for an illegal car not the fault of "
+                         "the racer."));
+        QCOMPARE(root.findChild<QWidget*>("PanelLanesUsed")->toolTip(),
+                 QString("Selection disabled when racing has started\nor if Korvex II is not connected."));
+        QCOMPARE(root.findChild<QWidget*>("ComboGroup3")->toolTip(), QString("Change Team names in Setup Screen."));
+        QCOMPARE(HintController::kDelayMs, 200);
+        QCOMPARE(HintController::kShownMs, 5000);
+        QCOMPARE(qApp->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 200);
+    }
+
+    void errorsAreReportedAndTheProgramGoesOn()
+    {
+        ScriptedDialogs dialogs;
+        auto* app = static_cast<HkApplication*>(qApp);
+        app->setDialogs(&dialogs);
+        QObject target;
+        int after = 0;
+        QTimer::singleShot(0, &target, [] { throw HkError("The table file \"x racers.dat\" is missing."); });
+        QTimer::singleShot(10, &target, [&] { ++after; });
+        QTRY_COMPARE(after, 1);
+        app->setDialogs(nullptr);
+        QCOMPARE(dialogs.texts("critical"), QStringList{"The table file \"x racers.dat\" is missing."});
+    }
+
+    void startupErrorMessage()
+    {
+        QString printer = QPrinterInfo::defaultPrinterName();
+        if (printer.isEmpty())
+            printer = "(none)";
+        QCOMPARE(Heatkeeper::startupErrorText("EOutOfResources", "Out of system resources"),
+                 "EOutOfResources error raised, with message : Out of system resources\nCurrent default printer is - \n" +
+                     printer +
+                     "\nNetwork printer needs network connected.\nChange default printer to local printer,\nthen "
+                     "restart Heatkeeper.");
+    }
+};
+
+int main(int argc, char** argv)
+{
+    HkApplication app(argc, argv);
+    TestMainWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_main_window.moc"
