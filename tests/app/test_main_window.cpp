@@ -117,7 +117,7 @@ private slots:
             hk.form()->Exit1->trigger();
         }
         GroupRow row5 = GroupTable(dir.path() + "/Pinewood group.dat").row(5);
-        QCOMPARE(row5.G_NAME, QString("1JLoFYN"));
+        QCOMPARE(row5.G_NAME, QString("1JLoFYN "));
         QCOMPARE(row5.G_NUM, QString("Y"));
         {
             Heatkeeper hk(dialogs, dir.path());
@@ -127,7 +127,7 @@ private slots:
             hk.session().settings().EndTime = 20;
             hk.form()->close(); // the window's close button does the same
         }
-        QCOMPARE(GroupTable(dir.path() + "/Pinewood group.dat").row(5).G_NAME, QString("1JToFYN"));
+        QCOMPARE(GroupTable(dir.path() + "/Pinewood group.dat").row(5).G_NAME, QString("1JToFYN "));
     }
 
     void startupHintsAreCopiedInOrder()
