@@ -155,6 +155,9 @@ HeatScheduler::Outcome HeatScheduler::CreateHeatOrder(bool timerConnected)
     m_ui.PanelLanesUsedClick();
     m_ui.setScheduleButtons(kWorking, kWorking, false);
 
+    // One unit of work from here on: the recalculation, when it runs, and the schedule are
+    // stored together or not at all.
+    RaceStore::Transaction tx(store);
     const int mask = m_session.settings().LanesUsedMask & 63;
     m_progress.LanesUsedCount = std::popcount(static_cast<unsigned>(mask));
 
@@ -179,21 +182,18 @@ HeatScheduler::Outcome HeatScheduler::CreateHeatOrder(bool timerConnected)
     out.placed = planner->placedCount();
     out.heats = planner->heatCount();
 
-    {
-        RaceStore::Transaction tx(store);
-        if (due.period > 1) {
-            int visited = planner->reverseHeats(out.heats);
-            // Racers who are not running keep an old heat number; it is renumbered alike
-            // and never read, since every reader wants a scheduled racer.
-            QSqlQuery q = store.exec("UPDATE Racers SET HEAT = ? + 1 - HEAT "
-                                     "WHERE HEAT IS NOT NULL AND RUNNING IS NOT 1",
-                                     {out.heats});
-            visited += q.numRowsAffected();
-            m_ui.progressAdvance(visited);
-        }
-        writeSchedule(store, racers);
-        tx.commit();
+    if (due.period > 1) {
+        int visited = planner->reverseHeats(out.heats);
+        // Racers who are not running keep an old heat number; it is renumbered alike
+        // and never read, since every reader wants a scheduled racer.
+        QSqlQuery q = store.exec("UPDATE Racers SET HEAT = ? + 1 - HEAT "
+                                 "WHERE HEAT IS NOT NULL AND RUNNING IS NOT 1",
+                                 {out.heats});
+        visited += q.numRowsAffected();
+        m_ui.progressAdvance(visited);
     }
+    writeSchedule(store, racers);
+    tx.commit();
     m_progress.CreateRunsCaption = kCreateRaceOrder;
 
     m_ui.progressHide();

@@ -26,7 +26,8 @@ public:
         bool newSetWarning = false;
     };
 
-    // repair: the full recalculation, run when the due cars are not all the running cars.
+    // repair: the full recalculation, run when the due cars are not all the running cars. It runs
+    // inside the scheduling transaction, so it must not commit or reopen the race on its own.
     HeatScheduler(RaceSession& session, RaceProgress& progress, SchedulingUi& ui,
                   std::function<void()> repair);
 

@@ -125,12 +125,13 @@ public:
     {
         QStringList out;
         for (const RacerRow& r : session->store().racers("RecordID"))
-            out << QString("%1:%2:%3:%4:%5")
+            out << QString("%1:%2:%3:%4:%5:%6")
                        .arg(r.CAR_NUM.value_or(-1))
                        .arg(r.NOT_ASSIGNED ? int(*r.NOT_ASSIGNED) : -1)
                        .arg(r.HEAT.value_or(-1))
                        .arg(r.LANE.value_or(-1))
-                       .arg(r.HEATS_RUN);
+                       .arg(r.HEATS_RUN)
+                       .arg(r.R_AVG);
         return out.join(' ');
     }
 

@@ -410,22 +410,27 @@ private slots:
         QCOMPARE(fx.progress.CreateRunsCaption, QString("Create Heat Order"));
     }
 
-    // A failure while storing leaves the racers as they were and the screen usable.
+    // A failure while storing leaves the racers as they were, the recalculation's work
+    // included, and the screen usable.
     void failureStoresNothing()
     {
         RaceFixture fx;
         fx.setLanes(15);
-        fx.addRacers(6);
+        fx.seed("1/3.1/1 2/3.2/2 3/3.3/3 4/3.4/4 5/3.5/1 6/3.6/2");
+        fx.store().exec("UPDATE Racers SET HEATS_RUN = 0, R_AVG = 0 WHERE CAR_NUM = 1");
         const QString before = fx.snapshot();
         fx.store().exec("CREATE TEMP TRIGGER refuse_car_5 BEFORE UPDATE ON main.Racers "
-                        "WHEN NEW.CAR_NUM = 5 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+                        "WHEN NEW.CAR_NUM = 5 AND NEW.NOT_ASSIGNED = 0 "
+                        "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
         RecordingUi ui(fx);
+        int repairs = 0;
         try {
-            createHeatOrder(fx, ui);
+            createHeatOrder(fx, ui, &repairs);
             QFAIL("scheduling reported success although the racers could not be stored");
         } catch (const HkError& e) {
             QVERIFY(e.message().contains("disk full"));
         }
+        QCOMPARE(repairs, 1);
         fx.store().exec("DROP TRIGGER refuse_car_5");
         QCOMPARE(fx.snapshot(), before);
         QVERIFY(!ui.calls.contains("showRacePage"));
@@ -438,8 +443,9 @@ private slots:
 
         // Once the fault is gone the same period is scheduled in full.
         const auto out = createHeatOrder(fx);
+        QCOMPARE(out.period, 2);
         QCOMPARE(out.placed, 6);
-        QCOMPARE(fx.schedule(), QString("1@1 2@2 3@3 | 5@1 6@2 4@4"));
+        QCOMPARE(fx.schedule(), QString("4@1 5@2 6@3 | 1@2 2@3 3@4"));
     }
 };
 
