@@ -39,9 +39,15 @@ void DeviceSerialPort::onError(QSerialPort::SerialPortError error)
     if (!m_port.isOpen())
         return; // a failed open is reported by open() itself
     m_failed = true;
-    // After a resource error Qt keeps the port "open"; it is not usable any more.
-    if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError)
-        m_port.close();
+    // After a resource error Qt keeps the port "open", and a hung-up line keeps reporting
+    // read errors. Close it, but not from inside QSerialPort's own notification.
+    QMetaObject::invokeMethod(
+        &m_port,
+        [this] {
+            if (m_failed && m_port.isOpen())
+                m_port.close();
+        },
+        Qt::QueuedConnection);
 }
 
 void DeviceSerialPort::select(int portNumber)

@@ -167,7 +167,8 @@ bool TimerLink::fullSearch(int* foundPort)
                              "          Help at " +
                              Links::usbPage();
         // Closing the box continues without the timer.
-        if (m_dialogs.confirm(text, {Dialogs::Button::Retry, Dialogs::Button::Ok}) != Dialogs::Button::Retry) {
+        if (m_dialogs.confirm(text, {Dialogs::Button::Retry, Dialogs::Button::Ok}) !=
+            Dialogs::Button::Retry) {
             m_port->select(0);
             return false;
         }
@@ -206,8 +207,9 @@ void TimerLink::CheckForSerial()
         emit splashLabel5Changed("COM fail");
         bool search = true;
         if (a == Attempt::Silent) {
-            m_dialogs.notice("Com Port " + p +
-                             " has failed connection\nto Korvex II. Check wiring,\nthen click OK to do a full search.");
+            m_dialogs.notice(
+                "Com Port " + p +
+                " has failed connection\nto Korvex II. Check wiring,\nthen click OK to do a full search.");
         } else {
             // No icon; Ignore is the default and what closing the box means.
             search = m_dialogs.confirm("Expected Com Port " + p +
@@ -242,7 +244,7 @@ void TimerLink::rememberPort(const QString& nameRead, int portNumber)
 void TimerLink::ReadTimerSettings()
 {
     const QByteArray reply = QueryTimer(TimerProtocol::settingsRequest());
-    m_settings.applySettingsReply(reply);
+    m_settings.applySettingsReply(reply, *m_race);
     if (reply.size() >= 7 && !m_settings.firmwareVersion.isEmpty())
         emit splashLabel4Changed(m_settings.versionCaption());
     emit splashLabel5Changed("COM " + QString::number(m_port->portNumber()));

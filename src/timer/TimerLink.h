@@ -2,6 +2,7 @@
 
 #include "SerialPort.h"
 #include "TimerSettings.h"
+#include "store/RaceSettings.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -39,9 +40,13 @@ public:
     bool searching() const { return m_searching; }
     SerialPort& port() { return *m_port; }
 
-    // The timer's settings as last read back or sent.
+    // What the timer reported about itself (lanes, firmware).
     TimerSettings& settings() { return m_settings; }
     const TimerSettings& settings() const { return m_settings; }
+    // Where the timer's tie time, end time and announcement style are read back into: the
+    // open race's settings once bound, else values of the link's own.
+    void setRaceSettings(RaceSettings* raceSettings) { m_race = raceSettings ? raceSettings : &m_ownRace; }
+    RaceSettings& raceSettings() { return *m_race; }
 
     // Waits n ticks of 55 ms (between n and n+1) while events are processed. Returns at
     // once for n < 1 and once stopWaiting() was called.
@@ -57,7 +62,7 @@ public:
     QByteArray QueryTimer(const QByteArray& command);
     // Finds the timer: confirms the remembered port, else searches ports 1..20.
     void CheckForSerial();
-    // Asks the timer for its settings and takes them over.
+    // Asks the timer for its settings and takes them over (into raceSettings() too).
     void ReadTimerSettings();
     // Takes the next lane or time line off TimerReply.
     QString NextResultLine();
@@ -96,6 +101,8 @@ private:
     PortMemory& m_portMemory;
     std::unique_ptr<SerialPort> m_port;
     TimerSettings m_settings;
+    RaceSettings m_ownRace;
+    RaceSettings* m_race = &m_ownRace;
     QByteArray m_timerReply;
     QString m_captionPrefix = "Korvex II - Heatkeeper - ";
     QString m_raceName;

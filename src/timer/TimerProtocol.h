@@ -23,15 +23,15 @@ char valueByte(int n);
 int valueOf(char byte);
 
 // Command bodies, without the CR that SendTimerCommand appends.
-QByteArray settingsRequest();                 // "00"
-QByteArray tieTimeCommand(double tieTimeMs);  // "1" + tenths of a millisecond
+QByteArray settingsRequest();                  // "00"
+QByteArray tieTimeCommand(double tieTimeMs);   // "1" + tenths of a millisecond
 QByteArray endTimeCommand(int endTimeSeconds); // "2" + four times the seconds (byte 255 at most)
-QByteArray announceCommand(int style);        // "4" + style
-QByteArray audioTestCommand();                // "6" + phrase 100: every word and phrase
-QByteArray recordPhraseCommand();             // "6Y": new track record
-QByteArray laneCountCommand(int laneCount);   // "e" + mask of lanes 1..count
-QByteArray heatStartLine(int laneMask);       // "3" + mask + "5A"
-QByteArray pauseLine();                       // "3@7A"
+QByteArray announceCommand(int style);         // "4" + style
+QByteArray audioTestCommand();                 // "6" + phrase 100: every word and phrase
+QByteArray recordPhraseCommand();              // "6Y": new track record
+QByteArray laneCountCommand(int laneCount);    // "e" + mask of lanes 1..count
+QByteArray heatStartLine(int laneMask);        // "3" + mask + "5A"
+QByteArray pauseLine();                        // "3@7A"
 // The reset line (tie 1.0 ms, end 7 s, style 2) as the four pieces written straight
 // to the port, the last one being CR.
 QList<QByteArray> resetLinePieces();

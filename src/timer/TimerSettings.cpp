@@ -1,24 +1,25 @@
 #include "TimerSettings.h"
 
 #include "TimerProtocol.h"
+#include "store/RaceSettings.h"
 
 #include <cmath>
 
 using TimerProtocol::valueOf;
 
-bool TimerSettings::applySettingsReply(const QByteArray& reply)
+bool TimerSettings::applySettingsReply(const QByteArray& reply, RaceSettings& race)
 {
     if (reply.size() < 4)
         return false;
 
     const int tie = valueOf(reply[0]);
     if (tie >= 0 && tie <= 20)
-        TieTime = tie / 10.0;
+        race.TieTime = tie / 10.0;
 
     // Quarter seconds to whole seconds, halves to the even neighbour.
     const int quarters = valueOf(reply[1]);
     if (quarters >= 0)
-        EndTime = static_cast<int>(std::nearbyint(quarters / 4.0));
+        race.EndTime = static_cast<int>(std::nearbyint(quarters / 4.0));
 
     const int mask = valueOf(reply[2]);
     if (mask >= 0 && mask <= 63) {
@@ -28,7 +29,7 @@ bool TimerSettings::applySettingsReply(const QByteArray& reply)
 
     const int style = valueOf(reply[3]);
     if (style >= 0 && style <= 4)
-        AnnounceStyle = style;
+        race.AnnounceStyle = style;
 
     if (reply.size() >= 7) {
         const int major = valueOf(reply[4]), minor = valueOf(reply[5]), patch = valueOf(reply[6]);

@@ -30,7 +30,8 @@ bool SimProcess::start()
     }
     while (!m_process.canReadLine()) {
         if (!m_process.waitForReadyRead(5000)) {
-            m_error = "korvex-sim printed no device: " + QString::fromLocal8Bit(m_process.readAllStandardError());
+            m_error =
+                "korvex-sim printed no device: " + QString::fromLocal8Bit(m_process.readAllStandardError());
             return false;
         }
     }

@@ -1,3 +1,4 @@
+#include "store/RaceSettings.h"
 #include "timer/PortMap.h"
 #include "timer/PortMemory.h"
 #include "timer/TimerProtocol.h"
@@ -119,7 +120,8 @@ void TestTimerProtocol::sixLaneBlockIsReadWhole()
     QByteArray reply;
     QStringList expected;
     for (int lane = 1; lane <= 6; ++lane) {
-        reply += "#" + QByteArray::number(lane) + " \r      " + QByteArray::number(30000 + lane * 111) + "      \r";
+        reply += "#" + QByteArray::number(lane) + " \r      " + QByteArray::number(30000 + lane * 111) +
+                 "      \r";
         expected << QString::number(lane) << QString("3.%1").arg(lane * 111, 4, 10, QChar('0'));
     }
     reply += "!";
@@ -146,23 +148,29 @@ void TestTimerProtocol::settingsReply_data()
 
     // Starting from the defaults: 1.0 ms, 7 s, mask 63, 6 lanes, style 1, no version.
     QTest::newRow("full reply") << QByteArray("OhGCBAF\n") << true << 1.5 << 10 << 7 << 3 << 3 << "2.16";
-    QTest::newRow("version 10.0 12") << QByteArray("J\\\x7f" "BJ@L\n") << true << 1.0 << 7 << 63 << 6 << 2
-                                     << "10.012";
-    QTest::newRow("tie 0, end 0, style 0") << QByteArray("@@O@BAF\n") << true << 0.0 << 0 << 15 << 4 << 0
-                                           << "2.16";
-    QTest::newRow("end 7.5 s rounds to 8") << QByteArray("J^\x7f" "A\n") << true << 1.0 << 8 << 63 << 6 << 1
-                                           << "";
-    QTest::newRow("end 6.5 s rounds to 6") << QByteArray("JZ\x7f" "A\n") << true << 1.0 << 6 << 63 << 6 << 1
-                                           << "";
-    QTest::newRow("end 7.25 s") << QByteArray("J]\x7f" "A\n") << true << 1.0 << 7 << 63 << 6 << 1 << "";
+    QTest::newRow("version 10.0 12") << QByteArray("J\\\x7f"
+                                                   "BJ@L\n")
+                                     << true << 1.0 << 7 << 63 << 6 << 2 << "10.012";
+    QTest::newRow("tie 0, end 0, style 0")
+        << QByteArray("@@O@BAF\n") << true << 0.0 << 0 << 15 << 4 << 0 << "2.16";
+    QTest::newRow("end 7.5 s rounds to 8") << QByteArray("J^\x7f"
+                                                         "A\n")
+                                           << true << 1.0 << 8 << 63 << 6 << 1 << "";
+    QTest::newRow("end 6.5 s rounds to 6") << QByteArray("JZ\x7f"
+                                                         "A\n")
+                                           << true << 1.0 << 6 << 63 << 6 << 1 << "";
+    QTest::newRow("end 7.25 s") << QByteArray("J]\x7f"
+                                              "A\n")
+                                << true << 1.0 << 7 << 63 << 6 << 1 << "";
     QTest::newRow("end byte 255") << bytes({'J', 255, 127, 'A', '\n'}) << true << 1.0 << 48 << 63 << 6 << 1
                                   << "";
     QTest::newRow("unusual mask") << QByteArray("JhEA\n") << true << 1.0 << 10 << 5 << 4 << 1 << "";
     QTest::newRow("too short") << QByteArray("Oh\n") << false << 1.0 << 7 << 63 << 6 << 1 << "";
     QTest::newRow("empty (failed query)") << QByteArray() << false << 1.0 << 7 << 63 << 6 << 1 << "";
-    QTest::newRow("out of range kept") << bytes({'U', '?', 128, 'E', '\n'}) << true << 1.0 << 7 << 63 << 6 << 1
-                                       << "";
-    QTest::newRow("LF among version bytes") << QByteArray("OhGCBA\n") << true << 1.5 << 10 << 7 << 3 << 3 << "";
+    QTest::newRow("out of range kept")
+        << bytes({'U', '?', 128, 'E', '\n'}) << true << 1.0 << 7 << 63 << 6 << 1 << "";
+    QTest::newRow("LF among version bytes")
+        << QByteArray("OhGCBA\n") << true << 1.5 << 10 << 7 << 3 << 3 << "";
     QTest::newRow("no LF") << QByteArray("OhGCBAF") << true << 1.5 << 10 << 7 << 3 << 3 << "2.16";
 }
 
@@ -170,12 +178,13 @@ void TestTimerProtocol::settingsReply()
 {
     QFETCH(QByteArray, reply);
     TimerSettings s;
-    QTEST(s.applySettingsReply(reply), "carried");
-    QTEST(s.TieTime, "tieTime");
-    QTEST(s.EndTime, "endTime");
+    RaceSettings race;
+    QTEST(s.applySettingsReply(reply, race), "carried");
+    QTEST(race.TieTime, "tieTime");
+    QTEST(race.EndTime, "endTime");
     QTEST(s.TimerLaneMask, "laneMask");
     QTEST(s.TimerLaneCount, "laneCount");
-    QTEST(s.AnnounceStyle, "style");
+    QTEST(race.AnnounceStyle, "style");
     QTEST(s.firmwareVersion, "version");
 }
 
@@ -249,8 +258,8 @@ void TestTimerProtocol::portMap()
     QCOMPARE(PortMap::deviceFor(1), QString("COM1"));
     QCOMPARE(PortMap::deviceFor(20), QString("COM20"));
 #else
-    const QList<QPair<int, QString>> table = {{1, "/dev/ttyUSB0"}, {8, "/dev/ttyUSB7"},  {9, "/dev/ttyACM0"},
-                                              {12, "/dev/ttyACM3"}, {13, "/dev/ttyS0"}, {20, "/dev/ttyS7"}};
+    const QList<QPair<int, QString>> table = {{1, "/dev/ttyUSB0"},  {8, "/dev/ttyUSB7"}, {9, "/dev/ttyACM0"},
+                                              {12, "/dev/ttyACM3"}, {13, "/dev/ttyS0"},  {20, "/dev/ttyS7"}};
     for (const auto& [n, device] : table)
         QCOMPARE(PortMap::deviceFor(n), device);
 #endif

@@ -161,9 +161,9 @@ QList<KorvexSim::Finish> KorvexSim::randomFinishes(int lanes)
             out[i].tenThousandths = out[i - 1].tenThousandths + withinTie(m_random);
     if (m_opt.end > 0) {
         const qint64 limit = static_cast<qint64>(m_opt.end) * 2500; // quarter seconds
-        out.erase(std::remove_if(out.begin(), out.end(),
-                                 [&](const Finish& f) { return f.tenThousandths > limit; }),
-                  out.end());
+        out.erase(
+            std::remove_if(out.begin(), out.end(), [&](const Finish& f) { return f.tenThousandths > limit; }),
+            out.end());
     }
     return out;
 }

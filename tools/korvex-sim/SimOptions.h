@@ -23,11 +23,11 @@ struct SimOptions
     int style = 2;
     int firmware[3] = {2, 1, 6};
 
-    bool silent = false;     // reads and logs, never answers
-    bool noLineEnd = false;  // one-line answers without their LF
-    QByteArray stale;        // sent before every identification answer
-    QSet<int> garbageHeats;  // heat numbers (from 1) answered with garbage
-    QSet<int> truncatedHeats; // heat numbers whose block stops halfway, without "!"
+    bool silent = false;          // reads and logs, never answers
+    bool noLineEnd = false;       // one-line answers without their LF
+    QByteArray stale;             // sent before every identification answer
+    QSet<int> garbageHeats;       // heat numbers (from 1) answered with garbage
+    QSet<int> truncatedHeats;     // heat numbers whose block stops halfway, without "!"
     int disconnectAfterLines = 0; // hang up on receiving this command line (0 = never)
 
     // Parses the command line; on error (or --help) returns false with the text to print.

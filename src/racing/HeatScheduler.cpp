@@ -1,0 +1,213 @@
+#include "HeatScheduler.h"
+
+#include "HeatPlanner.h"
+#include "RaceProgress.h"
+#include "SchedulingUi.h"
+#include "core/Dialogs.h"
+#include "core/HkError.h"
+#include "store/RaceSession.h"
+#include "store/RaceStore.h"
+
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <bit>
+#include <memory>
+
+namespace {
+
+const QString kWorking = "Working";
+const QString kSchedule = "Schedule";
+const QString kCreateRaceOrder = "Create Race Order";
+
+QVariant nullableInt(const std::optional<int>& v)
+{
+    return v ? QVariant(*v) : QVariant(QMetaType::fromType<int>());
+}
+
+// The running racers in speed order (by average, then order of entry), each with the lanes
+// it has run in the current set. Both tables are read once.
+std::vector<HeatPlanner::Racer> readRunningRacers(const RaceStore& store, int lanesUsedMask)
+{
+    QHash<int, int> setLanes;
+    {
+        QSqlQuery q = store.exec("SELECT CAR_NUM, LANE FROM Heats WHERE CAR_NUM IS NOT NULL "
+                                 "ORDER BY CAR_NUM, RecordID");
+        while (q.next())
+            HeatPlanner::collectLane(setLanes[q.value(0).toInt()], q.value(1).toInt(), lanesUsedMask);
+    }
+
+    std::vector<HeatPlanner::Racer> racers;
+    QSqlQuery q = store.exec("SELECT RecordID, CAR_NUM, HEATS_RUN, NOT_ASSIGNED, LANE, HEAT FROM Racers "
+                             "WHERE RUNNING = 1 ORDER BY R_AVG, RecordID");
+    while (q.next()) {
+        HeatPlanner::Racer r;
+        r.RecordID = q.value(0).toLongLong();
+        if (!q.value(1).isNull())
+            r.setLanes = setLanes.value(q.value(1).toInt());
+        r.HEATS_RUN = q.value(2).toInt();
+        if (!q.value(3).isNull())
+            r.NOT_ASSIGNED = q.value(3).toInt() != 0;
+        if (!q.value(4).isNull())
+            r.LANE = q.value(4).toInt();
+        if (!q.value(5).isNull())
+            r.HEAT = q.value(5).toInt();
+        racers.push_back(r);
+    }
+    return racers;
+}
+
+void writeSchedule(RaceStore& store, const std::vector<HeatPlanner::Racer>& racers)
+{
+    QSqlQuery u(store.db());
+    if (!u.prepare("UPDATE Racers SET LANE = ?, HEAT = ?, NOT_ASSIGNED = ? WHERE RecordID = ?"))
+        throw HkError(QString("The heat order could not be stored (%1).").arg(u.lastError().text()));
+    for (const auto& r : racers) {
+        if (!r.changed)
+            continue;
+        u.bindValue(0, nullableInt(r.LANE));
+        u.bindValue(1, nullableInt(r.HEAT));
+        u.bindValue(2, r.NOT_ASSIGNED ? QVariant(*r.NOT_ASSIGNED ? 1 : 0)
+                                      : QVariant(QMetaType::fromType<int>()));
+        u.bindValue(3, r.RecordID);
+        if (!u.exec())
+            throw HkError(QString("The heat order could not be stored (%1).").arg(u.lastError().text()));
+    }
+}
+
+// Keeps the screen usable whatever happens: if the run ends early, the cursor, the main
+// window, the progress bar and the two schedule buttons are put back.
+class BusyScreen
+{
+public:
+    BusyScreen(SchedulingUi& ui, RaceProgress& progress) : m_ui(ui), m_progress(progress)
+    {
+        m_ui.beginBusy();
+    }
+    ~BusyScreen()
+    {
+        if (m_done)
+            return;
+        try {
+            m_ui.progressHide();
+            m_ui.setScheduleButtons(m_progress.CreateRunsCaption, kSchedule, true);
+            if (!m_cursorRestored)
+                m_ui.restoreCursor();
+            m_ui.enableMainWindow();
+            m_ui.CaptionCalculate();
+        } catch (...) {
+            // The error that ended the run is already on its way to the operator.
+        }
+    }
+    void restoreCursor()
+    {
+        m_ui.restoreCursor();
+        m_cursorRestored = true;
+    }
+    void done() { m_done = true; }
+
+private:
+    SchedulingUi& m_ui;
+    RaceProgress& m_progress;
+    bool m_cursorRestored = false;
+    bool m_done = false;
+};
+
+} // namespace
+
+HeatScheduler::HeatScheduler(RaceSession& session, RaceProgress& progress, SchedulingUi& ui,
+                             std::function<void()> repair)
+    : m_session(session), m_progress(progress), m_ui(ui), m_repair(std::move(repair))
+{
+}
+
+HeatScheduler::Outcome HeatScheduler::CreateHeatOrder(bool timerConnected)
+{
+    Outcome out;
+    RaceStore& store = m_session.store();
+    Dialogs& dialogs = m_session.dialogs();
+
+    m_ui.CountHowMany();
+    int runningCount = 0;
+    {
+        QSqlQuery q = store.exec("SELECT count(*), count(CASE WHEN RUNNING = 1 THEN 1 END) FROM Racers");
+        q.next();
+        if (q.value(0).toInt() == 0) {
+            dialogs.notice("There are no racers!");
+            out.stop = Stop::NoRacers;
+            return out;
+        }
+        runningCount = q.value(1).toInt();
+    }
+    if (runningCount == 0) {
+        dialogs.notice("No Racers have been set as Running!\nUse Entries Screen to set cars Running.");
+        m_ui.showEntriesPage();
+        out.stop = Stop::NoneRunning;
+        return out;
+    }
+    if (!timerConnected) {
+        dialogs.notice("No lanes used information is available.\n You must connect Korvex II first.");
+        out.stop = Stop::NoTimer;
+        return out;
+    }
+
+    BusyScreen busy(m_ui, m_progress);
+    m_ui.PanelLanesUsedClick();
+    m_ui.setScheduleButtons(kWorking, kWorking, false);
+
+    const int mask = m_session.settings().LanesUsedMask & 63;
+    m_progress.LanesUsedCount = std::popcount(static_cast<unsigned>(mask));
+
+    auto racers = readRunningRacers(store, mask);
+    auto planner = std::make_unique<HeatPlanner>(racers, mask);
+    HeatPlanner::Due due = planner->findDue();
+    if (due.count != runningCount) {
+        // Not every running car is due (late entries, uneven heat counts, stale figures):
+        // rebuild everything derived once and schedule the cars found due then.
+        if (m_repair)
+            m_repair();
+        out.repaired = true;
+        racers = readRunningRacers(store, mask);
+        planner = std::make_unique<HeatPlanner>(racers, mask);
+        due = planner->findDue();
+    }
+    out.period = due.period;
+    out.dueCount = due.count;
+
+    m_ui.progressStart(due.period == 1 ? due.count : 2 * due.count);
+    planner->schedule(due, [this](int steps) { m_ui.progressAdvance(steps); });
+    out.placed = planner->placedCount();
+    out.heats = planner->heatCount();
+
+    {
+        RaceStore::Transaction tx(store);
+        if (due.period > 1) {
+            int visited = planner->reverseHeats(out.heats);
+            // Racers who are not running keep an old heat number; it is renumbered alike
+            // and never read, since every reader wants a scheduled racer.
+            QSqlQuery q = store.exec("UPDATE Racers SET HEAT = ? + 1 - HEAT "
+                                     "WHERE HEAT IS NOT NULL AND RUNNING IS NOT 1",
+                                     {out.heats});
+            visited += q.numRowsAffected();
+            m_ui.progressAdvance(visited);
+        }
+        writeSchedule(store, racers);
+        tx.commit();
+    }
+    m_progress.CreateRunsCaption = kCreateRaceOrder;
+
+    m_ui.progressHide();
+    if (due.period > 1 && m_progress.LanesUsedCount > 0 && due.period % m_progress.LanesUsedCount == 1) {
+        dialogs.notice("WARNING: You are beginning another SET.");
+        out.newSetWarning = true;
+    }
+    m_ui.CaptionCalculate();
+    busy.restoreCursor();
+    m_ui.previewSchedule();
+    m_ui.setScheduleButtons(kCreateRaceOrder, kSchedule, true);
+    m_ui.LoadOnDeckList(1);
+    busy.done();
+    m_ui.enableMainWindow();
+    m_ui.showRacePage();
+    return out;
+}

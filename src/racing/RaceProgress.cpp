@@ -1,0 +1,138 @@
+#include "RaceProgress.h"
+
+#include "PeriodEndUi.h"
+#include "core/Dialogs.h"
+#include "store/RaceSession.h"
+#include "store/RaceStore.h"
+
+#include <QSqlQuery>
+#include <bit>
+
+namespace {
+
+int laneCount(int mask)
+{
+    return std::popcount(static_cast<unsigned>(mask & 63));
+}
+
+} // namespace
+
+void RaceProgress::DeriveSetAndPeriod(const RaceStore& store, int lanesUsedMask)
+{
+    LanesUsedCount = laneCount(lanesUsedMask);
+    if (LanesUsedCount == 0)
+        return;
+
+    // The first running racer in speed order: a scheduled one if any is scheduled (its heat of
+    // this period still to come), otherwise the free one with the best average.
+    QSqlQuery q = store.exec("SELECT HEATS_RUN, NOT_ASSIGNED FROM Racers WHERE RUNNING = 1 "
+                             "ORDER BY NOT_ASSIGNED, R_AVG, RecordID LIMIT 1");
+    int raw = 1;
+    if (q.next()) {
+        const bool scheduled = !q.value(1).isNull() && q.value(1).toInt() == 0;
+        raw = q.value(0).toInt() + (scheduled ? 1 : 0);
+    }
+    if (raw < 1)
+        raw = 1;
+    CurrentSet = (raw - 1) / LanesUsedCount + 1;
+    CurrentPeriod = raw % LanesUsedCount;
+    if (CurrentPeriod == 0)
+        CurrentPeriod = LanesUsedCount;
+}
+
+ProgressView RaceProgress::CaptionCalculate(const RaceSession& session, const TimerLaneFacts& timer)
+{
+    const RaceStore& store = session.store();
+    QSqlQuery q = store.exec("SELECT "
+                             "(SELECT count(*) FROM Racers WHERE RUNNING = 1 AND NOT_ASSIGNED = 1), "
+                             "(SELECT count(*) FROM Racers WHERE RUNNING = 1 AND NOT_ASSIGNED = 0), "
+                             "EXISTS (SELECT 1 FROM Heats)");
+    q.next();
+    FreeCount = q.value(0).toInt();
+    ScheduledCount = q.value(1).toInt();
+    const bool heatsExist = q.value(2).toInt() != 0;
+
+    DeriveSetAndPeriod(store, session.settings().LanesUsedMask);
+
+    ProgressView v;
+    v.FileClearHeatDataEnabled = ScheduledCount > 0 || heatsExist;
+    v.FileClearThisPeriodOnlyEnabled = v.FileClearHeatDataEnabled;
+
+    const QString set = QString::number(CurrentSet);
+    const QString period = QString::number(CurrentPeriod);
+    v.QRLSet = set;
+    v.QRLPeriod = period;
+    v.RVSet = set;
+    v.RVPeriod = period;
+    v.RVScheduled = QString::number(ScheduledCount);
+    v.QRLSetPeriod = "Set " + set + "  Period " + period;
+
+    if (ScheduledCount != 0) {
+        v.RVRaced = QString::number(FreeCount);
+    } else {
+        v.RVHeat = "X";
+        v.RVRaced = "0";
+    }
+    v.RVTotal = QString::number(FreeCount + ScheduledCount);
+
+    // A new period may be scheduled only when nothing of the current one is waiting.
+    v.btCreateRuns = {true, ScheduledCount <= 0};
+    v.btRunHeat = {true, ScheduledCount > 0};
+    v.btReRace = {false, false};
+    v.btAccept = {false, false};
+    v.btCancelRace = {false, false};
+
+    v.windowCaption = timer.CaptionPrefix + session.RaceName();
+    v.lRaceName = session.RaceName();
+
+    // The lanes in use may change only before racing begins, and only the lanes the timer has.
+    v.laneBoxesChangeable = timer.TimerConnected && !heatsExist && v.RVScheduled == "0";
+    if (v.laneBoxesChangeable) {
+        for (int k = 0; k < 6; ++k)
+            v.XLaneEnabled[k] = (timer.TimerLaneMask >> k) & 1;
+        v.XLaneTop = 22;
+        v.LblConnectionVisible = false;
+    } else {
+        v.XLaneEnabled.fill(false);
+        v.XLaneTop = 10;
+        v.LblConnectionVisible = true;
+        v.LblConnection =
+            timer.TimerConnected ? "Can't be changed once racing begins." : "Korvex II connection not found.";
+    }
+    return v;
+}
+
+QString RaceProgress::periodEndText(int period)
+{
+    return QString(15, ' ') + "End of PERIOD " + QString::number(period) + "\n\n" +
+           "Print and Announce Results by Speed";
+}
+
+QString RaceProgress::setEndText(int set)
+{
+    return QString(25, ' ') + "END OF SET " + QString::number(set) + "\n\r\n" +
+           "ALL CARS HAVE RUN IN ALL LANES EQUALLY." + "\n\n" + QString(8, ' ') +
+           "THIS IS THE END OF MOST RACES.";
+}
+
+RaceProgress::PeriodEnd RaceProgress::AnnouncePeriodEnd(Dialogs& dialogs, PeriodEndUi& ui) const
+{
+    if (CurrentPeriod <= 0 || ScheduledCount != 0)
+        return PeriodEnd::None;
+
+    ui.stopOnDeck();
+    PeriodEnd end;
+    if (LanesUsedCount <= 0 || CurrentPeriod % LanesUsedCount != 0) {
+        dialogs.notice(periodEndText(CurrentPeriod));
+        ui.setHeatCounter("X");
+        end = PeriodEnd::Period;
+    } else {
+        ui.beginSetEndDisplay();
+        dialogs.notice(setEndText(CurrentSet));
+        ui.setHeatCounter("X");
+        ui.endSetEndDisplay();
+        end = PeriodEnd::Set;
+    }
+    ui.showReportsPage();
+    return end;
+}

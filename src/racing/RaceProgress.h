@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ProgressView.h"
+#include "TimerLaneFacts.h"
+
+#include <QString>
+
+class Dialogs;
+class PeriodEndUi;
+class RaceSession;
+class RaceStore;
+
+// Where the race stands: lanes in use, set, period and the cars still scheduled in the period.
+// Nothing of it is stored: it is derived again from the racer rows after every change of
+// consequence, so it survives restarts, race switches, repairs and clearing.
+// One instance lives as long as the program.
+class RaceProgress
+{
+public:
+    enum class PeriodEnd { None, Period, Set };
+
+    int LanesUsedCount = 0;
+    int CurrentSet = 0;
+    int CurrentPeriod = 0;
+    // Running racers waiting in a heat of the current period. Accepting a lane result takes
+    // one off; adding a car to a heat from the re-race screen adds one.
+    int ScheduledCount = 0;
+    // Free running racers counted by the last CaptionCalculate (run already in this period).
+    int FreeCount = 0;
+    // Caption of btCreateRuns: once a period has been scheduled it stays "Create Race Order"
+    // for the rest of the program's run.
+    QString CreateRunsCaption = "Create Heat Order";
+
+    // Recounts the lanes in use and derives set and period from the first running racer in
+    // speed order. With no lane in use the set and period keep their values.
+    void DeriveSetAndPeriod(const RaceStore& store, int lanesUsedMask);
+
+    // Recounts the period's racers, derives set and period and returns what the screens show.
+    // The caller applies the view and then refreshes the record line (CalcAverageRecord).
+    ProgressView CaptionCalculate(const RaceSession& session, const TimerLaneFacts& timer);
+
+    // After a heat has been accepted and CaptionCalculate has run: when that heat closed the
+    // period, tell the operator whether a period or a whole set has ended.
+    PeriodEnd AnnouncePeriodEnd(Dialogs& dialogs, PeriodEndUi& ui) const;
+
+    static QString periodEndText(int period);
+    static QString setEndText(int set);
+};

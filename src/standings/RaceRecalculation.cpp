@@ -1,0 +1,81 @@
+#include "RaceRecalculation.h"
+
+#include "Standings.h"
+#include "core/Dialogs.h"
+#include "store/OpenRaceRepair.h"
+#include "store/RaceSession.h"
+#include "store/TextLogs.h"
+
+RaceRecalculation::RaceRecalculation(RaceSession& session, QObject* parent) : QObject(parent), m_session(session)
+{
+}
+
+QString RaceRecalculation::explanationText()
+{
+    return "Repair Data is intrinsically safe. It uses only the\nbasic entry information and the raw heat data "
+           "to\nreconstruct all individual and team results.";
+}
+
+QString RaceRecalculation::completionText(bool textLogsWritten)
+{
+    QString text = "Repair Data Complete";
+    if (textLogsWritten)
+        text += "\n  Text Files Created.";
+    return text;
+}
+
+void RaceRecalculation::FileRepairDataClick(Sender sender)
+{
+    if (sender == Sender::MenuItem)
+        m_session.dialogs().notice(explanationText());
+    Outcome outcome;
+    {
+        RaceStore::Transaction tx(m_session.store());
+        outcome = rebuild();
+        tx.commit();
+    }
+    publish(sender, outcome);
+}
+
+RaceRecalculation::Outcome RaceRecalculation::rebuild()
+{
+    RaceStore& store = m_session.store();
+    RaceStore::Transaction tx(store);
+    // The team table is not repaired: it is emptied and rebuilt below.
+    for (TableKind kind : {TableKind::Racers, TableKind::Heats, TableKind::Group})
+        OpenRaceRepair::repairTable(store, kind);
+
+    // One read of each table; the order of the steps matters: team rows before team figures,
+    // fresh averages before team figures, places and the record.
+    StandingsModel model;
+    model.loadRacers(store);
+    model.loadHeats(store);
+    Outcome out;
+    out.teamNames = model.fixTeamNames();
+    out.CurrentCarNumber = model.racerAverages();
+    model.teamAverages();
+    model.places(m_session.settings().TieTime);
+    model.writeRacers(store);
+    model.writeTeams(store);
+    out.record = Standings::CalcAverageRecord(store);
+    tx.commit();
+    return out;
+}
+
+void RaceRecalculation::publish(Sender sender, const Outcome& outcome)
+{
+    m_session.RecordTime = outcome.record.RecordTime;
+    m_session.CurrentCarNumber = outcome.CurrentCarNumber;
+    emit teamNamesRebuilt(outcome.teamNames);
+    emit averageRecordChanged(outcome.record);
+    const bool logs = m_session.settings().textLogs;
+    if (logs)
+        TextLogs::WriteTextLogs(m_session.store(), m_session.folder());
+    m_session.store().FlushAllTables();
+    emit CaptionCalculateRequested();
+    emit onDeckLaneTextsCleared();
+    if (sender == Sender::MenuItem)
+        m_session.dialogs().notice(completionText(logs));
+    if (sender == Sender::None)
+        emit setupTabRequested();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "AverageRecord.h"
+#include "StandingsModel.h"
+
+#include <QObject>
+
+class RaceSession;
+
+// The full rebuild of everything derived from the racers and the raw results: averages and
+// heats counts, places, team rows and figures, record and lane averages. Also repairs the
+// racer, heat and group tables first.
+class RaceRecalculation : public QObject
+{
+    Q_OBJECT
+public:
+    // Who asked for the rebuild decides only what the operator sees around it.
+    enum class Sender {
+        MenuItem, // "Repair/Recalculate current data.": a message before and one after
+        None,     // a race opened, racers imported, races joined, a period cleared, a lane's results
+                  // removed: the Setup screen is shown afterwards
+        Other     // any other control: nothing extra
+    };
+
+    struct Outcome
+    {
+        AverageRecord record;
+        TeamNameLists teamNames;
+        int CurrentCarNumber = 0;
+    };
+
+    explicit RaceRecalculation(RaceSession& session, QObject* parent = nullptr);
+
+    RaceSession& session() const { return m_session; }
+
+    // The menu command and every other occasion: the rebuild in one transaction, then the text
+    // logs when they are switched on, the signals below and the messages for the sender.
+    void FileRepairDataClick(Sender sender);
+
+    // The rebuild alone, inside the caller's transaction when one is open (an operation that
+    // changes data and then rebuilds is one unit of work). No message, no signal.
+    Outcome rebuild();
+    // What follows a stored rebuild: the open race's record time and current car number, the
+    // text logs, the signals, and the completion message when the sender is the menu item.
+    void publish(Sender sender, const Outcome& outcome);
+
+    static QString explanationText();
+    static QString completionText(bool textLogsWritten);
+
+signals:
+    // The pick lists of the three group boxes.
+    void teamNamesRebuilt(const TeamNameLists& lists);
+    // Record and lane lines for the labels, the on-deck display and the detail report.
+    void averageRecordChanged(const AverageRecord& record);
+    // The race captions and counters must be worked out again.
+    void CaptionCalculateRequested();
+    // The per-lane entries 1 to 6 of the on-deck texts are stale.
+    void onDeckLaneTextsCleared();
+    void setupTabRequested();
+
+private:
+    RaceSession& m_session;
+};

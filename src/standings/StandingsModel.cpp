@@ -1,0 +1,272 @@
+#include "StandingsModel.h"
+
+#include "StandingsMath.h"
+#include "core/HkError.h"
+#include "store/RaceStore.h"
+
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace {
+
+QString teamKey(const QString& groupN, const QString& team)
+{
+    return groupN + QChar(0x1f) + team;
+}
+
+// A statement prepared once and run for many rows of one write.
+class PreparedWrite
+{
+public:
+    PreparedWrite(const RaceStore& store, const QString& sql) : m_q(store.db())
+    {
+        if (!m_q.prepare(sql))
+            fail();
+    }
+    void run(const QVariantList& values)
+    {
+        for (int i = 0; i < values.size(); ++i)
+            m_q.bindValue(i, values[i]);
+        if (!m_q.exec())
+            fail();
+    }
+
+private:
+    [[noreturn]] void fail() const
+    {
+        throw HkError(QString("The standings could not be stored (%1).").arg(m_q.lastError().text()));
+    }
+    QSqlQuery m_q;
+};
+
+QVariant textOrNull(const QString& s)
+{
+    return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
+}
+
+bool notAssignedBefore(const std::optional<bool>& a, const std::optional<bool>& b)
+{
+    // The index puts empty before false before true.
+    const int ka = a ? (*a ? 2 : 1) : 0;
+    const int kb = b ? (*b ? 2 : 1) : 0;
+    return ka < kb;
+}
+
+} // namespace
+
+void StandingsModel::loadRacers(const RaceStore& store)
+{
+    m_racers = store.racers("CAR_NUM, RecordID");
+    m_loaded.clear();
+    m_removed.clear();
+    m_loaded.reserve(m_racers.size());
+    for (const RacerRow& r : m_racers)
+        m_loaded[r.RecordID] = {r.R_AVG, r.HEATS_RUN, r.PLACE};
+}
+
+void StandingsModel::loadHeats(const RaceStore& store)
+{
+    m_heats.clear();
+    m_heats.reserve(store.scalar("SELECT count(*) FROM Heats").toLongLong());
+    QSqlQuery q = store.exec("SELECT RecordID, CAR_NUM, LANE, TIME FROM Heats ORDER BY RecordID");
+    while (q.next())
+        m_heats.push_back({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toDouble()});
+}
+
+void StandingsModel::loadTeams(const RaceStore& store)
+{
+    m_teams.clear();
+    QSqlQuery q = store.exec("SELECT GroupN, Team, Runs, T_Avg FROM Teams ORDER BY rowid");
+    while (q.next()) {
+        Team t{q.value(0).toString(), q.value(1).toString(), std::nullopt, std::nullopt};
+        if (!q.value(2).isNull())
+            t.Runs = q.value(2).toInt();
+        if (!q.value(3).isNull())
+            t.T_Avg = q.value(3).toDouble();
+        m_teams.push_back(t);
+    }
+}
+
+TeamNameLists StandingsModel::fixTeamNames()
+{
+    TeamNameLists lists;
+    QHash<QString, int> seen;
+    m_teams.clear();
+    for (const RacerRow& r : m_racers) {
+        for (int k = 1; k <= 3; ++k) {
+            const QString name = r.group(k);
+            if (name.isEmpty())
+                continue;
+            const QString groupN = QString::number(k);
+            const QString key = teamKey(groupN, name);
+            if (seen.contains(key))
+                continue;
+            seen.insert(key, int(m_teams.size()));
+            m_teams.push_back({groupN, name, std::nullopt, std::nullopt});
+            lists[k - 1] << name;
+        }
+    }
+    return lists;
+}
+
+int StandingsModel::racerAverages()
+{
+    // Blank records left behind by racer entry have no car number: they go.
+    auto blank = [](const RacerRow& r) { return !r.CAR_NUM.has_value(); };
+    for (const RacerRow& r : m_racers)
+        if (blank(r))
+            m_removed.push_back(r.RecordID);
+    m_racers.erase(std::remove_if(m_racers.begin(), m_racers.end(), blank), m_racers.end());
+
+    for (RacerRow& r : m_racers) {
+        r.R_AVG = 0;
+        r.HEATS_RUN = 0;
+    }
+    auto byCar = [](const RacerRow& r, int car) { return *r.CAR_NUM < car; };
+    for (const HeatRow& h : m_heats) {
+        auto it = std::lower_bound(m_racers.begin(), m_racers.end(), h.CAR_NUM, byCar);
+        for (; it != m_racers.end() && *it->CAR_NUM == h.CAR_NUM; ++it) {
+            it->R_AVG = StandingsMath::nextAverage(it->R_AVG, it->HEATS_RUN, h.TIME);
+            ++it->HEATS_RUN;
+        }
+    }
+    for (RacerRow& r : m_racers)
+        if (r.HEATS_RUN == 0)
+            r.PLACE.clear();
+    return m_racers.empty() ? 0 : *m_racers.front().CAR_NUM;
+}
+
+int StandingsModel::teamIndex(int grouping, const QString& name)
+{
+    const QString groupN = QString::number(grouping);
+    for (size_t i = 0; i < m_teams.size(); ++i)
+        if (m_teams[i].GroupN == groupN && m_teams[i].Team == name)
+            return int(i);
+    m_teams.push_back({groupN, name, std::nullopt, std::nullopt});
+    return int(m_teams.size() - 1);
+}
+
+void StandingsModel::teamAverages()
+{
+    for (Team& t : m_teams) {
+        t.Runs.reset();
+        t.T_Avg.reset();
+    }
+    // Each counting racer's team rows, looked up once.
+    QHash<QString, int> index;
+    for (size_t i = 0; i < m_teams.size(); ++i)
+        index.insert(teamKey(m_teams[i].GroupN, m_teams[i].Team), int(i));
+    std::vector<std::array<int, 3>> memberOf(m_racers.size(), {-1, -1, -1});
+    for (size_t r = 0; r < m_racers.size(); ++r) {
+        if (!m_racers[r].isCompeting())
+            continue;
+        for (int k = 1; k <= 3; ++k) {
+            const QString name = m_racers[r].group(k);
+            if (name.isEmpty())
+                continue;
+            auto it = index.constFind(teamKey(QString::number(k), name));
+            memberOf[r][k - 1] = it != index.constEnd() ? *it : teamIndex(k, name);
+            if (it == index.constEnd())
+                index.insert(teamKey(QString::number(k), name), memberOf[r][k - 1]);
+        }
+    }
+    auto byCar = [](const RacerRow& r, int car) { return r.CAR_NUM.value_or(INT_MIN) < car; };
+    for (const HeatRow& h : m_heats) {
+        auto it = std::lower_bound(m_racers.begin(), m_racers.end(), h.CAR_NUM, byCar);
+        for (; it != m_racers.end() && it->CAR_NUM == h.CAR_NUM; ++it) {
+            for (int t : memberOf[size_t(it - m_racers.begin())]) {
+                if (t < 0)
+                    continue;
+                Team& team = m_teams[size_t(t)];
+                const int runs = team.Runs.value_or(0);
+                team.T_Avg = StandingsMath::nextAverage(team.T_Avg.value_or(0), runs, h.TIME);
+                team.Runs = runs + 1;
+            }
+        }
+    }
+}
+
+void StandingsModel::places(double tieTimeMs)
+{
+    const double w = StandingsMath::tieWindow(tieTimeMs);
+    // Running, competing racers in ranking order: not assigned, then average, then order of entry.
+    // Non-competing racers take no part at all, so they can neither stop nor split the ranking.
+    std::vector<RacerRow*> ranked;
+    for (RacerRow& r : m_racers) {
+        if (r.RUNNING && r.isCompeting()) {
+            r.PLACE.clear();
+            ranked.push_back(&r);
+        }
+    }
+    std::sort(ranked.begin(), ranked.end(), [](const RacerRow* a, const RacerRow* b) {
+        if (a->NOT_ASSIGNED != b->NOT_ASSIGNED)
+            return notAssignedBefore(a->NOT_ASSIGNED, b->NOT_ASSIGNED);
+        if (a->R_AVG != b->R_AVG)
+            return a->R_AVG < b->R_AVG;
+        return a->RecordID < b->RecordID;
+    });
+    if (ranked.empty())
+        return;
+
+    int h = 0;
+    for (const RacerRow* r : ranked)
+        h = std::max(h, r->HEATS_RUN);
+    int next = 1;
+    int placed = 0;
+    double previous = 0.0;
+    RacerRow* last = nullptr;
+    // Racers with the most heats first; after the end of the order, those with one heat fewer.
+    // Racers without a result get no place.
+    for (; h > 0; --h) {
+        auto start = std::find_if(ranked.begin(), ranked.end(), [h](const RacerRow* r) { return r->HEATS_RUN == h; });
+        if (start == ranked.end())
+            return;
+        for (auto it = start; it != ranked.end(); ++it) {
+            RacerRow* r = *it;
+            if (r->HEATS_RUN != h)
+                return;
+            if (placed == 0 || StandingsMath::beyondWindow(r->R_AVG, previous, w)) {
+                placed = next;
+                r->PLACE = QString::number(placed);
+            } else {
+                r->PLACE = QString::number(placed) + "*";
+                last->PLACE = r->PLACE;
+            }
+            previous = r->R_AVG;
+            ++next;
+            last = r;
+        }
+    }
+}
+
+void StandingsModel::writeRacers(RaceStore& store) const
+{
+    if (!m_removed.empty()) {
+        PreparedWrite del(store, "DELETE FROM Racers WHERE RecordID = ?");
+        for (qint64 id : m_removed)
+            del.run({id});
+    }
+    std::optional<PreparedWrite> upd;
+    for (const RacerRow& r : m_racers) {
+        auto it = m_loaded.find(r.RecordID);
+        if (it != m_loaded.end() && it->second.R_AVG == r.R_AVG && it->second.HEATS_RUN == r.HEATS_RUN &&
+            it->second.PLACE == r.PLACE)
+            continue;
+        if (!upd)
+            upd.emplace(store, "UPDATE Racers SET R_AVG = ?, HEATS_RUN = ?, PLACE = ? WHERE RecordID = ?");
+        upd->run({r.R_AVG, r.HEATS_RUN, textOrNull(r.PLACE), r.RecordID});
+    }
+}
+
+void StandingsModel::writeTeams(RaceStore& store) const
+{
+    store.exec("DELETE FROM Teams");
+    if (m_teams.empty())
+        return;
+    PreparedWrite ins(store, "INSERT INTO Teams (GroupN, Team, Runs, T_Avg) VALUES (?, ?, ?, ?)");
+    for (const Team& t : m_teams)
+        ins.run({t.GroupN, t.Team, t.Runs ? QVariant(*t.Runs) : QVariant(QMetaType(QMetaType::Int)),
+                 t.T_Avg ? QVariant(*t.T_Avg) : QVariant(QMetaType(QMetaType::Double))});
+}

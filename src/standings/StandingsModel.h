@@ -1,0 +1,66 @@
+#pragma once
+
+#include "store/RaceRows.h"
+
+#include <QStringList>
+#include <array>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+class RaceStore;
+
+// The team names of the three groupings, in the order they first occur among the racers.
+using TeamNameLists = std::array<QStringList, 3>;
+
+// The racers, results and teams of the open race held in memory while the standings are worked
+// out: read once, computed, and written back in one go (only what changed).
+class StandingsModel
+{
+public:
+    struct Team
+    {
+        QString GroupN;
+        QString Team;
+        std::optional<int> Runs;      // empty until a counting member has a result
+        std::optional<double> T_Avg;
+    };
+
+    void loadRacers(const RaceStore& store);
+    void loadHeats(const RaceStore& store);
+    void loadTeams(const RaceStore& store);
+
+    // One team row per distinct non-empty GROUPn value, figures empty.
+    TeamNameLists fixTeamNames();
+    // Drops racers without a car number, then R_AVG and HEATS_RUN of every racer from its
+    // results (PLACE emptied when it has none). Returns the first car number, 0 when none.
+    int racerAverages();
+    // Runs and T_Avg of every team from the results of its competing members.
+    void teamAverages();
+    // PLACE of every running, competing racer.
+    void places(double tieTimeMs);
+
+    // Deletes the dropped racers and stores the figures that changed.
+    void writeRacers(RaceStore& store) const;
+    // Replaces the team rows.
+    void writeTeams(RaceStore& store) const;
+
+    const std::vector<RacerRow>& racers() const { return m_racers; }
+    const std::vector<Team>& teams() const { return m_teams; }
+
+private:
+    struct Figures
+    {
+        double R_AVG = 0;
+        int HEATS_RUN = 0;
+        QString PLACE;
+    };
+
+    int teamIndex(int grouping, const QString& name); // creates a missing row
+
+    std::vector<RacerRow> m_racers; // car-number order, then order of entry
+    std::unordered_map<qint64, Figures> m_loaded;
+    std::vector<qint64> m_removed;
+    std::vector<HeatRow> m_heats; // order recorded
+    std::vector<Team> m_teams;
+};

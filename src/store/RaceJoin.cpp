@@ -1,0 +1,176 @@
+#include "RaceJoin.h"
+
+#include "RaceFiles.h"
+#include "RaceSession.h"
+#include "RaceStore.h"
+#include "SqlConnection.h"
+#include "core/Dialogs.h"
+#include "core/HkError.h"
+#include "standings/RaceRecalculation.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+const QString kRacerCopyColumns = "CAR_NUM, FIRST, LAST, GROUP1, GROUP2, GROUP3, R_AVG, PLACE, MISC, RUNNING, "
+                                  "HEATS_RUN, NOT_ASSIGNED, LANE, HEAT, Displayed";
+const QString kHeatCopyColumns = "CAR_NUM, LANE, TIME";
+
+// Reads every row of one table of a source file and inserts it into the open race.
+void copyTable(RaceStore& target, const QString& sourcePath, const QString& table, const QString& columns)
+{
+    if (!QFileInfo::exists(sourcePath))
+        throw HkError(QString("The race file \"%1\" is missing. Nothing was joined.").arg(sourcePath));
+    SqlConnection source(sourcePath, true);
+    QSqlQuery read =
+        source.exec(QString("SELECT %1 FROM %2 ORDER BY CAR_NUM, RecordID").arg(columns, table));
+    const int n = columns.count(',') + 1;
+    QStringList marks;
+    for (int i = 0; i < n; ++i)
+        marks << "?";
+    QSqlQuery write(target.db());
+    if (!write.prepare(QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, marks.join(", "))))
+        throw HkError(QString("The joined race could not be written (%1).").arg(write.lastError().text()));
+    while (read.next()) {
+        for (int i = 0; i < n; ++i)
+            write.bindValue(i, read.value(i));
+        if (!write.exec())
+            throw HkError(QString("The joined race could not be written (%1).").arg(write.lastError().text()));
+    }
+}
+
+QString joinText(const QString& a, const QString& b)
+{
+    return (a + "/" + b).left(15);
+}
+
+} // namespace
+
+void RaceJoin::copyRace(RaceStore& target, const QString& racersPath, const QString& heatsPath)
+{
+    RaceStore::Transaction tx(target);
+    copyTable(target, racersPath, "Racers", kRacerCopyColumns);
+    copyTable(target, heatsPath, "Heats", kHeatCopyColumns);
+    tx.commit();
+}
+
+void RaceJoin::mergeRepeatedCarNumbers(RaceStore& store)
+{
+    struct Kept
+    {
+        qint64 id;
+        int car;
+        QString first;
+        QString last;
+        bool changed;
+    };
+    std::vector<Kept> kept;
+    std::vector<qint64> gone;
+    QSqlQuery q = store.exec("SELECT RecordID, CAR_NUM, FIRST, LAST FROM Racers WHERE CAR_NUM IS NOT NULL "
+                             "ORDER BY CAR_NUM, RecordID");
+    while (q.next()) {
+        const int car = q.value(1).toInt();
+        const QString first = q.value(2).toString();
+        const QString last = q.value(3).toString();
+        if (kept.empty() || kept.back().car != car) {
+            kept.push_back({q.value(0).toLongLong(), car, first, last, false});
+            continue;
+        }
+        Kept& k = kept.back();
+        k.first = joinText(k.first, first);
+        if (last != k.last)
+            k.last = joinText(k.last, last);
+        k.changed = true;
+        gone.push_back(q.value(0).toLongLong());
+    }
+    RaceStore::Transaction tx(store);
+    for (const Kept& k : kept)
+        if (k.changed)
+            store.exec("UPDATE Racers SET FIRST = ?, LAST = ? WHERE RecordID = ?", {k.first, k.last, k.id});
+    for (qint64 id : gone)
+        store.exec("DELETE FROM Racers WHERE RecordID = ?", {id});
+    tx.commit();
+}
+
+void RaceJoin::JoinData1Click(RaceRecalculation& recalc)
+{
+    RaceSession& session = recalc.session();
+    Dialogs& dialogs = session.dialogs();
+    const DataFolder& folder = session.folder();
+
+    const QString intro = "JOIN combines the results from DIFFERENT races into ONE RACE. \n\nResults and names "
+                          "from Cars with the same number are merged.\nUnique car numbers are maintained "
+                          "separately.\n\nUse CNTR-Click to select the race names to combine.\n\n\"Yes\" to Join "
+                          "two or more data sets together.\n\n\"Cancel\" to return to the current data.";
+    if (dialogs.confirm(intro, {Dialogs::Button::Yes, Dialogs::Button::Cancel}) != Dialogs::Button::Yes)
+        return;
+    const auto typed = dialogs.input("Name of Joined Data Files", "Enter the new name up to 8 characters", QString());
+    if (!typed || typed->isEmpty())
+        return;
+    const auto target = NormalizeRaceName(*typed, dialogs, folder, false);
+    if (!target)
+        return;
+    const QString t = *target;
+
+    Dialogs::FileDialog dialog = RaceSession::raceFileDialog("Join Multiple Data Sets.", "HK (*.hk2)|*.hk2");
+    dialog.folder = folder.path();
+    const QStringList picked = dialogs.openFiles(dialog);
+    if (picked.isEmpty())
+        return;
+
+    RaceFiles files(folder);
+    const bool targetExists = files.exists(t);
+    if (picked.size() < (targetExists ? 1 : 2)) {
+        dialogs.notice("You must have at least two existing races to join.");
+        return;
+    }
+
+    const QString previous = session.RaceName();
+    session.CloseRaceTables();
+    if (targetExists) {
+        const QString ask = "File name " + t + " already exists!\nOK will combine all the new data in " + t +
+                            "\nand include the data already in " + t + ".\nCANCEL will exit with no change.\n\n"
+                            "If you want to keep the old data intact hit\nCANCEL, then start over by using a new "
+                            "name. ";
+        if (dialogs.confirm(ask, {Dialogs::Button::Ok, Dialogs::Button::Cancel}) != Dialogs::Button::Ok) {
+            session.OpenDataFiles(previous);
+            return;
+        }
+    } else if (auto error = files.createRace(t)) {
+        dialogs.notice(*error);
+        session.OpenDataFiles(previous);
+        return;
+    }
+    session.OpenDataFiles(t);
+
+    RaceStore& store = session.store();
+    RaceRecalculation::Outcome outcome;
+    bool noRacers = false;
+    {
+        RaceStore::Transaction tx(store);
+        for (const QString& file : picked) {
+            const auto source = NormalizeRaceName(file, dialogs, folder, true);
+            // The target among the sources adds nothing: its rows are there already.
+            if (!source || source->compare(t, Qt::CaseInsensitive) == 0)
+                continue;
+            copyRace(store, folder.resolve(RaceStore::fileName(*source, "racers")),
+                     folder.resolve(RaceStore::fileName(*source, "heats")));
+        }
+        noRacers = store.racerCount() == 0;
+        if (!noRacers) {
+            mergeRepeatedCarNumbers(store);
+            outcome = recalc.rebuild();
+        }
+        tx.commit();
+    }
+    if (noRacers) {
+        dialogs.notice("        No file has any racers!!!\nYou are beginning racing with no entries.");
+        session.OpenDataFiles(t);
+        return;
+    }
+    recalc.publish(RaceRecalculation::Sender::None, outcome);
+    session.StoreUserSettings();
+}

@@ -1,0 +1,159 @@
+#include "RacerImport.h"
+
+#include "Cp1252.h"
+#include "RaceSession.h"
+#include "RaceStore.h"
+#include "RacerEntryOps.h"
+#include "core/Dialogs.h"
+#include "core/HkError.h"
+#include "core/Links.h"
+#include "standings/RaceRecalculation.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace {
+
+QString unquote(QString field)
+{
+    auto isQuote = [](QChar c) { return c == '"' || c == '\''; };
+    if (!field.isEmpty() && isQuote(field.front()))
+        field.remove(0, 1);
+    if (!field.isEmpty() && isQuote(field.back()))
+        field.chop(1);
+    return field;
+}
+
+} // namespace
+
+QString RacerImport::openingNotice()
+{
+    return "You must have a comma separated text file with at\nleast the racer's names before proceeding.\n\n"
+           "For detailed information, see the instruction manual\nor " +
+           Links::importPage();
+}
+
+QString RacerImport::decodeFile(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return Cp1252::decode(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+QStringList RacerImport::splitLines(const QString& text)
+{
+    QStringList lines = text.split('\n');
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast(); // the line end of the last line starts no new line
+    for (QString& l : lines)
+        if (l.endsWith('\r'))
+            l.chop(1);
+    return lines;
+}
+
+QStringList RacerImport::splitFields(const QString& line)
+{
+    QStringList fields = line.split(',');
+    while (fields.size() < 7)
+        fields << QString();
+    fields = fields.mid(0, 7);
+    for (QString& f : fields)
+        f = unquote(f);
+    return fields;
+}
+
+RacerImport::Outcome RacerImport::ImportRacerData1Click(RaceRecalculation& recalc,
+                                                        const std::function<void()>& entriesExit)
+{
+    RaceSession& session = recalc.session();
+    Dialogs& dialogs = session.dialogs();
+    Outcome out;
+    if (entriesExit)
+        entriesExit();
+    else
+        RacerEntryOps::EntriesExit(recalc);
+
+    dialogs.notice(openingNotice());
+    Dialogs::FileDialog dialog;
+    dialog.title = "Import Racers from Text File";
+    dialog.filter = "Text (*.txt)|*.txt;*.csv";
+    dialog.folder = session.folder().path();
+    const auto picked = dialogs.openFile(dialog);
+    if (!picked)
+        return out;
+    if (!QFileInfo::exists(*picked)) {
+        dialogs.notice("Operation failed. Cannot find " + *picked);
+        return out;
+    }
+    QFile file(*picked);
+    if (!file.open(QIODevice::ReadOnly))
+        throw HkError(QString("The file \"%1\" could not be read (%2).").arg(*picked, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw HkError(QString("The file \"%1\" could not be read (%2).").arg(*picked, file.errorString()));
+    const QStringList lines = splitLines(decodeFile(bytes));
+    if (lines.isEmpty() || !lines.front().contains(',')) {
+        dialogs.notice("That file does not appear to be a\ncomma delimited text file of racers.");
+        return out;
+    }
+    out.ran = true;
+
+    RaceStore& store = session.store();
+    RaceRecalculation::Outcome rebuilt;
+    {
+        RaceStore::Transaction tx(store);
+        QSet<int> taken = RacerEntryOps::carNumbers(store);
+        // The racer added last is the current one: lines without a car number follow it.
+        int current = session.CurrentCarNumber;
+        for (int i = 0; i < lines.size(); ++i) {
+            const QStringList f = splitFields(lines[i]);
+            if (f[0].isEmpty() || f[1].isEmpty())
+                continue;
+            int start = current;
+            const QString wished = f[6].trimmed();
+            if (!wished.isEmpty()) {
+                bool ok = false;
+                start = wished.toInt(&ok);
+                if (!ok) {
+                    dialogs.notice(QString("The import stopped at line %1: its car number is not a whole number."
+                                           "\n%2\nThe racers before this line have been added.")
+                                       .arg(i + 1)
+                                       .arg(lines[i]));
+                    break;
+                }
+            }
+            const int car = RacerEntryOps::NextFreeCarNumber(taken, start, current);
+            RacerRow r;
+            r.CAR_NUM = car;
+            r.FIRST = f[0].left(15);
+            r.LAST = f[1].left(15);
+            r.GROUP1 = f[2].toUpper().left(5);
+            r.GROUP2 = f[3].toUpper().left(5);
+            r.GROUP3 = f[4].toUpper().left(5);
+            r.MISC = f[5].left(35);
+            r.RUNNING = true;
+            store.insertRacer(r);
+            taken.insert(car);
+            current = car;
+            if (out.added == 0)
+                out.firstCarNumber = car;
+            ++out.added;
+        }
+        session.CurrentCarNumber = current;
+        out.lastCarNumber = current;
+        store.exec("DELETE FROM Racers WHERE CAR_NUM = 0 AND COALESCE(FIRST, '') = '' AND COALESCE(LAST, '') = ''");
+        rebuilt = recalc.rebuild();
+        tx.commit();
+    }
+    recalc.publish(RaceRecalculation::Sender::None, rebuilt);
+    dialogs.notice(QString("Total Racers added:  %1\nFirst Car Number:  %2\nLast Car Number:  %3")
+                       .arg(out.added)
+                       .arg(out.firstCarNumber)
+                       .arg(out.lastCarNumber));
+    return out;
+}

@@ -1,0 +1,192 @@
+#pragma once
+
+#include "ScriptedDialogs.h"
+#include "racing/RaceProgress.h"
+#include "racing/SchedulingUi.h"
+#include "store/DataFolder.h"
+#include "store/RaceSession.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+// An open race in a data folder of its own, with helpers to seed racers and results and to
+// read a schedule back as text: heats separated by " | ", each car as car@lane in lane order.
+class RaceFixture
+{
+    QTemporaryDir m_dir; // first in, last out: the race is closed before its folder goes
+
+public:
+    RaceFixture()
+    {
+        DataFolder folder(m_dir.path());
+        folder.ensureInstalled();
+        session = std::make_unique<RaceSession>(folder, dialogs);
+        session->OpenDataFiles("Pinewood");
+        session->settings().LanesUsedMask = 63;
+    }
+
+    RaceStore& store() { return session->store(); }
+    void setLanes(int mask) { session->settings().LanesUsedMask = mask; }
+
+    qint64 addRacer(int car, bool running = true, double avg = 0, int heatsRun = 0,
+                    std::optional<bool> notAssigned = true)
+    {
+        RacerRow r;
+        r.CAR_NUM = car;
+        r.FIRST = "Racer";
+        r.LAST = QString::number(car);
+        r.RUNNING = running;
+        r.R_AVG = avg;
+        r.HEATS_RUN = heatsRun;
+        r.NOT_ASSIGNED = notAssigned;
+        return store().insertRacer(r);
+    }
+
+    void addRacers(int count)
+    {
+        for (int car = 1; car <= count; ++car)
+            addRacer(car);
+    }
+
+    // Racers in order of entry, each "car/average/lanes run" with optional flags after the
+    // lanes: "x" not running, "n" NOT_ASSIGNED empty, "s" scheduled. Every lane run is
+    // logged as a result at the racer's average, so heats run and average agree with the log.
+    void seed(const QString& spec)
+    {
+        for (const QString& item : spec.split(' ', Qt::SkipEmptyParts)) {
+            const QStringList f = item.split('/');
+            const int car = f[0].toInt();
+            const double avg = f[1].toDouble();
+            QString lanes = f.value(2);
+            QString flags;
+            while (!lanes.isEmpty() && !lanes.back().isDigit()) {
+                flags += lanes.back();
+                lanes.chop(1);
+            }
+            std::optional<bool> na = true;
+            if (flags.contains('n'))
+                na = std::nullopt;
+            if (flags.contains('s'))
+                na = false;
+            addRacer(car, !flags.contains('x'), avg, lanes.size(), na);
+            for (const QChar c : lanes)
+                store().insertHeat(car, c.digitValue(), avg);
+        }
+    }
+
+    QString schedule() const
+    {
+        QStringList heats;
+        int current = -1;
+        QStringList cars;
+        for (const RacerRow& r : session->store().heatSchedule()) {
+            if (*r.HEAT != current && !cars.isEmpty()) {
+                heats << cars.join(' ');
+                cars.clear();
+            }
+            current = *r.HEAT;
+            cars << QString("%1@%2").arg(*r.CAR_NUM).arg(*r.LANE);
+        }
+        if (!cars.isEmpty())
+            heats << cars.join(' ');
+        return heats.join(" | ");
+    }
+
+    // Accepts every scheduled heat as the race screen would: one result per car, heats run
+    // and average brought up to date, the car free again.
+    void acceptAll(const std::function<double(int car, int lane)>& time)
+    {
+        RaceStore::Transaction tx(store());
+        for (const RacerRow& r : store().heatSchedule()) {
+            const double t = time(*r.CAR_NUM, *r.LANE);
+            store().insertHeat(*r.CAR_NUM, *r.LANE, t);
+            RacerRow u = r;
+            u.R_AVG = (r.R_AVG * r.HEATS_RUN + t) / (r.HEATS_RUN + 1);
+            u.HEATS_RUN = r.HEATS_RUN + 1;
+            u.NOT_ASSIGNED = true;
+            store().updateRacer(u);
+        }
+        tx.commit();
+    }
+
+    // Stand-in for the full recalculation: heats run and averages rebuilt from the log.
+    void rebuildFigures()
+    {
+        store().exec("UPDATE Racers SET "
+                     "HEATS_RUN = (SELECT count(*) FROM Heats h WHERE h.CAR_NUM = Racers.CAR_NUM), "
+                     "R_AVG = COALESCE((SELECT avg(TIME) FROM Heats h WHERE h.CAR_NUM = Racers.CAR_NUM), 0)");
+    }
+
+    // Every racer field that scheduling may touch, to show that nothing changed.
+    QString snapshot() const
+    {
+        QStringList out;
+        for (const RacerRow& r : session->store().racers("RecordID"))
+            out << QString("%1:%2:%3:%4:%5")
+                       .arg(r.CAR_NUM.value_or(-1))
+                       .arg(r.NOT_ASSIGNED ? int(*r.NOT_ASSIGNED) : -1)
+                       .arg(r.HEAT.value_or(-1))
+                       .arg(r.LANE.value_or(-1))
+                       .arg(r.HEATS_RUN);
+        return out.join(' ');
+    }
+
+    TimerLaneFacts timer{true, 63, "Korvex II - Heatkeeper - "};
+    ScriptedDialogs dialogs;
+    std::unique_ptr<RaceSession> session;
+    RaceProgress progress;
+};
+
+// Records every step the scheduler asks of the screen, in order.
+class RecordingUi : public SchedulingUi
+{
+public:
+    explicit RecordingUi(RaceFixture& fx) : m_fx(fx) {}
+
+    void CountHowMany() override { calls << "CountHowMany"; }
+    void showEntriesPage() override { calls << "showEntriesPage"; }
+    void beginBusy() override { calls << "beginBusy"; }
+    void PanelLanesUsedClick() override
+    {
+        calls << "PanelLanesUsedClick";
+        if (lanesFromBoxes)
+            m_fx.setLanes(*lanesFromBoxes);
+    }
+    void setScheduleButtons(const QString& createRuns, const QString& rePrint, bool enabled) override
+    {
+        calls << QString("buttons %1|%2|%3").arg(createRuns, rePrint, enabled ? "on" : "off");
+    }
+    void progressStart(int maximum) override
+    {
+        calls << QString("progressStart %1").arg(maximum);
+        progressed = 0;
+    }
+    void progressAdvance(int steps) override { progressed += steps; }
+    void progressHide() override { calls << "progressHide"; }
+    void CaptionCalculate() override
+    {
+        calls << "CaptionCalculate";
+        view = m_fx.progress.CaptionCalculate(*m_fx.session, m_fx.timer);
+    }
+    void restoreCursor() override { calls << "restoreCursor"; }
+    void previewSchedule() override
+    {
+        calls << "previewSchedule";
+        previewed = m_fx.schedule();
+    }
+    void LoadOnDeckList(int deckHeat) override { calls << QString("LoadOnDeckList %1").arg(deckHeat); }
+    void enableMainWindow() override { calls << "enableMainWindow"; }
+    void showRacePage() override { calls << "showRacePage"; }
+
+    QStringList calls;
+    int progressed = 0;
+    std::optional<int> lanesFromBoxes;
+    ProgressView view;
+    QString previewed;
+
+private:
+    RaceFixture& m_fx;
+};

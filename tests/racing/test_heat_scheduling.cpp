@@ -1,0 +1,447 @@
+#include "RaceFixture.h"
+#include "core/HkError.h"
+#include "racing/HeatScheduler.h"
+
+#include <QtTest>
+
+namespace {
+
+// Car k always runs 3.0 + 0.1 k seconds, so speed order is car order.
+double steadyTime(int car, int)
+{
+    return 3.0 + 0.1 * car;
+}
+
+QString heatSizes(const QString& schedule)
+{
+    QStringList sizes;
+    for (const QString& heat : schedule.split(" | "))
+        sizes << QString::number(heat.split(' ').size());
+    return sizes.join('+');
+}
+
+} // namespace
+
+class TestHeatScheduling : public QObject
+{
+    Q_OBJECT
+
+    // One "Create Heat Order" with the timer connected and the stand-in recalculation.
+    static HeatScheduler::Outcome createHeatOrder(RaceFixture& fx, RecordingUi& ui, int* repairs = nullptr)
+    {
+        HeatScheduler scheduler(*fx.session, fx.progress, ui, [&fx, repairs] {
+            if (repairs)
+                ++*repairs;
+            fx.rebuildFigures();
+        });
+        return scheduler.CreateHeatOrder(true);
+    }
+
+    static HeatScheduler::Outcome createHeatOrder(RaceFixture& fx)
+    {
+        RecordingUi ui(fx);
+        return createHeatOrder(fx, ui);
+    }
+
+private slots:
+    // First period: every average 0 and no lane history, cars in order of entry.
+    void firstPeriod_data()
+    {
+        QTest::addColumn<int>("lanes");
+        QTest::addColumn<int>("cars");
+        QTest::addColumn<QString>("sizes");
+        QTest::addColumn<QString>("schedule");
+
+        QTest::newRow("2 lanes, 3 cars") << 3 << 3 << "2+1"
+                                         << "1@1 2@2 | 3@1";
+        QTest::newRow("2 lanes, 5 cars") << 3 << 5 << "2+2+1"
+                                         << "1@1 2@2 | 3@1 4@2 | 5@1";
+        QTest::newRow("2 lanes, 6 cars") << 3 << 6 << "2+2+2"
+                                         << "1@1 2@2 | 3@1 4@2 | 5@1 6@2";
+        QTest::newRow("3 lanes, 4 cars") << 7 << 4 << "2+2"
+                                         << "1@1 2@2 | 4@1 3@3";
+        QTest::newRow("3 lanes, 5 cars") << 7 << 5 << "2+3"
+                                         << "1@1 2@2 | 4@1 5@2 3@3";
+        QTest::newRow("3 lanes, 7 cars") << 7 << 7 << "3+2+2"
+                                         << "1@1 2@2 3@3 | 4@1 5@2 | 7@1 6@3";
+        QTest::newRow("3 lanes, 10 cars") << 7 << 10 << "3+3+2+2"
+                                          << "1@1 2@2 3@3 | 4@1 5@2 6@3 | 7@1 8@2 | 10@1 9@3";
+        QTest::newRow("4 lanes, 5 cars") << 15 << 5 << "2+3"
+                                         << "1@1 2@2 | 5@1 3@3 4@4";
+        QTest::newRow("4 lanes, 6 cars") << 15 << 6 << "3+3"
+                                         << "1@1 2@2 3@3 | 5@1 6@2 4@4";
+        QTest::newRow("4 lanes, 7 cars") << 15 << 7 << "4+3"
+                                         << "1@1 2@2 3@3 4@4 | 5@1 6@2 7@3";
+        QTest::newRow("4 lanes, 9 cars") << 15 << 9 << "4+3+2"
+                                         << "1@1 2@2 3@3 4@4 | 5@1 6@2 7@3 | 9@1 8@4";
+        QTest::newRow("4 lanes, 13 cars") << 15 << 13 << "4+4+3+2"
+                                          << "1@1 2@2 3@3 4@4 | 5@1 6@2 7@3 8@4 | 9@1 10@2 11@3 | 13@1 12@4";
+        QTest::newRow("6 lanes, 7 cars") << 63 << 7 << "4+3"
+                                         << "1@1 2@2 3@3 4@4 | 7@1 5@5 6@6";
+        QTest::newRow("6 lanes, 9 cars") << 63 << 9 << "4+5"
+                                         << "1@1 2@2 3@3 4@4 | 7@1 8@2 9@3 5@5 6@6";
+        QTest::newRow("6 lanes, 10 cars") << 63 << 10 << "5+5"
+                                          << "1@1 2@2 3@3 4@4 5@5 | 7@1 8@2 9@3 10@4 6@6";
+        QTest::newRow("6 lanes, 11 cars") << 63 << 11 << "6+5"
+                                          << "1@1 2@2 3@3 4@4 5@5 6@6 | 7@1 8@2 9@3 10@4 11@5";
+        QTest::newRow("6 lanes, 13 cars") << 63 << 13 << "6+4+3"
+                                          << "1@1 2@2 3@3 4@4 5@5 6@6 | 7@1 8@2 9@3 10@4 | 13@1 11@5 12@6";
+        // Lanes 2, 3 and 5: the lanes out of use are passed over by the lane cursor.
+        QTest::newRow("lanes 2, 3, 5, 4 cars") << 22 << 4 << "2+2"
+                                               << "1@2 2@3 | 4@2 3@5";
+    }
+
+    void firstPeriod()
+    {
+        QFETCH(int, lanes);
+        QFETCH(int, cars);
+        QFETCH(QString, sizes);
+        QFETCH(QString, schedule);
+
+        RaceFixture fx;
+        fx.setLanes(lanes);
+        fx.addRacers(cars);
+        RecordingUi ui(fx);
+        const auto out = createHeatOrder(fx, ui);
+
+        QCOMPARE(out.stop, HeatScheduler::Stop::Scheduled);
+        QCOMPARE(out.period, 1);
+        QCOMPARE(out.placed, cars);
+        QCOMPARE(fx.schedule(), schedule);
+        QCOMPARE(heatSizes(fx.schedule()), sizes);
+        QCOMPARE(out.heats, sizes.count('+') + 1);
+        QVERIFY(!out.repaired);
+        QVERIFY(fx.dialogs.shown.isEmpty());
+        QCOMPARE(ui.view.RVScheduled, QString::number(cars));
+        QCOMPARE(fx.progress.ScheduledCount, cars);
+    }
+
+    // Equal averages keep the order of entry, whatever the car numbers.
+    void equalAveragesKeepOrderOfEntry()
+    {
+        RaceFixture fx;
+        for (int car : {30, 10, 20, 5})
+            fx.addRacer(car);
+        createHeatOrder(fx);
+        QCOMPARE(fx.schedule(), QString("30@1 10@2 20@3 5@4"));
+    }
+
+    // Eight cars on four lanes: the lane rotation over a set, and from the second period on
+    // the heat of the best averages runs last.
+    void eightCarsFourLanes()
+    {
+        RaceFixture fx;
+        fx.setLanes(15);
+        fx.addRacers(8);
+        const QStringList expected = {
+            "1@1 2@2 3@3 4@4 | 5@1 6@2 7@3 8@4",
+            "8@1 5@2 6@3 7@4 | 4@1 1@2 2@3 3@4",
+            "7@1 8@2 5@3 6@4 | 3@1 4@2 1@3 2@4",
+            "6@1 7@2 8@3 5@4 | 2@1 3@2 4@3 1@4",
+        };
+        for (int period = 1; period <= 4; ++period) {
+            const auto out = createHeatOrder(fx);
+            QCOMPARE(out.period, period);
+            QCOMPARE(out.heats, 2);
+            QCOMPARE(fx.schedule(), expected[period - 1]);
+            fx.acceptAll(steadyTime);
+        }
+        QVERIFY(fx.dialogs.texts("notice").isEmpty());
+
+        // Every car has run every lane exactly once.
+        QSqlQuery q =
+            fx.store().exec("SELECT CAR_NUM, group_concat(LANE) FROM "
+                            "(SELECT CAR_NUM, LANE FROM Heats ORDER BY CAR_NUM, LANE) GROUP BY CAR_NUM");
+        int cars = 0;
+        while (q.next()) {
+            QCOMPARE(q.value(1).toString(), QString("1,2,3,4"));
+            ++cars;
+        }
+        QCOMPARE(cars, 8);
+
+        // The fifth period starts the second set over from lane 1, and says so.
+        const auto out = createHeatOrder(fx);
+        QCOMPARE(out.period, 5);
+        QVERIFY(out.newSetWarning);
+        QCOMPARE(fx.dialogs.texts("notice"), QStringList{"WARNING: You are beginning another SET."});
+        QCOMPARE(fx.schedule(), QString("5@1 6@2 7@3 8@4 | 1@1 2@2 3@3 4@4"));
+    }
+
+    // The new-set warning comes with periods 5 and 9 on four lanes, never on one lane.
+    void newSetWarning_data()
+    {
+        QTest::addColumn<int>("lanes");
+        QTest::addColumn<int>("cars");
+        QTest::addColumn<QList<int>>("warnedPeriods");
+        QTest::newRow("four lanes") << 15 << 5 << QList<int>{5, 9};
+        QTest::newRow("one lane") << 1 << 3 << QList<int>{};
+        QTest::newRow("three lanes") << 7 << 4 << QList<int>{4, 7, 10};
+    }
+
+    void newSetWarning()
+    {
+        QFETCH(int, lanes);
+        QFETCH(int, cars);
+        QFETCH(QList<int>, warnedPeriods);
+
+        RaceFixture fx;
+        fx.setLanes(lanes);
+        fx.addRacers(cars);
+        QList<int> warned;
+        for (int period = 1; period <= 10; ++period) {
+            fx.dialogs.clear();
+            const auto out = createHeatOrder(fx);
+            QCOMPARE(out.period, period);
+            QCOMPARE(out.newSetWarning, !fx.dialogs.texts("notice").isEmpty());
+            if (out.newSetWarning) {
+                QCOMPARE(fx.dialogs.texts("notice"), QStringList{"WARNING: You are beginning another SET."});
+                warned << period;
+            }
+            fx.acceptAll(steadyTime);
+        }
+        QCOMPARE(warned, warnedPeriods);
+    }
+
+    // One running car: lane 1, then the next lane in every period, starting over with a set.
+    void oneRunningCar()
+    {
+        RaceFixture fx;
+        fx.addRacer(7);
+        fx.addRacer(8, false);
+        QStringList lanes;
+        for (int period = 1; period <= 7; ++period) {
+            createHeatOrder(fx);
+            lanes << fx.schedule();
+            fx.acceptAll(steadyTime);
+        }
+        QCOMPARE(lanes.join(", "), QString("7@1, 7@2, 7@3, 7@4, 7@5, 7@6, 7@1"));
+    }
+
+    // Whole schedules from seeded racers and lane histories ("car/average/lanes run",
+    // flags: n NOT_ASSIGNED empty).
+    void seeded_data()
+    {
+        QTest::addColumn<int>("lanes");
+        QTest::addColumn<QString>("racers");
+        QTest::addColumn<int>("period");
+        QTest::addColumn<bool>("repaired");
+        QTest::addColumn<QString>("schedule");
+
+        // D finds no lane beside A, B and C, so it ends up alone in heat 2 and the slowest
+        // car of heat 1 in another lane (C) joins it; then the order is reversed.
+        QTest::newRow("single car joined from the heat before")
+            << 15 << "1/3.1/1 2/3.2/1 3/3.3/1 4/3.4/1" << 2 << false << "4@2 3@4 | 1@2 2@3";
+        // Heat 1 holds only two cars, so it counts as short and the lone car stays alone.
+        QTest::newRow("single car stays after a short heat")
+            << 7 << "1/3.1/1 2/3.2/1 3/3.3/1" << 2 << false << "3@2 | 1@2 2@3";
+        // The two fastest have run a heat more: only they are scheduled in this run.
+        QTest::newRow("uneven heat counts")
+            << 15 << "1/3.1/12 2/3.2/21 3/3.3/3 4/3.4/4" << 3 << true << "1@3 2@4";
+        // A late entry (no heats, average 0) is scheduled on its own.
+        QTest::newRow("late entry") << 15 << "1/3.1/1 2/3.2/2 3/3.3/3 4/3.4/4 5/0/" << 1 << true << "5@1";
+        // NOT_ASSIGNED empty: neither free nor scheduled, never placed.
+        QTest::newRow("NOT_ASSIGNED empty") << 15 << "1/0/ 2/0/n 3/0/ 4/0/" << 1 << true << "1@1 3@2 4@3";
+        // Car 1 ran lane 4 before the lanes in use became 1 and 2: its lanes of the set can
+        // never be completed, so it starts a new set instead of waiting for ever.
+        QTest::newRow("lanes outside the lanes in use")
+            << 3 << "1/3.1/142 2/3.2/212" << 4 << false << "2@1 | 1@1";
+        // Racers not running take no part.
+        QTest::newRow("not running left out")
+            << 15 << "1/3.1/1 9/2.5/2x 2/3.2/2 3/3.3/3 4/3.4/4" << 2 << false << "4@1 1@2 2@3 3@4";
+    }
+
+    void seeded()
+    {
+        QFETCH(int, lanes);
+        QFETCH(QString, racers);
+        QFETCH(int, period);
+        QFETCH(bool, repaired);
+        QFETCH(QString, schedule);
+
+        RaceFixture fx;
+        fx.setLanes(lanes);
+        fx.seed(racers);
+        int repairs = 0;
+        RecordingUi ui(fx);
+        const auto out = createHeatOrder(fx, ui, &repairs);
+        QCOMPARE(out.period, period);
+        QCOMPARE(out.repaired, repaired);
+        QCOMPARE(repairs, repaired ? 1 : 0);
+        QCOMPARE(fx.schedule(), schedule);
+        // A racer with NOT_ASSIGNED empty keeps it.
+        QCOMPARE(fx.store().scalar("SELECT count(*) FROM Racers WHERE NOT_ASSIGNED IS NULL").toInt(),
+                 racers.count('n'));
+    }
+
+    // Figures behind the log: the recalculation runs and the cars found due afterwards are
+    // scheduled, not the ones counted before it.
+    void recalculationBeforeScheduling()
+    {
+        RaceFixture fx;
+        fx.setLanes(15);
+        fx.seed("1/3.1/1 2/3.2/2 3/3.3/3 4/3.4/4");
+        fx.store().exec("UPDATE Racers SET HEATS_RUN = 0, R_AVG = 0 WHERE CAR_NUM = 1");
+        int repairs = 0;
+        RecordingUi ui(fx);
+        const auto out = createHeatOrder(fx, ui, &repairs);
+        QCOMPARE(repairs, 1);
+        QCOMPARE(out.period, 2);
+        QCOMPARE(out.dueCount, 4);
+        QCOMPARE(fx.schedule(), QString("4@1 1@2 2@3 3@4"));
+    }
+
+    // The lane boxes are read just before scheduling and decide the lanes used.
+    void lanesTakenFromTheBoxes()
+    {
+        RaceFixture fx;
+        fx.setLanes(63);
+        fx.addRacers(3);
+        RecordingUi ui(fx);
+        ui.lanesFromBoxes = 3;
+        const auto out = createHeatOrder(fx, ui);
+        QCOMPARE(fx.schedule(), QString("1@1 2@2 | 3@1"));
+        QCOMPARE(out.heats, 2);
+        QCOMPARE(fx.progress.LanesUsedCount, 2);
+    }
+
+    // What the screen is asked to do, in order, and the progress bar's range.
+    void screenSteps_data()
+    {
+        QTest::addColumn<int>("periods");
+        QTest::addColumn<QString>("createRunsBefore");
+        QTest::addColumn<int>("progressMax");
+        QTest::addColumn<int>("progressed");
+        // First period: one step per car placed.
+        QTest::newRow("first period") << 0 << "Create Heat Order" << 5 << 5;
+        // Later periods: also one step per racer renumbered (here the five cars and racer 6,
+        // who is not running but has an old heat number).
+        QTest::newRow("second period") << 1 << "Create Race Order" << 10 << 11;
+    }
+
+    void screenSteps()
+    {
+        QFETCH(int, periods);
+        QFETCH(QString, createRunsBefore);
+        QFETCH(int, progressMax);
+        QFETCH(int, progressed);
+
+        RaceFixture fx;
+        fx.setLanes(15);
+        fx.addRacers(5);
+        fx.addRacer(6, false);
+        fx.store().exec("UPDATE Racers SET HEAT = 1, LANE = 2 WHERE CAR_NUM = 6");
+        for (int i = 0; i < periods; ++i) {
+            createHeatOrder(fx);
+            fx.acceptAll(steadyTime);
+        }
+        QCOMPARE(fx.progress.CreateRunsCaption, createRunsBefore);
+
+        RecordingUi ui(fx);
+        createHeatOrder(fx, ui);
+        const QStringList expected = {
+            "CountHowMany",
+            "beginBusy",
+            "PanelLanesUsedClick",
+            "buttons Working|Working|off",
+            QString("progressStart %1").arg(progressMax),
+            "progressHide",
+            "CaptionCalculate",
+            "restoreCursor",
+            "previewSchedule",
+            "buttons Create Race Order|Schedule|on",
+            "LoadOnDeckList 1",
+            "enableMainWindow",
+            "showRacePage",
+        };
+        QCOMPARE(ui.calls, expected);
+        QCOMPARE(ui.progressed, progressed);
+        QCOMPARE(fx.progress.CreateRunsCaption, QString("Create Race Order"));
+        // The preview and the counters see the stored schedule.
+        QCOMPARE(ui.previewed, fx.schedule());
+        QCOMPARE(ui.view.RVScheduled, QString("5"));
+        QVERIFY(!ui.view.btCreateRuns.enabled);
+        QVERIFY(ui.view.btRunHeat.enabled);
+        // Two heats formed: the old heat 1 of the racer not running reads 2 now.
+        if (periods > 0)
+            QCOMPARE(fx.store().racerByCar(6)->HEAT, std::optional<int>(2));
+    }
+
+    // The three preconditions: their message, and nothing changed.
+    void preconditions_data()
+    {
+        QTest::addColumn<QString>("racers");
+        QTest::addColumn<bool>("timer");
+        QTest::addColumn<int>("stop");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("calls");
+
+        QTest::newRow("no racers") << "" << true << int(HeatScheduler::Stop::NoRacers)
+                                   << "There are no racers!" << QStringList{"CountHowMany"};
+        QTest::newRow("none running")
+            << "1/3.1/1x 2/3.2/2x" << true << int(HeatScheduler::Stop::NoneRunning)
+            << "No Racers have been set as Running!\nUse Entries Screen to set cars Running."
+            << QStringList{"CountHowMany", "showEntriesPage"};
+        QTest::newRow("no timer")
+            << "1/0/ 2/0/" << false << int(HeatScheduler::Stop::NoTimer)
+            << "No lanes used information is available.\n You must connect Korvex II first."
+            << QStringList{"CountHowMany"};
+    }
+
+    void preconditions()
+    {
+        QFETCH(QString, racers);
+        QFETCH(bool, timer);
+        QFETCH(int, stop);
+        QFETCH(QString, message);
+        QFETCH(QStringList, calls);
+
+        RaceFixture fx;
+        fx.seed(racers);
+        const QString before = fx.snapshot();
+        RecordingUi ui(fx);
+        int repairs = 0;
+        HeatScheduler scheduler(*fx.session, fx.progress, ui, [&repairs] { ++repairs; });
+        const auto out = scheduler.CreateHeatOrder(timer);
+        QCOMPARE(int(out.stop), stop);
+        QCOMPARE(fx.dialogs.texts("notice"), QStringList{message});
+        QCOMPARE(ui.calls, calls);
+        QCOMPARE(repairs, 0);
+        QCOMPARE(fx.snapshot(), before);
+        QCOMPARE(fx.progress.CreateRunsCaption, QString("Create Heat Order"));
+    }
+
+    // A failure while storing leaves the racers as they were and the screen usable.
+    void failureStoresNothing()
+    {
+        RaceFixture fx;
+        fx.setLanes(15);
+        fx.addRacers(6);
+        const QString before = fx.snapshot();
+        fx.store().exec("CREATE TEMP TRIGGER refuse_car_5 BEFORE UPDATE ON main.Racers "
+                        "WHEN NEW.CAR_NUM = 5 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        RecordingUi ui(fx);
+        try {
+            createHeatOrder(fx, ui);
+            QFAIL("scheduling reported success although the racers could not be stored");
+        } catch (const HkError& e) {
+            QVERIFY(e.message().contains("disk full"));
+        }
+        fx.store().exec("DROP TRIGGER refuse_car_5");
+        QCOMPARE(fx.snapshot(), before);
+        QVERIFY(!ui.calls.contains("showRacePage"));
+        const QStringList tail = ui.calls.mid(ui.calls.indexOf("progressHide"));
+        QCOMPARE(tail, (QStringList{"progressHide", "buttons Create Heat Order|Schedule|on", "restoreCursor",
+                                    "enableMainWindow", "CaptionCalculate"}));
+        QCOMPARE(fx.progress.CreateRunsCaption, QString("Create Heat Order"));
+        QCOMPARE(ui.view.RVScheduled, QString("0"));
+        QVERIFY(ui.view.btCreateRuns.enabled);
+
+        // Once the fault is gone the same period is scheduled in full.
+        const auto out = createHeatOrder(fx);
+        QCOMPARE(out.placed, 6);
+        QCOMPARE(fx.schedule(), QString("1@1 2@2 3@3 | 5@1 6@2 4@4"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHeatScheduling)
+#include "test_heat_scheduling.moc"
