@@ -34,6 +34,7 @@ bool Heatkeeper::start()
     try {
         m_form = std::make_unique<TForm1>(m_session, m_dialogs);
         m_splash = std::make_unique<TSplashScreen>();
+        m_form->setSplash(m_splash.get());
     } catch (const HkError& e) {
         m_dialogs.critical(startupErrorText("HkError", e.message()));
         return false;

@@ -9,10 +9,14 @@
 #include "screens/ReRaceScreen.h"
 #include "screens/ReportsScreen.h"
 #include "screens/SetupScreen.h"
+#include "TSplashScreen.h"
 #include "store/RaceSession.h"
+#include "timer/GroupTablePortMemory.h"
+#include "timer/TimerLink.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QTabBar>
@@ -20,8 +24,12 @@
 #include <QTimer>
 
 TForm1::TForm1(RaceSession& session, Dialogs& dialogs, QWidget* parent)
-    : QMainWindow(parent), m_session(session), m_dialogs(dialogs)
+    : QMainWindow(parent), m_session(session), m_dialogs(dialogs),
+      m_portMemory(std::make_unique<GroupTablePortMemory>(session.folder().path()))
 {
+    m_timer = new TimerLink(dialogs, *m_portMemory, {}, this);
+    m_timer->setRaceSettings(&m_session.settings());
+
     setObjectName("Form1");
     setWindowTitle(" ");
     setMinimumSize(640, 480);
@@ -37,12 +45,12 @@ TForm1::TForm1(RaceSession& session, Dialogs& dialogs, QWidget* parent)
     tabFont.setBold(true);
     tabFont.setPixelSize(19);
     Z->tabBar()->setFont(tabFont);
-    Setup = new SetupScreen(session, dialogs, Z);
-    Entries = new EntriesScreen(session, dialogs, Z);
-    Race = new RaceScreen(session, dialogs, Z);
-    Reports = new ReportsScreen(session, dialogs, Z);
-    ReRace = new ReRaceScreen(session, dialogs, Z);
-    Hidden = new HiddenScreen(session, dialogs, Z);
+    Setup = new SetupScreen(*this, Z);
+    Entries = new EntriesScreen(*this, Z);
+    Race = new RaceScreen(*this, Z);
+    Reports = new ReportsScreen(*this, Z);
+    ReRace = new ReRaceScreen(*this, Z);
+    Hidden = new HiddenScreen(*this, Z);
     Z->addTab(Setup, SetupScreen::kCaption);
     Z->addTab(Entries, EntriesScreen::kCaption);
     Z->addTab(Race, RaceScreen::kCaption);
@@ -76,6 +84,53 @@ TForm1::TForm1(RaceSession& session, Dialogs& dialogs, QWidget* parent)
     });
     // Opening a race ends on the Setup tab.
     connect(&m_session, &RaceSession::raceOpened, this, &TForm1::showSetupTab);
+    connect(Z, &QTabWidget::currentChanged, this, &TForm1::ZChange);
+
+    connect(m_timer, &TimerLink::mainCaptionChanged, this, &QWidget::setWindowTitle);
+    connect(m_timer, &TimerLink::progressMaximumChanged, ProgressBar, &QProgressBar::setMaximum);
+    connect(m_timer, &TimerLink::progressPositionChanged, ProgressBar, &QProgressBar::setValue);
+    connect(m_timer, &TimerLink::progressVisibleChanged, ProgressBar, &QWidget::setVisible);
+    connect(m_timer, &TimerLink::mainWindowEnabledChanged, this, &QWidget::setEnabled);
+    connect(m_timer, &TimerLink::mainWindowRaised, this, [this] {
+        raise();
+        activateWindow();
+    });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::setSplash(TSplashScreen* splash)
+{
+    m_splash = splash;
+    connect(m_timer, &TimerLink::splashCaptionChanged, splash, &QWidget::setWindowTitle);
+    connect(m_timer, &TimerLink::splashVisibleChanged, splash, [splash](bool visible) {
+        splash->setVisible(visible);
+        if (visible)
+            splash->repaint();
+    });
+    connect(m_timer, &TimerLink::splashLabel4Changed, splash->Label4, &QLabel::setText);
+    connect(m_timer, &TimerLink::splashLabel5Changed, splash->Label5, &QLabel::setText);
+    connect(&m_session, &RaceSession::splashRequested, splash, &QWidget::setVisible);
+}
+
+void TForm1::CaptionCalculate()
+{
+    TimerLaneFacts facts;
+    facts.TimerConnected = m_timer->TimerConnected();
+    facts.TimerLaneMask = m_timer->settings().TimerLaneMask;
+    facts.CaptionPrefix = m_timer->CaptionPrefix();
+    const ProgressView view = m_progress.CaptionCalculate(m_session, facts);
+    setWindowTitle(view.windowCaption);
+    FileClearHeatData->setEnabled(view.FileClearHeatDataEnabled);
+    FileClearThisPeriodOnly->setEnabled(view.FileClearThisPeriodOnlyEnabled);
+    emit progressChanged(view);
+}
+
+void TForm1::ZChange(int)
+{
+    CaptionCalculate();
+    if (m_splash)
+        m_splash->hide();
 }
 
 QAction* TForm1::addItem(QMenu* menu, const char* name, const QString& caption)
@@ -128,7 +183,8 @@ void TForm1::buildMenu()
 
 void TForm1::updateCaption()
 {
-    setWindowTitle(kCaptionPrefix + m_session.RaceName());
+    m_timer->setRaceName(m_session.RaceName());
+    setWindowTitle(m_timer->CaptionPrefix() + m_session.RaceName());
 }
 
 void TForm1::applyHints()
@@ -175,6 +231,7 @@ void TForm1::closeEvent(QCloseEvent* event)
 {
     if (!m_shuttingDown) {
         m_shuttingDown = true;
+        m_timer->stopWaiting();
         try {
             if (m_session.store().isOpen())
                 m_session.StoreUserSettings();

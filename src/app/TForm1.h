@@ -1,8 +1,15 @@
 #pragma once
 
+#include "racing/ProgressView.h"
+#include "racing/RaceProgress.h"
+
 #include <QMainWindow>
+#include <memory>
 
 class Dialogs;
+class PortMemory;
+class TimerLink;
+class TSplashScreen;
 class HintController;
 class QAction;
 class QMenu;
@@ -23,8 +30,18 @@ class TForm1 : public QMainWindow
     Q_OBJECT
 public:
     TForm1(RaceSession& session, Dialogs& dialogs, QWidget* parent = nullptr);
+    ~TForm1() override;
 
-    static constexpr const char* kCaptionPrefix = "Korvex II - Heatkeeper - ";
+    RaceSession& session() { return m_session; }
+    Dialogs& dialogs() { return m_dialogs; }
+    TimerLink& timer() { return *m_timer; }
+    RaceProgress& progress() { return m_progress; }
+    TSplashScreen* splash() const { return m_splash; }
+    // The splash window serves the timer search and the opening of a race.
+    void setSplash(TSplashScreen* splash);
+
+    // Derives the race progress again and shows it everywhere (the screens apply their parts).
+    void CaptionCalculate();
 
     // Opens the race named last, or "Pinewood".
     void Initialize();
@@ -61,6 +78,9 @@ public:
 
     HintController* hints() const { return m_hints; }
 
+signals:
+    void progressChanged(const ProgressView& view);
+
 public slots:
     void FileOpenClick();
     void FileSaveAsClick();
@@ -68,6 +88,8 @@ public slots:
     void Exit1Click();
     void showSetupTab();
     void restoreFromSecondStart();
+    // Every page change: ends a heat wait, recounts, hides the splash/About window.
+    void ZChange(int index);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -79,6 +101,10 @@ private:
 
     RaceSession& m_session;
     Dialogs& m_dialogs;
+    std::unique_ptr<PortMemory> m_portMemory;
+    TimerLink* m_timer = nullptr;
+    RaceProgress m_progress;
+    TSplashScreen* m_splash = nullptr;
     HintController* m_hints = nullptr;
     bool m_shuttingDown = false;
 };

@@ -1,7 +1,8 @@
 #include "EntriesScreen.h"
 
-EntriesScreen::EntriesScreen(RaceSession& session, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), m_session(session), m_dialogs(dialogs)
+#include "app/TForm1.h"
+
+EntriesScreen::EntriesScreen(TForm1& form, QWidget* parent) : QWidget(parent), m_form(form)
 {
     setObjectName("Entries");
 }

@@ -2,19 +2,17 @@
 
 #include <QWidget>
 
-class RaceSession;
-class Dialogs;
+class TForm1;
 
 // The "Entries" tab of the main window.
 class EntriesScreen : public QWidget
 {
     Q_OBJECT
 public:
-    EntriesScreen(RaceSession& session, Dialogs& dialogs, QWidget* parent = nullptr);
+    EntriesScreen(TForm1& form, QWidget* parent = nullptr);
 
     static constexpr const char* kCaption = "Entries";
 
 private:
-    RaceSession& m_session;
-    Dialogs& m_dialogs;
+    TForm1& m_form;
 };

@@ -1,7 +1,8 @@
 #include "HiddenScreen.h"
 
-HiddenScreen::HiddenScreen(RaceSession& session, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), m_session(session), m_dialogs(dialogs)
+#include "app/TForm1.h"
+
+HiddenScreen::HiddenScreen(TForm1& form, QWidget* parent) : QWidget(parent), m_form(form)
 {
     setObjectName("Hidden");
 }

@@ -2,19 +2,17 @@
 
 #include <QWidget>
 
-class RaceSession;
-class Dialogs;
+class TForm1;
 
 // The "Hidden" tab of the main window.
 class HiddenScreen : public QWidget
 {
     Q_OBJECT
 public:
-    HiddenScreen(RaceSession& session, Dialogs& dialogs, QWidget* parent = nullptr);
+    HiddenScreen(TForm1& form, QWidget* parent = nullptr);
 
     static constexpr const char* kCaption = "Hidden";
 
 private:
-    RaceSession& m_session;
-    Dialogs& m_dialogs;
+    TForm1& m_form;
 };

@@ -1,7 +1,8 @@
 #include "RaceScreen.h"
 
-RaceScreen::RaceScreen(RaceSession& session, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), m_session(session), m_dialogs(dialogs)
+#include "app/TForm1.h"
+
+RaceScreen::RaceScreen(TForm1& form, QWidget* parent) : QWidget(parent), m_form(form)
 {
     setObjectName("Race");
 }

@@ -2,19 +2,17 @@
 
 #include <QWidget>
 
-class RaceSession;
-class Dialogs;
+class TForm1;
 
 // The "Race" tab of the main window.
 class RaceScreen : public QWidget
 {
     Q_OBJECT
 public:
-    RaceScreen(RaceSession& session, Dialogs& dialogs, QWidget* parent = nullptr);
+    RaceScreen(TForm1& form, QWidget* parent = nullptr);
 
     static constexpr const char* kCaption = "Race";
 
 private:
-    RaceSession& m_session;
-    Dialogs& m_dialogs;
+    TForm1& m_form;
 };

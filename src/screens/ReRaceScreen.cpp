@@ -1,7 +1,8 @@
 #include "ReRaceScreen.h"
 
-ReRaceScreen::ReRaceScreen(RaceSession& session, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), m_session(session), m_dialogs(dialogs)
+#include "app/TForm1.h"
+
+ReRaceScreen::ReRaceScreen(TForm1& form, QWidget* parent) : QWidget(parent), m_form(form)
 {
     setObjectName("ReRace");
 }

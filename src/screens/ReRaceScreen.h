@@ -2,19 +2,17 @@
 
 #include <QWidget>
 
-class RaceSession;
-class Dialogs;
+class TForm1;
 
 // The "Re-Race" tab of the main window.
 class ReRaceScreen : public QWidget
 {
     Q_OBJECT
 public:
-    ReRaceScreen(RaceSession& session, Dialogs& dialogs, QWidget* parent = nullptr);
+    ReRaceScreen(TForm1& form, QWidget* parent = nullptr);
 
     static constexpr const char* kCaption = "Re-Race";
 
 private:
-    RaceSession& m_session;
-    Dialogs& m_dialogs;
+    TForm1& m_form;
 };

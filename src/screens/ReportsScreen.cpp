@@ -1,7 +1,8 @@
 #include "ReportsScreen.h"
 
-ReportsScreen::ReportsScreen(RaceSession& session, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), m_session(session), m_dialogs(dialogs)
+#include "app/TForm1.h"
+
+ReportsScreen::ReportsScreen(TForm1& form, QWidget* parent) : QWidget(parent), m_form(form)
 {
     setObjectName("Reports");
 }

@@ -2,19 +2,17 @@
 
 #include <QWidget>
 
-class RaceSession;
-class Dialogs;
+class TForm1;
 
 // The "Reports" tab of the main window.
 class ReportsScreen : public QWidget
 {
     Q_OBJECT
 public:
-    ReportsScreen(RaceSession& session, Dialogs& dialogs, QWidget* parent = nullptr);
+    ReportsScreen(TForm1& form, QWidget* parent = nullptr);
 
     static constexpr const char* kCaption = "Reports";
 
 private:
-    RaceSession& m_session;
-    Dialogs& m_dialogs;
+    TForm1& m_form;
 };

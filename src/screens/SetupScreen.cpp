@@ -1,7 +1,8 @@
 #include "SetupScreen.h"
 
-SetupScreen::SetupScreen(RaceSession& session, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), m_session(session), m_dialogs(dialogs)
+#include "app/TForm1.h"
+
+SetupScreen::SetupScreen(TForm1& form, QWidget* parent) : QWidget(parent), m_form(form)
 {
     setObjectName("Setup");
 }

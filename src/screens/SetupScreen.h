@@ -2,19 +2,17 @@
 
 #include <QWidget>
 
-class RaceSession;
-class Dialogs;
+class TForm1;
 
 // The "Setup" tab of the main window.
 class SetupScreen : public QWidget
 {
     Q_OBJECT
 public:
-    SetupScreen(RaceSession& session, Dialogs& dialogs, QWidget* parent = nullptr);
+    SetupScreen(TForm1& form, QWidget* parent = nullptr);
 
     static constexpr const char* kCaption = "Setup";
 
 private:
-    RaceSession& m_session;
-    Dialogs& m_dialogs;
+    TForm1& m_form;
 };
