@@ -36,11 +36,13 @@ bool HeatDataClearing::FileClearThisPeriodOnly(RaceRecalculation& recalc, int Cu
     // The last racer in speed order: running, without a heat waiting when any such racer exists.
     int n = 0;
     bool resultsOfPeriod = false;
-    QSqlQuery q = store.exec("SELECT HEATS_RUN, NOT_ASSIGNED FROM Racers "
-                             "ORDER BY RUNNING DESC, NOT_ASSIGNED DESC, R_AVG DESC, RecordID DESC LIMIT 1");
-    if (q.next()) {
-        n = q.value(0).toInt();
-        resultsOfPeriod = !q.value(1).isNull() && q.value(1).toInt() != 0;
+    {
+        QSqlQuery q = store.exec("SELECT HEATS_RUN, NOT_ASSIGNED FROM Racers "
+                                 "ORDER BY RUNNING DESC, NOT_ASSIGNED DESC, R_AVG DESC, RecordID DESC LIMIT 1");
+        if (q.next()) {
+            n = q.value(0).toInt();
+            resultsOfPeriod = !q.value(1).isNull() && q.value(1).toInt() != 0;
+        }
     }
 
     QString ask;

@@ -6,7 +6,13 @@
 
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSqlError>
 #include <QSqlQuery>
+
+namespace {
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteNotADatabase = 26;
+} // namespace
 
 QString OpenRaceRepair::schemaOf(TableKind kind)
 {
@@ -45,23 +51,39 @@ void OpenRaceRepair::repairTable(RaceStore& store, TableKind kind)
                            .arg(QFileInfo(path).fileName(), why));
     };
 
+    // Only what SQLite itself calls a damaged file is reported as one; any other error (a busy or
+    // locked file, a full disk) is reported as it is.
+    auto run = [&](const QString& sql) {
+        QSqlQuery q(store.db());
+        q.setForwardOnly(true);
+        if (!q.exec(sql)) {
+            const int code = q.lastError().nativeErrorCode().toInt() & 0xff;
+            if (code == kSqliteCorrupt || code == kSqliteNotADatabase)
+                throw damaged(q.lastError().databaseText());
+            throw HkError(QString("The table file \"%1\" could not be repaired (%2).")
+                              .arg(QFileInfo(path).fileName(), q.lastError().text()));
+        }
+        return q;
+    };
+
     RaceStore::Transaction tx(store);
-    QStringList problems;
-    try {
-        if (store.scalar(QString("SELECT EXISTS (SELECT 1 FROM %1)").arg(table)).toInt() == 0) {
+    {
+        QSqlQuery any = run(QString("SELECT EXISTS (SELECT 1 FROM %1)").arg(table));
+        if (!any.next() || any.value(0).toInt() == 0) {
             tx.commit();
             return;
         }
-        // The named indexes go first: a damaged index is rebuilt rather than reported, and the
-        // check then covers what cannot be rebuilt, the rows themselves.
-        for (const IndexDef& i : schema.indexes)
-            if (!i.primary)
-                store.exec(QString("DROP INDEX IF EXISTS %1.\"%2\"").arg(alias, i.name));
-        QSqlQuery check = store.exec(QString("PRAGMA %1.integrity_check").arg(alias));
+    }
+    // The named indexes go first: a damaged index is rebuilt rather than reported, and the check
+    // then covers what cannot be rebuilt, the rows themselves.
+    for (const IndexDef& i : schema.indexes)
+        if (!i.primary)
+            run(QString("DROP INDEX IF EXISTS %1.\"%2\"").arg(alias, i.name));
+    QStringList problems;
+    {
+        QSqlQuery check = run(QString("PRAGMA %1.integrity_check").arg(alias));
         while (check.next())
             problems << check.value(0).toString();
-    } catch (const HkError& e) {
-        throw damaged(e.message().section('\n', 0, 0));
     }
     if (problems != QStringList{"ok"})
         throw damaged(problems.mid(0, 3).join("; "));
