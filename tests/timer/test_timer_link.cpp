@@ -128,6 +128,7 @@ private slots:
     void commandsAndResultBlockOverTheLine();
     void simulatorGoneDuringQuery();
     void simulatorGoneBeforeSend();
+    void lineFailingDuringSearchIsASilentPort();
 };
 
 void TestTimerLink::waitTicksKeepsEventsFlowing()
@@ -382,6 +383,27 @@ void TestTimerLink::simulatorGoneBeforeSend()
     QCOMPARE(rig.captions(), QStringList({Prefix + "    Connection to Korvex II has been LOST!",
                                           "Confirming Com 6.", Prefix + "Pinewood"}));
     QCOMPARE(rig.link->portNumber(), 6);
+}
+
+void TestTimerLink::lineFailingDuringSearchIsASilentPort()
+{
+    Rig rig("1JGoFYNA");
+    rig.startSim(1, {"--disconnect-after", "1"}); // hangs up on the probe
+    rig.startSim(2);
+
+    rig.link->CheckForSerial();
+
+    // No "LOST" message and no search inside the search: port 1 just did not answer.
+    QCOMPARE(rig.dialogs.texts("notice"),
+             QStringList(
+                 {"Com Port 1 has failed connection\nto Korvex II. Check wiring,\nthen click OK to do a full "
+                  "search.",
+                  "Korvex II found on COM 2"}));
+    QCOMPARE(rig.captions().count("Confirming Com 1."), 1);
+    QVERIFY(rig.captions().contains("Com 1 not found."));
+    QVERIFY(rig.link->TimerConnected());
+    QCOMPARE(rig.link->portNumber(), 2);
+    QCOMPARE(rig.storedName(), QString("1JGoFYNB"));
 }
 
 QTEST_GUILESS_MAIN(TestTimerLink)
