@@ -10,7 +10,12 @@
 #include "screens/ReportsScreen.h"
 #include "screens/SetupScreen.h"
 #include "TSplashScreen.h"
+#include "standings/RaceRecalculation.h"
+#include "store/HeatDataClearing.h"
+#include "store/RaceJoin.h"
 #include "store/RaceSession.h"
+#include "store/RacerImport.h"
+#include "store/TextLogs.h"
 #include "timer/GroupTablePortMemory.h"
 #include "timer/TimerLink.h"
 
@@ -29,6 +34,7 @@ TForm1::TForm1(RaceSession& session, Dialogs& dialogs, QWidget* parent)
 {
     m_timer = new TimerLink(dialogs, *m_portMemory, {}, this);
     m_timer->setRaceSettings(&m_session.settings());
+    m_recalc = new RaceRecalculation(session, this);
 
     setObjectName("Form1");
     setWindowTitle(" ");
@@ -82,8 +88,11 @@ TForm1::TForm1(RaceSession& session, Dialogs& dialogs, QWidget* parent)
         CreateTextLog1->setChecked(m_session.settings().textLogs);
         applyHints();
     });
-    // Opening a race ends on the Setup tab.
-    connect(&m_session, &RaceSession::raceOpened, this, &TForm1::showSetupTab);
+    // Opening a race ends with the full recalculation, which shows the Setup tab.
+    connect(&m_session, &RaceSession::raceOpened, this,
+            [this] { m_recalc->FileRepairDataClick(RaceRecalculation::Sender::None); });
+    connect(m_recalc, &RaceRecalculation::CaptionCalculateRequested, this, &TForm1::CaptionCalculate);
+    connect(m_recalc, &RaceRecalculation::setupTabRequested, this, &TForm1::showSetupTab);
     connect(Z, &QTabWidget::currentChanged, this, &TForm1::ZChange);
 
     connect(m_timer, &TimerLink::mainCaptionChanged, this, &QWidget::setWindowTitle);
@@ -178,6 +187,12 @@ void TForm1::buildMenu()
     connect(FileOpen, &QAction::triggered, this, &TForm1::FileOpenClick);
     connect(FileSaveAs, &QAction::triggered, this, &TForm1::FileSaveAsClick);
     connect(FileDelete, &QAction::triggered, this, &TForm1::FileDeleteClick);
+    connect(FileRepairData, &QAction::triggered, this, &TForm1::FileRepairDataClick);
+    connect(FileClearHeatData, &QAction::triggered, this, &TForm1::FileClearHeatDataClick);
+    connect(FileClearThisPeriodOnly, &QAction::triggered, this, &TForm1::FileClearThisPeriodOnlyClick);
+    connect(CreateTextLog1, &QAction::triggered, this, &TForm1::CreateTextLog1Click);
+    connect(JoinData1, &QAction::triggered, this, &TForm1::JoinData1Click);
+    connect(ImportRacerData1, &QAction::triggered, this, &TForm1::ImportRacerData1Click);
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
 }
 
@@ -222,6 +237,46 @@ void TForm1::FileDeleteClick()
     m_session.deleteRace();
 }
 
+void TForm1::FileRepairDataClick()
+{
+    m_recalc->FileRepairDataClick(RaceRecalculation::Sender::MenuItem);
+}
+
+void TForm1::FileClearHeatDataClick()
+{
+    if (!HeatDataClearing::FileClearHeatData(m_session))
+        return;
+    CaptionCalculate();
+    emit m_recalc->onDeckLaneTextsCleared();
+    showSetupTab();
+}
+
+void TForm1::FileClearThisPeriodOnlyClick()
+{
+    HeatDataClearing::FileClearThisPeriodOnly(*m_recalc, m_progress.CurrentSet, m_progress.CurrentPeriod);
+}
+
+void TForm1::CreateTextLog1Click()
+{
+    // The menu flips its own check: the settings decide it.
+    CreateTextLog1->setChecked(TextLogs::CreateTextLog1Click(m_session.settings(), m_dialogs));
+}
+
+void TForm1::JoinData1Click()
+{
+    RaceJoin::JoinData1Click(*m_recalc);
+}
+
+void TForm1::ImportRacerData1Click()
+{
+    RacerImport::ImportRacerData1Click(*m_recalc, [this] { EntriesExit(); });
+}
+
+void TForm1::EntriesExit()
+{
+    Entries->EntriesExit();
+}
+
 void TForm1::Exit1Click()
 {
     close();
@@ -233,8 +288,10 @@ void TForm1::closeEvent(QCloseEvent* event)
         m_shuttingDown = true;
         m_timer->stopWaiting();
         try {
-            if (m_session.store().isOpen())
+            if (m_session.store().isOpen()) {
+                EntriesExit();
                 m_session.StoreUserSettings();
+            }
         } catch (const HkError& e) {
             // Report it, but a failed store must not keep the operator from leaving.
             m_dialogs.critical(e.message());

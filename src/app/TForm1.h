@@ -8,6 +8,7 @@
 
 class Dialogs;
 class PortMemory;
+class RaceRecalculation;
 class TimerLink;
 class TSplashScreen;
 class HintController;
@@ -36,6 +37,7 @@ public:
     Dialogs& dialogs() { return m_dialogs; }
     TimerLink& timer() { return *m_timer; }
     RaceProgress& progress() { return m_progress; }
+    RaceRecalculation& recalc() { return *m_recalc; }
     TSplashScreen* splash() const { return m_splash; }
     // The splash window serves the timer search and the opening of a race.
     void setSplash(TSplashScreen* splash);
@@ -83,6 +85,14 @@ signals:
 
 public slots:
     void FileOpenClick();
+    void FileRepairDataClick();
+    void FileClearHeatDataClick();
+    void FileClearThisPeriodOnlyClick();
+    void CreateTextLog1Click();
+    void JoinData1Click();
+    void ImportRacerData1Click();
+    // Leaving the entry screen: the racer being edited is stored, incomplete racers go, all is recalculated.
+    void EntriesExit();
     void FileSaveAsClick();
     void FileDeleteClick();
     void Exit1Click();
@@ -103,6 +113,7 @@ private:
     Dialogs& m_dialogs;
     std::unique_ptr<PortMemory> m_portMemory;
     TimerLink* m_timer = nullptr;
+    RaceRecalculation* m_recalc = nullptr;
     RaceProgress m_progress;
     TSplashScreen* m_splash = nullptr;
     HintController* m_hints = nullptr;

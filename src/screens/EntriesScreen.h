@@ -13,6 +13,9 @@ public:
 
     static constexpr const char* kCaption = "Entries";
 
+    // Leaving the screen (and closing the program): incomplete racers go, all is recalculated.
+    void EntriesExit();
+
 private:
     TForm1& m_form;
 };

@@ -105,6 +105,27 @@ private slots:
         QCOMPARE(splash->size(), QSize(500, 300));
     }
 
+    // The file menu reaches the race operations, with their messages.
+    void fileMenuCommands()
+    {
+        QTemporaryDir dir;
+        ScriptedDialogs dialogs;
+        Heatkeeper hk(dialogs, dir.path());
+        QVERIFY(hk.start());
+        hk.form()->FileRepairData->trigger();
+        QCOMPARE(dialogs.texts("notice"),
+                 (QStringList{"Repair Data is intrinsically safe. It uses only the\nbasic entry information and the "
+                              "raw heat data to\nreconstruct all individual and team results.",
+                              "Repair Data Complete"}));
+        dialogs.clear();
+        hk.form()->CreateTextLog1->trigger();
+        QVERIFY(hk.form()->CreateTextLog1->isChecked());
+        QVERIFY(hk.session().settings().textLogs);
+        hk.form()->CreateTextLog1->trigger();
+        QVERIFY(!hk.form()->CreateTextLog1->isChecked());
+        QCOMPARE(dialogs.texts("notice").last(), QString("Text log files have been turned off."));
+    }
+
     void closingStoresTheSettings()
     {
         QTemporaryDir dir;
