@@ -135,6 +135,15 @@ void TForm1::CaptionCalculate()
     emit progressChanged(view);
 }
 
+void TForm1::setGroupingNames(const QStringList& names)
+{
+    QStringList three = names.mid(0, 3);
+    while (three.size() < 3)
+        three << QString();
+    m_groupingNames = three;
+    emit groupingNamesChanged(m_groupingNames);
+}
+
 void TForm1::ZChange(int)
 {
     CaptionCalculate();

@@ -4,6 +4,7 @@
 #include "racing/RaceProgress.h"
 
 #include <QMainWindow>
+#include <QStringList>
 #include <memory>
 
 class Dialogs;
@@ -80,8 +81,14 @@ public:
 
     HintController* hints() const { return m_hints; }
 
+    // The three grouping names as last applied: team report buttons, entry-screen group
+    // labels, race-screen group heading and report headings all take them from here.
+    const QStringList& groupingNames() const { return m_groupingNames; }
+    void setGroupingNames(const QStringList& names);
+
 signals:
     void progressChanged(const ProgressView& view);
+    void groupingNamesChanged(const QStringList& names);
 
 public slots:
     void FileOpenClick();
@@ -118,4 +125,5 @@ private:
     TSplashScreen* m_splash = nullptr;
     HintController* m_hints = nullptr;
     bool m_shuttingDown = false;
+    QStringList m_groupingNames{QString(), QString(), QString()};
 };
