@@ -11,6 +11,7 @@
 #include "screens/SetupScreen.h"
 #include "TSplashScreen.h"
 #include "standings/RaceRecalculation.h"
+#include "standings/Standings.h"
 #include "store/HeatDataClearing.h"
 #include "store/RaceJoin.h"
 #include "store/RaceSession.h"
@@ -133,6 +134,10 @@ void TForm1::CaptionCalculate()
     FileClearHeatData->setEnabled(view.FileClearHeatDataEnabled);
     FileClearThisPeriodOnly->setEnabled(view.FileClearThisPeriodOnlyEnabled);
     emit progressChanged(view);
+    // The record line belongs to every recount: the race page and the reports show it.
+    const AverageRecord record = Standings::CalcAverageRecord(m_session.store());
+    m_session.RecordTime = record.RecordTime;
+    emit m_recalc->averageRecordChanged(record);
 }
 
 void TForm1::setGroupingNames(const QStringList& names)
