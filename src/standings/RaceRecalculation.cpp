@@ -57,7 +57,7 @@ RaceRecalculation::Outcome RaceRecalculation::rebuild()
     model.places(m_session.settings().TieTime);
     model.writeRacers(store);
     model.writeTeams(store);
-    out.record = Standings::CalcAverageRecord(store);
+    out.record = model.averageRecord(QLocale::system());
     tx.commit();
     return out;
 }

@@ -1,5 +1,6 @@
 #include "StandingsModel.h"
 
+#include "Standings.h"
 #include "StandingsMath.h"
 #include "core/HkError.h"
 #include "store/RaceStore.h"
@@ -269,4 +270,66 @@ void StandingsModel::writeTeams(RaceStore& store) const
     for (const Team& t : m_teams)
         ins.run({t.GroupN, t.Team, t.Runs ? QVariant(*t.Runs) : QVariant(QMetaType(QMetaType::Int)),
                  t.T_Avg ? QVariant(*t.T_Avg) : QVariant(QMetaType(QMetaType::Double))});
+}
+
+AverageRecord StandingsModel::averageRecord(const QLocale& locale) const
+{
+    // Racers that may hold the record, by car number (a number may be shared).
+    std::unordered_multimap<int, const RacerRow*> holders;
+    for (const RacerRow& r : m_racers)
+        if (r.CAR_NUM && r.RUNNING && r.isCompeting())
+            holders.emplace(*r.CAR_NUM, &r);
+
+    // The record holder: the fastest time; among equal times the first in the detail report's
+    // order (most heats, best average), then order of entry of racer and result.
+    const RacerRow* best = nullptr;
+    const HeatRow* bestHeat = nullptr;
+    auto before = [](const HeatRow& h, const RacerRow& r, const HeatRow& bh, const RacerRow& br) {
+        if (h.TIME != bh.TIME)
+            return h.TIME < bh.TIME;
+        if (r.HEATS_RUN != br.HEATS_RUN)
+            return r.HEATS_RUN > br.HEATS_RUN;
+        if (r.R_AVG != br.R_AVG)
+            return r.R_AVG < br.R_AVG;
+        if (r.RecordID != br.RecordID)
+            return r.RecordID < br.RecordID;
+        return h.RecordID < bh.RecordID;
+    };
+    std::array<qint64, 6> laneRuns{};
+    std::array<double, 6> laneSums{};
+    for (const HeatRow& h : m_heats) {
+        if (h.TIME <= 0 || h.LANE < 1 || h.LANE > 6)
+            continue;
+        ++laneRuns[h.LANE - 1];
+        laneSums[h.LANE - 1] += h.TIME;
+        auto [from, to] = holders.equal_range(h.CAR_NUM);
+        for (auto it = from; it != to; ++it)
+            if (!best || before(h, *it->second, *bestHeat, *best)) {
+                best = it->second;
+                bestHeat = &h;
+            }
+    }
+
+    AverageRecord out;
+    QString time, car, first, last;
+    if (best && bestHeat->TIME <= 999.0) {
+        out.RecordTime = bestHeat->TIME;
+        car = QString::number(*best->CAR_NUM);
+        first = best->FIRST;
+        last = best->LAST;
+        if (out.RecordTime < 900.0)
+            time = Standings::timeText(out.RecordTime, locale);
+    }
+    out.recordLine = "Record - " + time + "  Car #" + car + "  " + first + " " + last;
+
+    QStringList lanes;
+    for (int lane = 1; lane <= 6; ++lane) {
+        const qint64 count = laneRuns[lane - 1];
+        if (count > 0)
+            lanes << QString("%1/%2:%3").arg(lane).arg(count).arg(
+                         Standings::timeText(laneSums[lane - 1] / count, locale));
+    }
+    out.laneLine = lanes.join("    ");
+    out.laneHeading = out.laneLine.isEmpty() ? QString() : QString("Lane / Runs : Avg");
+    return out;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "AverageRecord.h"
 #include "store/RaceRows.h"
 
+#include <QLocale>
 #include <QStringList>
 #include <array>
 #include <optional>
@@ -39,6 +41,10 @@ public:
     void teamAverages();
     // PLACE of every running, competing racer.
     void places(double tieTimeMs);
+
+    // The track record among running, competing racers and the average of each lane, from the
+    // figures held now (after racerAverages they are the fresh ones).
+    AverageRecord averageRecord(const QLocale& locale) const;
 
     // Deletes the dropped racers and stores the figures that changed.
     void writeRacers(RaceStore& store) const;

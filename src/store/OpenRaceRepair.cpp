@@ -5,6 +5,7 @@
 #include "core/HkError.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -74,21 +75,44 @@ void OpenRaceRepair::repairTable(RaceStore& store, TableKind kind)
             return;
         }
     }
-    // The named indexes go first: a damaged index is rebuilt rather than reported, and the check
-    // then covers what cannot be rebuilt, the rows themselves.
-    for (const IndexDef& i : schema.indexes)
-        if (!i.primary)
-            run(QString("DROP INDEX IF EXISTS %1.\"%2\"").arg(alias, i.name));
-    QStringList problems;
-    {
+    auto integrityProblems = [&] {
+        QStringList problems;
         QSqlQuery check = run(QString("PRAGMA %1.integrity_check").arg(alias));
         while (check.next())
             problems << check.value(0).toString();
+        return problems;
+    };
+    // A sound file whose indexes are those of the descriptor keeps them: rebuilding would give
+    // the same indexes at many times the cost.
+    bool sound = integrityProblems() == QStringList{"ok"};
+    if (sound) {
+        QHash<QString, QString> existing;
+        QSqlQuery q(store.db());
+        q.setForwardOnly(true);
+        q.prepare(QString("SELECT name, sql FROM %1.sqlite_master WHERE type = 'index' AND tbl_name = ?").arg(alias));
+        q.addBindValue(schema.tableName);
+        if (!q.exec())
+            throw HkError(QString("The table file \"%1\" could not be repaired (%2).")
+                              .arg(QFileInfo(path).fileName(), q.lastError().text()));
+        while (q.next())
+            existing.insert(q.value(0).toString(), q.value(1).toString());
+        for (const IndexDef& i : schema.indexes)
+            if (!i.primary
+                && existing.value(i.name) != QString("CREATE INDEX \"%1\" ON %2 (%3)").arg(i.name, schema.tableName, i.columns))
+                sound = false;
     }
-    if (problems != QStringList{"ok"})
-        throw damaged(problems.mid(0, 3).join("; "));
-    for (const QString& sql : schema.createIndexSql(alias))
-        store.exec(sql);
+    if (!sound) {
+        // The named indexes go first: a damaged index is rebuilt rather than reported, and the
+        // check then covers what cannot be rebuilt, the rows themselves.
+        for (const IndexDef& i : schema.indexes)
+            if (!i.primary)
+                run(QString("DROP INDEX IF EXISTS %1.\"%2\"").arg(alias, i.name));
+        const QStringList problems = integrityProblems();
+        if (problems != QStringList{"ok"})
+            throw damaged(problems.mid(0, 3).join("; "));
+        for (const QString& sql : schema.createIndexSql(alias))
+            store.exec(sql);
+    }
     for (const QString& sql : schema.createTriggerSql(alias))
         store.exec(sql);
     tx.commit();

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QFileInfo>
 #include <algorithm>
 #include <map>
@@ -401,6 +402,26 @@ private slots:
         QCOMPARE(f.dialogs.texts("notice"), QStringList{RaceRecalculation::explanationText()});
         f.store().exec("DROP TRIGGER temp.refuse");
         recalc.FileRepairDataClick(RaceRecalculation::Sender::Other);
+        QCOMPARE(f.racerFigures(), QStringList{"1|Ann|3.0000|1|1"});
+    }
+
+    // A lost index, or one that differs from the descriptor, is rebuilt as the descriptor has it.
+    void repairRestoresTheDescriptorsIndexes()
+    {
+        StandingsFixture f;
+        f.addRacer("1|Ann|Lee");
+        f.addHeat("1|2|3.0");
+        f.store().exec("DROP INDEX heats.lane");
+        f.store().exec("DROP INDEX heats.Car_Num");
+        f.store().exec("CREATE INDEX heats.Car_Num ON Heats (TIME)");
+        RaceRecalculation recalc(*f.session);
+        recalc.FileRepairDataClick(RaceRecalculation::Sender::Other);
+        QSqlQuery q = f.store().exec("SELECT name, sql FROM heats.sqlite_master WHERE type = 'index' ORDER BY name");
+        QStringList indexes;
+        while (q.next())
+            indexes << q.value(0).toString() + ": " + q.value(1).toString();
+        QCOMPARE(indexes, (QStringList{"Car_Num: CREATE INDEX \"Car_Num\" ON Heats (CAR_NUM)",
+                                       "lane: CREATE INDEX \"lane\" ON Heats (LANE)"}));
         QCOMPARE(f.racerFigures(), QStringList{"1|Ann|3.0000|1|1"});
     }
 
