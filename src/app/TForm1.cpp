@@ -1,5 +1,6 @@
 #include "TForm1.h"
 
+#include "EnterAsTab.h"
 #include "HintController.h"
 #include "core/Dialogs.h"
 #include "core/HkError.h"
@@ -82,6 +83,7 @@ TForm1::TForm1(RaceSession& session, Dialogs& dialogs, QWidget* parent)
     menuBar()->setCornerWidget(ProgressBar, Qt::TopRightCorner);
 
     m_hints = new HintController(this);
+    new EnterAsTab(this, Z);
 
     connect(&m_session, &RaceSession::raceNameChanged, this, &TForm1::updateCaption);
     connect(&m_session, &RaceSession::setupTabRequested, this, &TForm1::showSetupTab);

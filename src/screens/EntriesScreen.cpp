@@ -1,14 +1,716 @@
 #include "EntriesScreen.h"
 
+#include "GroupComboBox.h"
 #include "app/TForm1.h"
+#include "core/Dialogs.h"
+#include "standings/RaceRecalculation.h"
+#include "standings/Standings.h"
+#include "store/RaceSession.h"
 #include "store/RacerEntryOps.h"
 
-EntriesScreen::EntriesScreen(TForm1& form, QWidget* parent) : QWidget(parent), m_form(form)
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+QLabel* label(QWidget* parent, const char* name, const QString& text, const QString& hint = {})
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setToolTip(hint);
+    return l;
+}
+
+QLineEdit* edit(QWidget* parent, const char* name, int maxLength, const QString& hint = {})
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setMaxLength(maxLength);
+    e->setToolTip(hint);
+    return e;
+}
+
+QFont bold(QFont f)
+{
+    f.setBold(true);
+    return f;
+}
+} // namespace
+
+EntriesScreen::EntriesScreen(TForm1& form, QWidget* parent)
+    : QWidget(parent), m_form(form), m_browser(form.session().store())
 {
     setObjectName("Entries");
+    buildControls();
+
+    connect(&m_form.recalc(), &RaceRecalculation::teamNamesRebuilt, this, &EntriesScreen::applyTeamNames);
+    connect(&m_form, &TForm1::groupingNamesChanged, this, &EntriesScreen::setGroupingNames);
+    // Another race: nothing of the old one may be written into the new one.
+    connect(&m_form.session(), &RaceSession::raceOpened, this, [this] {
+        m_browser.clear();
+        m_entered = false;
+    });
+    if (m_form.Z)
+        connect(m_form.Z, &QTabWidget::currentChanged, this, &EntriesScreen::pageChanged);
+    const QStringList names = m_form.groupingNames();
+    if (!names.join(QString()).isEmpty())
+        setGroupingNames(names);
+}
+
+void EntriesScreen::buildControls()
+{
+    Label15 = label(this, "Label15", "Korvex II");
+    Label12 = label(this, "Label12", "Racer Entry");
+    QFont heading = Label15->font();
+    heading.setPointSize(heading.pointSize() + 8);
+    heading.setBold(true);
+    Label15->setFont(heading);
+    Label12->setFont(heading);
+
+    Label1 = label(this, "Label1", "*Car #");
+    Label1->setFont(bold(Label1->font()));
+    EditCAR_NUM = edit(this, "EditCAR_NUM", 5);
+    Label2 = label(this, "Label2", "*First Name");
+    Label2->setFont(bold(Label2->font()));
+    EditFIRST = edit(this, "EditFIRST", 15);
+    Label3 = label(this, "Label3", "Last Name", "The racer's last name");
+    EditLAST = edit(this, "EditLAST", 15, "The racer's last name");
+    LabelGroup1 = label(this, "LabelGroup1", "GroupA");
+    LabelGroup2 = label(this, "LabelGroup2", "GroupB");
+    LabelGroup3 = label(this, "LabelGroup3", "GroupC");
+    ComboGroup1 = new GroupComboBox(this);
+    ComboGroup1->setObjectName("ComboGroup1");
+    ComboGroup2 = new GroupComboBox(this);
+    ComboGroup2->setObjectName("ComboGroup2");
+    ComboGroup3 = new GroupComboBox(this);
+    ComboGroup3->setObjectName("ComboGroup3");
+    Label11 = label(this, "Label11", "Miscellaneous");
+    EditMISC = edit(this, "EditMISC", 35);
+    LRunSel = label(this, "LRunSel", "*Running", "Double click \"Running\" for set ALL dialog.");
+    LRunSel->setFont(bold(LRunSel->font()));
+    CBRunning = new QCheckBox("No", this);
+    CBRunning->setObjectName("CBRunning");
+    Label27 = label(this, "Label27", "Add", "Add a new Racer.");
+    DBNavigatorAdd = new RecordNavigator({RecordNavigator::Button::Insert}, {"Add a new Racer.   "}, this);
+    DBNavigatorAdd->setObjectName("DBNavigatorAdd");
+    DBNavigatorAdd->setToolTip("Add a new Racer.   ");
+    Label5 = label(this, "Label5", "First       Prev       Next       Last      Delete");
+    DBNavigator = new RecordNavigator({RecordNavigator::Button::First, RecordNavigator::Button::Prior,
+                                       RecordNavigator::Button::Next, RecordNavigator::Button::Last,
+                                       RecordNavigator::Button::Delete},
+                                      {"   First record   ", "   Previous record   ",
+                                       "   Next record - Hold to scroll  ", "   Last record   ",
+                                       "   Delete record   "},
+                                      this);
+    DBNavigator->setObjectName("DBNavigator");
+    DBNavigator->setToolTip("Browse through the racer records.");
+    lEntries = label(this, "lEntries", "Entries 0");
+    LRunVal = label(this, "LRunVal", "Running 0");
+    Label9 = label(this, "Label9", "* required field for Entry to race.",
+                   "You must have a Car #, First Name and Running.");
+    Label7 = label(this, "Label7", "Entry Display Order", "Sets the order that entries appear on this screen.");
+    rbCar = new QRadioButton("Car#", this);
+    rbCar->setObjectName("rbCar");
+    rbCar->setToolTip("From lowest car number to highest car number.");
+    rbCar->setChecked(true);
+    rbName = new QRadioButton("Last Name", this);
+    rbName->setObjectName("rbName");
+    rbName->setToolTip("Alphabetically by last name, then first name.");
+    auto* order = new QButtonGroup(this);
+    order->addButton(rbCar);
+    order->addButton(rbName);
+    HelpEntry = new QPushButton("Help", this);
+    HelpEntry->setObjectName("HelpEntry");
+    HelpEntry->setToolTip("Click for detailed help information..");
+    HelpEntry->setFocusPolicy(Qt::NoFocus);
+    Image1 = label(this, "Image1", QString(), "Be sure you test each car on the track before the race begins.");
+    Image1->setPixmap(QPixmap(":/splash.png").scaled(160, 100, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+
+    auto* grid = new QGridLayout;
+    int row = 0;
+    auto addField = [&](QLabel* l, QWidget* w) {
+        grid->addWidget(l, row, 0, Qt::AlignRight);
+        grid->addWidget(w, row, 1);
+        ++row;
+    };
+    addField(Label1, EditCAR_NUM);
+    addField(Label2, EditFIRST);
+    addField(Label3, EditLAST);
+    addField(LabelGroup1, ComboGroup1);
+    addField(LabelGroup2, ComboGroup2);
+    addField(LabelGroup3, ComboGroup3);
+    addField(Label11, EditMISC);
+    addField(LRunSel, CBRunning);
+    grid->setColumnStretch(2, 1);
+    EditCAR_NUM->setMaximumWidth(90);
+    for (GroupComboBox* c : {ComboGroup1, ComboGroup2, ComboGroup3})
+        c->setMinimumWidth(120);
+    EditMISC->setMinimumWidth(320);
+
+    auto* nav = new QGridLayout;
+    nav->addWidget(Label27, 0, 0);
+    nav->addWidget(Label5, 0, 1);
+    nav->addWidget(DBNavigatorAdd, 1, 0);
+    nav->addWidget(DBNavigator, 1, 1);
+    nav->setColumnStretch(2, 1);
+
+    auto* counters = new QHBoxLayout;
+    counters->addWidget(lEntries);
+    counters->addSpacing(40);
+    counters->addWidget(LRunVal);
+    counters->addStretch();
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(Image1);
+    side->addSpacing(20);
+    side->addWidget(Label7);
+    side->addWidget(rbCar);
+    side->addWidget(rbName);
+    side->addSpacing(20);
+    side->addWidget(HelpEntry);
+    side->addStretch();
+
+    auto* left = new QVBoxLayout;
+    auto* headings = new QHBoxLayout;
+    headings->addWidget(Label15);
+    headings->addSpacing(30);
+    headings->addWidget(Label12);
+    headings->addStretch();
+    left->addLayout(headings);
+    left->addLayout(grid);
+    left->addSpacing(10);
+    left->addLayout(nav);
+    left->addSpacing(10);
+    left->addLayout(counters);
+    left->addWidget(Label9);
+    left->addStretch();
+
+    auto* outer = new QHBoxLayout(this);
+    outer->addLayout(left, 1);
+    outer->addLayout(side);
+
+    // Tab order, which Enter follows too.
+    const QList<QWidget*> chain{EditCAR_NUM, EditFIRST, EditLAST, ComboGroup1,  ComboGroup2, ComboGroup3,
+                                EditMISC,    CBRunning, DBNavigatorAdd, DBNavigator, rbCar,       rbName};
+    for (int i = 0; i + 1 < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i], chain[i + 1]);
+
+    for (QWidget* w : {static_cast<QWidget*>(EditCAR_NUM), static_cast<QWidget*>(EditFIRST),
+                       static_cast<QWidget*>(EditLAST), static_cast<QWidget*>(EditMISC),
+                       static_cast<QWidget*>(ComboGroup1), static_cast<QWidget*>(ComboGroup2),
+                       static_cast<QWidget*>(ComboGroup3), static_cast<QWidget*>(CBRunning),
+                       static_cast<QWidget*>(rbCar), static_cast<QWidget*>(rbName), static_cast<QWidget*>(LRunSel),
+                       static_cast<QWidget*>(LRunVal)})
+        w->installEventFilter(this);
+
+    connect(CBRunning, &QCheckBox::clicked, this, &EntriesScreen::CBRunningClick);
+    connect(rbCar, &QRadioButton::clicked, this, &EntriesScreen::rbCarClick);
+    connect(rbName, &QRadioButton::clicked, this, &EntriesScreen::rbNameClick);
+    connect(HelpEntry, &QPushButton::clicked, this, &EntriesScreen::HelpEntriesClick);
+    connect(DBNavigatorAdd, &RecordNavigator::beforeAction, this, &EntriesScreen::DBNavigatorBeforeAction);
+    connect(DBNavigatorAdd, &RecordNavigator::clicked, this, &EntriesScreen::DBNavigatorAddClick);
+    connect(DBNavigator, &RecordNavigator::beforeAction, this, &EntriesScreen::DBNavigatorBeforeAction);
+    connect(DBNavigator, &RecordNavigator::clicked, this, &EntriesScreen::DBNavigatorAction);
+    ShowRunningState();
+}
+
+RaceStore& EntriesScreen::store()
+{
+    return m_form.session().store();
+}
+
+bool EntriesScreen::storeOpen()
+{
+    return m_form.session().store().isOpen();
+}
+
+GroupComboBox* EntriesScreen::combo(int k) const
+{
+    return k == 1 ? ComboGroup1 : k == 2 ? ComboGroup2 : ComboGroup3;
+}
+
+void EntriesScreen::pageChanged(int index)
+{
+    QWidget* page = m_form.Z->widget(index);
+    if (page == this) {
+        EntriesEnter();
+    } else if (m_entered) {
+        m_entered = false;
+        EntriesExit();
+    }
+}
+
+void EntriesScreen::setGroupingNames(const QStringList& names)
+{
+    LabelGroup1->setText(names.value(0));
+    LabelGroup2->setText(names.value(1));
+    LabelGroup3->setText(names.value(2));
+}
+
+void EntriesScreen::applyTeamNames(const TeamNameLists& lists)
+{
+    for (int k = 1; k <= 3; ++k) {
+        m_showing = true;
+        combo(k)->setTeams(lists[k - 1]);
+        m_showing = false;
+    }
+    showRecord();
+}
+
+void EntriesScreen::showRecord()
+{
+    m_showing = true;
+    const std::optional<RacerRow> row = storeOpen() ? m_browser.currentRow() : std::nullopt;
+    if (row) {
+        EditCAR_NUM->setText(row->CAR_NUM ? QString::number(*row->CAR_NUM) : QString());
+        EditFIRST->setText(row->FIRST);
+        EditLAST->setText(row->LAST);
+        for (int k = 1; k <= 3; ++k)
+            combo(k)->showValue(row->group(k));
+        EditMISC->setText(row->MISC);
+        CBRunning->setChecked(row->RUNNING);
+        m_firstHadPeriod = row->FIRST.startsWith('.');
+    } else {
+        for (QLineEdit* e : {EditCAR_NUM, EditFIRST, EditLAST, EditMISC})
+            e->clear();
+        for (int k = 1; k <= 3; ++k)
+            combo(k)->showValue(QString());
+        CBRunning->setChecked(false);
+        m_firstHadPeriod = false;
+    }
+    if (QLineEdit* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget()); focused && isAncestorOf(focused))
+        focused->selectAll();
+    m_showing = false;
+    ShowRunningState();
+}
+
+void EntriesScreen::postFields()
+{
+    if (!storeOpen() || m_browser.current() == 0)
+        return;
+    std::optional<RacerRow> row = store().racer(m_browser.current());
+    if (!row)
+        return;
+    RacerRow r = *row;
+    r.FIRST = EditFIRST->text();
+    r.LAST = EditLAST->text();
+    r.GROUP1 = ComboGroup1->currentText().toUpper();
+    r.GROUP2 = ComboGroup2->currentText().toUpper();
+    r.GROUP3 = ComboGroup3->currentText().toUpper();
+    r.MISC = EditMISC->text();
+    r.RUNNING = CBRunning->isChecked();
+    if (r.FIRST != row->FIRST || r.LAST != row->LAST || r.GROUP1 != row->GROUP1 || r.GROUP2 != row->GROUP2 ||
+        r.GROUP3 != row->GROUP3 || r.MISC != row->MISC || r.RUNNING != row->RUNNING)
+        store().updateRacer(r);
+}
+
+void EntriesScreen::syncCurrentCarNumber()
+{
+    m_form.session().CurrentCarNumber = m_browser.currentCarNumber();
+}
+
+void EntriesScreen::recalculate(const std::function<void(RaceStore&)>& change)
+{
+    const qint64 editing = m_browser.current();
+    RacerEntryOps::recalculateAfter(m_form.recalc(), change);
+    // The rebuild names the first car as current; the operator goes on with the same racer.
+    if (!m_browser.moveTo(editing))
+        m_browser.resync();
+    syncCurrentCarNumber();
+    showRecord();
+    CountHowMany();
+}
+
+void EntriesScreen::CountHowMany()
+{
+    const EntryCounts c = RacerEntryOps::CountHowMany(store());
+    if (!storeOpen())
+        return;
+    lEntries->setText(c.entriesText);
+    LRunVal->setText(c.runningText);
+    RunningCount = c.records == 0 ? 1 : c.RunningCount;
+}
+
+void EntriesScreen::ShowRunningState()
+{
+    if (CBRunning->isChecked()) {
+        CBRunning->setText("Yes");
+        CBRunning->setToolTip("Unclick for racer absent.\nEnter or Tab for Add new racer.");
+    } else {
+        CBRunning->setText("No");
+        CBRunning->setToolTip("Click for racer present.\nEnter or Tab for Add new racer.");
+    }
+}
+
+void EntriesScreen::makeFirstRacer()
+{
+    RacerRow r;
+    r.CAR_NUM = 1;
+    m_browser.moveTo(store().insertRacer(r));
+}
+
+void EntriesScreen::EntriesEnter()
+{
+    CountHowMany();
+    if (!storeOpen())
+        return;
+    m_entered = true;
+    if (store().racerCount() == 0) {
+        makeFirstRacer();
+    } else {
+        const int wanted = m_form.session().CurrentCarNumber;
+        if (m_browser.currentCarNumber() != wanted || !m_browser.currentRow())
+            if (!m_browser.moveToCar(wanted))
+                m_browser.resync();
+    }
+    rbCar->setChecked(m_browser.order() == RacerBrowser::Order::CarNumber);
+    rbName->setChecked(m_browser.order() == RacerBrowser::Order::Name);
+    syncCurrentCarNumber();
+    m_showing = true;
+    const TeamNameLists lists = Standings::FixTeamNames(store());
+    for (int k = 1; k <= 3; ++k)
+        combo(k)->setTeams(lists[k - 1]);
+    m_showing = false;
+    showRecord();
+    EditFIRST->setFocus(Qt::TabFocusReason);
 }
 
 void EntriesScreen::EntriesExit()
 {
+    if (!storeOpen())
+        return;
+    if (m_browser.currentRow()) {
+        if (EditCAR_NUM->text() != QString::number(m_browser.currentCarNumber()))
+            EditCAR_NUMExit();
+        postFields();
+    }
     RacerEntryOps::EntriesExit(m_form.recalc());
+    if (!m_browser.moveTo(m_browser.current()))
+        m_browser.clear();
+}
+
+void EntriesScreen::EditCAR_NUMExit()
+{
+    if (!storeOpen() || m_browser.current() == 0)
+        return;
+    const CarNumberChange change = RacerEntryOps::EditCAR_NUMExit(store(), m_browser.current(), EditCAR_NUM->text());
+    switch (change.kind) {
+    case CarNumberChange::Kind::Rejected: {
+        QApplication::beep();
+        m_showing = true;
+        EditCAR_NUM->setText(QString::number(change.carNumber));
+        m_showing = false;
+        if (m_form.Z->currentWidget() == this && isVisible())
+            EditCAR_NUM->setFocus(Qt::OtherFocusReason);
+        EditCAR_NUM->selectAll();
+        break;
+    }
+    case CarNumberChange::Kind::Jumped:
+        // The fields hold the racer left behind: they are stored before another one is shown.
+        postFields();
+        m_browser.moveTo(change.recordId);
+        showRecord();
+        EditFIRST->setFocus(Qt::TabFocusReason);
+        break;
+    case CarNumberChange::Kind::Renumbered:
+    case CarNumberChange::Kind::Unchanged:
+        m_showing = true;
+        EditCAR_NUM->setText(QString::number(change.carNumber));
+        m_showing = false;
+        break;
+    }
+    syncCurrentCarNumber();
+}
+
+void EntriesScreen::EditFIRSTEnter()
+{
+    const std::optional<RacerRow> row = storeOpen() ? m_browser.currentRow() : std::nullopt;
+    m_firstHadPeriod = row && row->FIRST.startsWith('.');
+}
+
+void EntriesScreen::EditFIRSTExit()
+{
+    postFields();
+    if (EditFIRST->text().startsWith('.') != m_firstHadPeriod) {
+        m_firstHadPeriod = !m_firstHadPeriod;
+        // The racer's standing changes.
+        recalculate([](RaceStore&) {});
+    }
+}
+
+void EntriesScreen::EditGROUPExit()
+{
+    postFields();
+    for (int k = 1; k <= 3; ++k) {
+        const QString team = combo(k)->currentText().toUpper();
+        LastGroups[k - 1] = team;
+        if (RacerEntryOps::addTeamIfMissing(store(), k, team))
+            combo(k)->addTeam(team);
+    }
+}
+
+void EntriesScreen::DBNavigatorBeforeAction()
+{
+    if (!storeOpen())
+        return;
+    postFields();
+    if (const std::optional<RacerRow> row = m_browser.currentRow()) {
+        LastGroups = QStringList{row->GROUP1, row->GROUP2, row->GROUP3};
+        LastRunning = row->RUNNING;
+        LastCarNumberText = row->CAR_NUM ? QString::number(*row->CAR_NUM) : QString();
+    }
+    EditCAR_NUMExit();
+    EditFIRSTExit();
+}
+
+void EntriesScreen::addRacer()
+{
+    FillNewRacer(RacerEntryOps::newRacerCarNumber(store(), m_form.session().CurrentCarNumber));
+    CountHowMany();
+}
+
+void EntriesScreen::FillNewRacer(int n)
+{
+    const qint64 id = RacerEntryOps::FillNewRacer(store(), n, LastGroups, LastRunning);
+    AddPending = false;
+    m_browser.moveTo(id);
+    m_form.session().CurrentCarNumber = n;
+    showRecord();
+    EditFIRST->setFocus(Qt::TabFocusReason);
+    EditFIRST->selectAll();
+}
+
+void EntriesScreen::DBNavigatorAddClick()
+{
+    if (storeOpen())
+        addRacer();
+}
+
+void EntriesScreen::DBNavigatorAction(RecordNavigator::Button b)
+{
+    if (!storeOpen())
+        return;
+    switch (b) {
+    case RecordNavigator::Button::First:
+        m_browser.first();
+        break;
+    case RecordNavigator::Button::Prior:
+        m_browser.prior();
+        break;
+    case RecordNavigator::Button::Next:
+        m_browser.next();
+        break;
+    case RecordNavigator::Button::Last:
+        m_browser.last();
+        break;
+    case RecordNavigator::Button::Delete: {
+        if (m_browser.current() == 0)
+            break;
+        if (m_form.dialogs().confirm("Delete record?", {Dialogs::Button::Ok, Dialogs::Button::Cancel}) !=
+            Dialogs::Button::Ok)
+            break;
+        const QList<qint64> ids = m_browser.ids();
+        const qsizetype i = ids.indexOf(m_browser.current());
+        RacerEntryOps::deleteRacer(store(), m_browser.current());
+        // As a table does: the next racer becomes current, or the one before at the end.
+        const qint64 next = i + 1 < ids.size() ? ids[i + 1] : (i > 0 ? ids[i - 1] : 0);
+        if (!m_browser.moveTo(next))
+            m_browser.resync();
+        // The screen always has a racer to work on.
+        if (m_browser.current() == 0)
+            makeFirstRacer();
+        break;
+    }
+    case RecordNavigator::Button::Insert:
+        break;
+    }
+    DBNavigatorClick(b);
+}
+
+void EntriesScreen::DBNavigatorClick(RecordNavigator::Button)
+{
+    syncCurrentCarNumber();
+    showRecord();
+    if (AddPending)
+        EditFIRST->setFocus(Qt::TabFocusReason);
+    EditFIRSTEnter();
+    ShowRunningState();
+    store().FlushAllTables();
+    CountHowMany();
+}
+
+void EntriesScreen::EditKeyUp(QWidget* control, int key, Qt::KeyboardModifiers modifiers)
+{
+    if (!storeOpen() || m_browser.current() == 0)
+        return;
+    if (key == Qt::Key_Down && !(modifiers & Qt::AltModifier)) {
+        if (ComboGroup1->popupVisible() || (qobject_cast<GroupComboBox*>(control) &&
+                                            static_cast<GroupComboBox*>(control)->popupVisible()))
+            return;
+        AddPending = true;
+        DBNavigatorBeforeAction();
+        addRacer();
+        return;
+    }
+    if (key != Qt::Key_PageUp && key != Qt::Key_PageDown)
+        return;
+    DBNavigatorBeforeAction();
+    RecordNavigator::Button b;
+    if (modifiers & Qt::ControlModifier) {
+        b = key == Qt::Key_PageDown ? RecordNavigator::Button::Last : RecordNavigator::Button::First;
+    } else {
+        b = key == Qt::Key_PageDown ? RecordNavigator::Button::Next : RecordNavigator::Button::Prior;
+    }
+    DBNavigatorAction(b);
+}
+
+void EntriesScreen::CBRunningClick()
+{
+    if (!storeOpen())
+        return;
+    postFields();
+    ShowRunningState();
+    if (SpaceToggle) {
+        RunningCount += CBRunning->isChecked() ? 1 : -1;
+        LRunVal->setText(QString("Running: %1").arg(RunningCount));
+    } else {
+        CountHowMany();
+    }
+    SpaceToggle = false;
+}
+
+void EntriesScreen::LRunSelMouseUp()
+{
+    if (!storeOpen() || m_browser.current() == 0)
+        return;
+    CBRunning->setChecked(!CBRunning->isChecked());
+    ShowRunningState();
+    recalculate([this](RaceStore&) { postFields(); });
+}
+
+void EntriesScreen::Label10DblClick()
+{
+    if (!storeOpen())
+        return;
+    const Dialogs::Button answer = m_form.dialogs().confirm(
+        kSetAllQuestion, {Dialogs::Button::Yes, Dialogs::Button::No, Dialogs::Button::Cancel});
+    if (answer != Dialogs::Button::Yes && answer != Dialogs::Button::No)
+        return;
+    const bool running = answer == Dialogs::Button::Yes;
+    recalculate([this, running](RaceStore& s) {
+        postFields();
+        s.exec("UPDATE Racers SET RUNNING = ?", {running ? 1 : 0});
+    });
+}
+
+void EntriesScreen::rbCarClick()
+{
+    postFields();
+    m_browser.setOrder(RacerBrowser::Order::CarNumber);
+    syncCurrentCarNumber();
+    showRecord();
+}
+
+void EntriesScreen::rbNameClick()
+{
+    postFields();
+    m_browser.setOrder(RacerBrowser::Order::Name);
+    syncCurrentCarNumber();
+    showRecord();
+}
+
+void EntriesScreen::HelpEntriesClick()
+{
+    m_form.dialogs().notice(
+        "ENTER or TAB - Next Field.        \nSHIFT/TAB - Previous Field.       \nPageUp - Prior Record.            \n"
+        "PageDown - Next Record.           \nCTRL/PageUp - First Record.       \nCTRL/PageDown - Last Record.      \n\n"
+        "To enter a New Racer:\n   1. Click on the Add button OR\n   2. Hit DownArrow from any Team or Misc. OR\n"
+        "   3. Hit Enter or Tab from Miscellaneous (with ?).\n\nThe next higher car number will be automatically \n"
+        "entered; Groups and Running automatically copied.\n\nChanging a car number will go to that record if it \n"
+        "exists or change the current car number if it does not.\n\n\".\" (a period) before the first name runs, "
+        "can win a \nheat but will not appear in any speed listing report.\nUseful for an illegal car not the fault "
+        "of the racer.\n\nCar #, First Name and Running (bold) required to run.\nAll other fields are optional. "
+        "Category names can be\nchanged to the names for your organization in Setup.\n\nFor easy autofill typing "
+        "pick Team names with a\nunique first letter e.g. 1Web,2Web not Web1,Web2.\n\nDoubleClick either "
+        "\"Running\" label for a dialog to \nset ALL cars as Running or Not Running.");
+    EditCAR_NUM->setFocus(Qt::OtherFocusReason);
+}
+
+bool EntriesScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_showing)
+        return false;
+    auto* w = static_cast<QWidget*>(watched);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (w == EditFIRST)
+            EditFIRSTEnter();
+        break;
+    case QEvent::FocusOut: {
+        if (!storeOpen())
+            break;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // A menu, a list or another window takes the keyboard for a while: the field is not
+        // left, but what is typed is stored, so a race operation started there finds it.
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) {
+            postFields();
+            break;
+        }
+        if (w == EditCAR_NUM)
+            EditCAR_NUMExit();
+        else if (w == EditFIRST)
+            EditFIRSTExit();
+        else if (w == EditLAST || w == EditMISC)
+            postFields();
+        else if (w == ComboGroup1 || w == ComboGroup2 || w == ComboGroup3)
+            EditGROUPExit();
+        break;
+    }
+    case QEvent::KeyRelease: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->isAutoRepeat())
+            break;
+        if (w == CBRunning) {
+            if (key->key() == Qt::Key_Space) {
+                SpaceToggle = true;
+                break;
+            }
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Tab) &&
+                storeOpen()) {
+                if (m_form.dialogs().confirm(kAnotherRacerQuestion, {Dialogs::Button::Yes, Dialogs::Button::No}) ==
+                    Dialogs::Button::Yes) {
+                    AddPending = true;
+                    DBNavigatorBeforeAction();
+                    addRacer();
+                }
+                return true;
+            }
+        }
+        if (w != LRunSel && w != LRunVal)
+            EditKeyUp(w, key->key(), key->modifiers());
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (w == LRunSel && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            LRunSelMouseUp();
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (w == LRunSel || w == LRunVal)
+            Label10DblClick();
+        break;
+    default:
+        break;
+    }
+    return false;
 }

@@ -2,14 +2,16 @@
 
 #include "RaceSession.h"
 #include "RaceStore.h"
+#include "core/HkError.h"
 #include "standings/RaceRecalculation.h"
 
 #include <QSqlQuery>
 
-QSet<int> RacerEntryOps::carNumbers(const RaceStore& store)
+QSet<int> RacerEntryOps::carNumbers(const RaceStore& store, qint64 exceptRecordId)
 {
     QSet<int> taken;
-    QSqlQuery q = store.exec("SELECT DISTINCT CAR_NUM FROM Racers WHERE CAR_NUM IS NOT NULL");
+    QSqlQuery q = store.exec("SELECT DISTINCT CAR_NUM FROM Racers WHERE CAR_NUM IS NOT NULL AND RecordID <> ?",
+                             {exceptRecordId});
     while (q.next())
         taken.insert(q.value(0).toInt());
     return taken;
@@ -30,24 +32,148 @@ int RacerEntryOps::NextFreeCarNumber(const RaceStore& store, int start, std::opt
     return NextFreeCarNumber(carNumbers(store), start, own);
 }
 
+int RacerEntryOps::newRacerCarNumber(const RaceStore& store, int currentCarNumber)
+{
+    const QSet<int> taken = carNumbers(store);
+    const int n = NextFreeCarNumber(taken, currentCarNumber, currentCarNumber);
+    // Car 0 would be free too, but no racer is meant to get it.
+    return n >= 1 ? n : NextFreeCarNumber(taken, 1, std::nullopt);
+}
+
+std::optional<int> RacerEntryOps::parseCarNumber(const QString& text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return n;
+}
+
+CarNumberChange RacerEntryOps::EditCAR_NUMExit(RaceStore& store, qint64 recordId, const QString& typed)
+{
+    const std::optional<RacerRow> row = store.racer(recordId);
+    if (!row)
+        throw HkError("The racer being edited is no longer in the race.");
+    const std::optional<int> own = row->CAR_NUM;
+
+    CarNumberChange out;
+    out.recordId = recordId;
+    out.carNumber = own.value_or(0);
+
+    RaceStore::Transaction tx(store);
+    // The racer's own number counts as free: it is the one being replaced.
+    const QSet<int> taken = carNumbers(store, recordId);
+    int a = 0;
+    if (typed.trimmed().isEmpty()) {
+        a = NextFreeCarNumber(taken, own.value_or(0), std::nullopt);
+    } else if (const std::optional<int> parsed = parseCarNumber(typed)) {
+        a = *parsed;
+    } else {
+        out.kind = CarNumberChange::Kind::Rejected;
+        tx.commit();
+        return out;
+    }
+    if (a < 1)
+        a = NextFreeCarNumber(taken, 1, std::nullopt);
+
+    if (own && a == *own) {
+        tx.commit();
+        return out;
+    }
+    if (taken.contains(a)) {
+        const std::optional<RacerRow> other = store.racerByCar(a);
+        out.kind = CarNumberChange::Kind::Jumped;
+        out.carNumber = a;
+        out.recordId = other->RecordID;
+        tx.commit();
+        return out;
+    }
+    store.exec("UPDATE Racers SET CAR_NUM = ? WHERE RecordID = ?", {a, recordId});
+    if (own)
+        store.exec("UPDATE Heats SET CAR_NUM = ? WHERE CAR_NUM = ?", {a, *own});
+    tx.commit();
+    out.kind = CarNumberChange::Kind::Renumbered;
+    out.carNumber = a;
+    return out;
+}
+
+qint64 RacerEntryOps::FillNewRacer(RaceStore& store, int carNum, const QStringList& groups, bool running)
+{
+    RacerRow r;
+    r.CAR_NUM = carNum;
+    r.GROUP1 = groups.value(0);
+    r.GROUP2 = groups.value(1);
+    r.GROUP3 = groups.value(2);
+    r.RUNNING = running;
+    r.FIRST = " ";
+    r.HEATS_RUN = 0;
+    r.R_AVG = 0.0;
+    return store.insertRacer(r);
+}
+
+void RacerEntryOps::deleteRacer(RaceStore& store, qint64 recordId)
+{
+    const std::optional<RacerRow> row = store.racer(recordId);
+    if (!row)
+        return;
+    RaceStore::Transaction tx(store);
+    store.deleteRacer(recordId);
+    // Results stay only while another racer still carries the number.
+    if (row->CAR_NUM && !store.racerByCar(*row->CAR_NUM))
+        store.exec("DELETE FROM Heats WHERE CAR_NUM = ?", {*row->CAR_NUM});
+    tx.commit();
+}
+
+bool RacerEntryOps::addTeamIfMissing(RaceStore& store, int grouping, const QString& team)
+{
+    if (team.isEmpty() || grouping < 1 || grouping > 3)
+        return false;
+    const QString groupN = QString::number(grouping);
+    if (store.scalar("SELECT count(*) FROM Teams WHERE GroupN = ? AND Team = ?", {groupN, team}).toInt() > 0)
+        return false;
+    store.exec("INSERT INTO Teams (GroupN, Team, Runs, T_Avg) VALUES (?, ?, 0, 0)", {groupN, team});
+    return true;
+}
+
+int RacerEntryOps::completeTeamName(const QStringList& items, const QString& typed)
+{
+    if (typed.isEmpty())
+        return -1;
+    for (int i = 0; i < items.size(); ++i)
+        if (items[i].startsWith(typed, Qt::CaseInsensitive))
+            return i;
+    return -1;
+}
+
 int RacerEntryOps::deleteIncompleteRacers(RaceStore& store)
 {
-    QSqlQuery q = store.exec("DELETE FROM Racers WHERE CAR_NUM IS NULL OR trim(CAST(CAR_NUM AS TEXT), ' ') = '' "
-                             "OR FIRST IS NULL OR trim(FIRST, ' ') = ''");
+    QSqlQuery q = store.exec("DELETE FROM Racers WHERE (CAR_NUM IS NULL OR trim(CAST(CAR_NUM AS TEXT), ' ') = '' "
+                             "OR FIRST IS NULL OR trim(FIRST, ' ') = '') "
+                             "AND NOT EXISTS (SELECT 1 FROM Heats h WHERE h.CAR_NUM = Racers.CAR_NUM)");
     return q.numRowsAffected();
 }
 
-void RacerEntryOps::EntriesExit(RaceRecalculation& recalc)
+void RacerEntryOps::recalculateAfter(RaceRecalculation& recalc, const std::function<void(RaceStore&)>& change)
 {
     RaceStore& store = recalc.session().store();
     RaceRecalculation::Outcome outcome;
     {
         RaceStore::Transaction tx(store);
-        deleteIncompleteRacers(store);
+        change(store);
         outcome = recalc.rebuild();
         tx.commit();
     }
     recalc.publish(RaceRecalculation::Sender::Other, outcome);
+}
+
+void RacerEntryOps::setAllRunning(RaceRecalculation& recalc, bool running)
+{
+    recalculateAfter(recalc, [running](RaceStore& store) { store.exec("UPDATE Racers SET RUNNING = ?", {running ? 1 : 0}); });
+}
+
+void RacerEntryOps::EntriesExit(RaceRecalculation& recalc)
+{
+    recalculateAfter(recalc, [](RaceStore& store) { deleteIncompleteRacers(store); });
 }
 
 EntryCounts RacerEntryOps::CountHowMany(const RaceStore& store)

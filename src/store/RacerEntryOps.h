@@ -2,6 +2,8 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <optional>
 
 class RaceRecalculation;
@@ -16,6 +18,20 @@ struct EntryCounts
     QString runningText;  // "Running: " + running, as the screen has always shown it
 };
 
+// What leaving the car number field did.
+struct CarNumberChange
+{
+    enum class Kind {
+        Unchanged,  // the racer keeps its number
+        Renumbered, // the racer and its heat results now carry `carNumber`
+        Jumped,     // another racer has the number: it becomes current, nothing is renumbered
+        Rejected    // the text is not a whole number: the racer keeps its number
+    };
+    Kind kind = Kind::Unchanged;
+    int carNumber = 0;   // the car number of the racer now current
+    qint64 recordId = 0; // the racer now current
+};
+
 // The racer-table operations of the entry screen that other commands rely on too.
 class RacerEntryOps
 {
@@ -25,11 +41,44 @@ public:
     // `own` itself is never given out.
     static int NextFreeCarNumber(const RaceStore& store, int start, std::optional<int> own);
     static int NextFreeCarNumber(const QSet<int>& taken, int start, std::optional<int> own);
-    static QSet<int> carNumbers(const RaceStore& store);
+    static QSet<int> carNumbers(const RaceStore& store, qint64 exceptRecordId = 0);
 
-    // Deletes every racer whose car number or first name is empty after trimming spaces.
-    // Returns how many went.
+    // The number a new racer gets when it is started from the racer with `currentCarNumber`:
+    // the next free one above it, never below 1.
+    static int newRacerCarNumber(const RaceStore& store, int currentCarNumber);
+
+    // A whole number (spaces around it allowed); nullopt for anything else, the empty text included.
+    static std::optional<int> parseCarNumber(const QString& text);
+
+    // The car number field of racer `recordId` is left with `typed` in it. An existing number
+    // goes to that racer; a free one renumbers the racer and moves its heat results with it,
+    // in one transaction. Works from the racer's stored number, whatever the screen last showed.
+    static CarNumberChange EditCAR_NUMExit(RaceStore& store, qint64 recordId, const QString& typed);
+
+    // Stores a new racer with the given number, the previous racer's groups and running flag,
+    // a first name of one space (so it counts as incomplete until one is typed) and no results.
+    static qint64 FillNewRacer(RaceStore& store, int carNum, const QStringList& groups, bool running);
+
+    // Deletes a racer together with the heat results of its car number, as one unit.
+    static void deleteRacer(RaceStore& store, qint64 recordId);
+
+    // A team typed into group box `grouping` (1..3) gets its team row when it has none.
+    // Returns whether a row was added.
+    static bool addTeamIfMissing(RaceStore& store, int grouping, const QString& team);
+
+    // The first item that starts with `typed`, regardless of letter case; -1 when none.
+    static int completeTeamName(const QStringList& items, const QString& typed);
+
+    // Deletes every racer whose car number or first name is empty after trimming spaces,
+    // except one with heat results: deleting it would orphan them. Returns how many went.
     static int deleteIncompleteRacers(RaceStore& store);
+
+    // A change whose consequences reach the standings: the change and the full rebuild are
+    // stored as one unit, then the rebuild is published as for any control.
+    static void recalculateAfter(RaceRecalculation& recalc, const std::function<void(RaceStore&)>& change);
+
+    // Every racer running (or none), then the full rebuild.
+    static void setAllRunning(RaceRecalculation& recalc, bool running);
 
     // Leaving the entry screen, once the screen has stored the racer being edited: incomplete
     // racers go and everything is worked out again, in one transaction.
