@@ -66,7 +66,9 @@ void RaceSchedulingUi::setScheduleButtons(const QString& createRunsCaption, cons
                                           bool enabled)
 {
     m_race.btCreateRuns->setText(createRunsCaption);
-    m_race.btCreateRuns->setEnabled(enabled);
+    // A new period may be scheduled only while nothing of the last one is waiting, whatever
+    // the run asks for the pair.
+    m_race.btCreateRuns->setEnabled(enabled && m_form.progress().ScheduledCount <= 0);
     // The schedule button lives on the Reports page.
     if (auto* rePrint = m_form.findChild<QPushButton*>("bRePrint")) {
         rePrint->setText(rePrintCaption);

@@ -140,7 +140,9 @@ void RaceScreen::buildBand()
     Image3 = new QLabel(Panel6);
     Image3->setObjectName("Image3");
     Image3->setToolTip("Be sure you expand this screen to the projector size.");
-    Image3->setPixmap(QPixmap(":/splash.png").scaledToHeight(56, Qt::SmoothTransformation));
+    const QPixmap picture(":/splash.png");
+    if (!picture.isNull())
+        Image3->setPixmap(picture.scaledToHeight(56, Qt::SmoothTransformation));
 
     btCreateRuns = addButton("btCreateRuns", m_form.progress().CreateRunsCaption,
                              "Click to schedule all 'running' cars in heats for this period.");

@@ -1,0 +1,415 @@
+#include "ScriptedDialogs.h"
+#include "app/Heatkeeper.h"
+#include "app/TForm1.h"
+#include "core/HkError.h"
+#include "screens/RaceScreen.h"
+#include "store/RaceSession.h"
+#include "timer/TimerLink.h"
+
+#ifdef KORVEX_SIM_EXE
+#include "SimProcess.h"
+#endif
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const QString NoRacers = "There are no racers!";
+const QString NoneRunning = "No Racers have been set as Running!\nUse Entries Screen to set cars Running.";
+const QString NoTimer = "No lanes used information is available.\n You must connect Korvex II first.";
+
+// Scripted dialogs that also note how the window looked while each notice was up, and let
+// the timer search at start-up go on without a timer.
+class RaceDialogs : public ScriptedDialogs
+{
+public:
+    QWidget* window = nullptr;
+    QWidget* image = nullptr;
+    QLabel* line = nullptr;
+    QStringList looks; // "<window colour> image shown|hidden, record line" for every notice
+
+    void notice(const QString& text) override
+    {
+        ScriptedDialogs::notice(text);
+        if (window)
+            looks << window->palette().color(QPalette::Window).name() + (image->isVisible() ? " shown" : " hidden") +
+                         ", " + line->text();
+    }
+    Button confirm(const QString& text, const QList<Button>& buttons) override
+    {
+        if (text.startsWith("Expected Com Port")) {
+            shown.append({"confirm", text});
+            return Button::Ignore;
+        }
+        return ScriptedDialogs::confirm(text, buttons);
+    }
+};
+
+// The program on a data folder of its own; with a timer, korvex-sim answers on port 1.
+struct Rig
+{
+    QTemporaryDir dir;
+    RaceDialogs dialogs;
+#ifdef KORVEX_SIM_EXE
+    std::unique_ptr<SimProcess> sim;
+#endif
+    std::unique_ptr<Heatkeeper> hk;
+    TForm1* form = nullptr;
+    RaceScreen* race = nullptr;
+
+    explicit Rig(bool withTimer)
+    {
+        qputenv("HEATKEEPER_DATA_DIR", dir.path().toLocal8Bit());
+        qputenv("HEATKEEPER_PORTS", dir.filePath("com1").toLocal8Bit());
+#ifdef KORVEX_SIM_EXE
+        if (withTimer) {
+            sim = std::make_unique<SimProcess>(dir.filePath("com1"), dir.filePath("sim.log"));
+            if (!sim->start())
+                qWarning("%s", qPrintable(sim->error()));
+        }
+#else
+        Q_UNUSED(withTimer);
+#endif
+        hk = std::make_unique<Heatkeeper>(dialogs, dir.path());
+        if (!hk->start())
+            return;
+        form = hk->form();
+        race = form->Race;
+        if (withTimer && !form->timer().TimerConnected())
+            form->timer().CheckForSerial();
+        form->Z->setCurrentWidget(race);
+        dialogs.clear();
+        dialogs.window = form;
+        dialogs.image = race->Image3;
+        dialogs.line = race->lRecord2;
+    }
+    ~Rig()
+    {
+        hk.reset();
+        qunsetenv("HEATKEEPER_PORTS");
+        qunsetenv("HEATKEEPER_DATA_DIR");
+    }
+
+    RaceStore& store() { return hk->session().store(); }
+
+    void addRacers(int count, bool running, int firstCar = 1)
+    {
+        for (int car = firstCar; car < firstCar + count; ++car) {
+            RacerRow r;
+            r.CAR_NUM = car;
+            r.FIRST = "Racer";
+            r.LAST = QString::number(car);
+            r.RUNNING = running;
+            store().insertRacer(r);
+        }
+    }
+
+    // Heats as "car@lane" in lane order, heats separated by " | ".
+    QString schedule()
+    {
+        QStringList heats, cars;
+        int current = -1;
+        for (const RacerRow& r : store().heatSchedule()) {
+            if (*r.HEAT != current && !cars.isEmpty()) {
+                heats << cars.join(' ');
+                cars.clear();
+            }
+            current = *r.HEAT;
+            cars << QString("%1@%2").arg(*r.CAR_NUM).arg(*r.LANE);
+        }
+        if (!cars.isEmpty())
+            heats << cars.join(' ');
+        return heats.join(" | ");
+    }
+
+    // Every scheduled car's result accepted at a time of car + lane / 10, figures brought up to date.
+    void acceptAll()
+    {
+        RaceStore::Transaction tx(store());
+        for (RacerRow r : store().heatSchedule()) {
+            const double t = 3.0 + *r.CAR_NUM / 100.0 + *r.LANE / 1000.0;
+            store().insertHeat(*r.CAR_NUM, *r.LANE, t);
+            r.R_AVG = (r.R_AVG * r.HEATS_RUN + t) / (r.HEATS_RUN + 1);
+            r.HEATS_RUN += 1;
+            r.NOT_ASSIGNED = true;
+            store().updateRacer(r);
+        }
+        tx.commit();
+    }
+
+    QStringList counters() const
+    {
+        return {race->RVTotal->text(), race->RVScheduled->text(), race->RVRaced->text(),
+                race->RVSet->text(),   race->RVPeriod->text(),    race->RVHeat->text()};
+    }
+
+    // Nothing of a scheduling run may be left on the screen once it has ended.
+    void verifyScreenBack(const QString& createRunsCaption)
+    {
+        QVERIFY(form->isEnabled());
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(!form->ProgressBar->isVisible());
+        QCOMPARE(race->btCreateRuns->text(), createRunsCaption);
+    }
+};
+
+bool haveSim()
+{
+#ifdef KORVEX_SIM_EXE
+    return true;
+#else
+    return false;
+#endif
+}
+
+} // namespace
+
+class TestRaceScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    // The band as the operator first sees it: captions, hints, and the states of a race
+    // with nothing scheduled.
+    void bandAtStart()
+    {
+        Rig rig(false);
+        QVERIFY(rig.race);
+        struct Control
+        {
+            const char* name;
+            QString text;
+            QString hint;
+        };
+        const QString projector = "Be sure you use a video projector with this screen.";
+        const QList<Control> controls = {
+            {"RLTotal", "Tot", ""},
+            {"RLScheduled", "Sch", ""},
+            {"RLRaced", "Run", ""},
+            {"RLSet", "Set", ""},
+            {"RLPeriod", "Per", ""},
+            {"RLHeat", "Heat", ""},
+            {"Label17", "Korvex II", projector},
+            {"Label18", "Racing", projector},
+            {"Image3", "", "Be sure you expand this screen to the projector size."},
+            {"btCreateRuns", "Create Heat Order", "Click to schedule all 'running' cars in heats for this period."},
+            {"btRunHeat", "Run Heat", "Click to display the next heat and make the computer 'Ready'."},
+            {"btCancelRace", "Click to Pause Heat", "Click to hold off on the displayed heat for now."},
+            {"btAccept", "Accept All", "Accept the ALL results of the heat displayed."},
+            {"btReRace", "Re-Race Some", "Re-race some or all cars in the last heat immediately."},
+        };
+        QWidget* panel = rig.race->findChild<QWidget*>("Panel6");
+        QVERIFY(panel);
+        QCOMPARE(panel->toolTip(), QString("View current race statistics."));
+        for (const Control& c : controls) {
+            QWidget* w = panel->findChild<QWidget*>(c.name);
+            QVERIFY2(w, c.name);
+            const QString text = qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text()
+                                                          : qobject_cast<QPushButton*>(w)->text();
+            QCOMPARE(text, c.text);
+            QCOMPARE(w->toolTip(), c.hint);
+        }
+        QCOMPARE(rig.race->Label17->palette().color(QPalette::WindowText), QColor(Qt::blue));
+
+        // Nothing scheduled: a period may be scheduled, no heat can be run.
+        QCOMPARE(rig.counters(), (QStringList{"0", "0", "0", "1", "1", "X"}));
+        QVERIFY(rig.race->btCreateRuns->isVisible() && rig.race->btCreateRuns->isEnabled());
+        QVERIFY(rig.race->btRunHeat->isVisible() && !rig.race->btRunHeat->isEnabled());
+        for (QPushButton* b : {rig.race->btCancelRace, rig.race->btAccept, rig.race->btReRace})
+            QVERIFY2(!b->isVisible() && !b->isEnabled(), qPrintable(b->objectName()));
+        // The record line of a race without results.
+        QCOMPARE(rig.race->lRecord2->text(), QString("Record -   Car #   "));
+    }
+
+    void preconditions_data()
+    {
+        QTest::addColumn<int>("racers");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("page");
+        // Without a timer throughout, so each row also shows which test comes first.
+        QTest::newRow("no racers") << 0 << false << NoRacers << "Race";
+        QTest::newRow("none running") << 3 << false << NoneRunning << "Entries";
+        QTest::newRow("no timer") << 3 << true << NoTimer << "Race";
+    }
+
+    // Each stops with its message before anything is changed; only "none running" changes page.
+    void preconditions()
+    {
+        QFETCH(int, racers);
+        QFETCH(bool, running);
+        QFETCH(QString, message);
+        QFETCH(QString, page);
+        Rig rig(false);
+        QVERIFY(rig.race);
+        rig.addRacers(racers, running);
+        QVERIFY(!rig.form->timer().TimerConnected());
+
+        rig.race->btCreateRuns->click();
+
+        QCOMPARE(rig.dialogs.texts("notice"), QStringList{message});
+        QCOMPARE(rig.form->Z->currentWidget()->objectName(), page);
+        QCOMPARE(rig.schedule(), QString());
+        QCOMPARE(rig.store().scalar("SELECT count(*) FROM Racers WHERE NOT_ASSIGNED IS NOT 1").toInt(), 0);
+        rig.verifyScreenBack("Create Heat Order");
+        QVERIFY(rig.race->btCreateRuns->isEnabled());
+    }
+
+    // With a timer the period is stored and the screen follows it; the run itself shows the
+    // busy window and the progress bar. A late entry later is scheduled on its own after
+    // the full recalculation, which is stored with the schedule.
+    void schedulesWithConnectedTimer()
+    {
+        if (!haveSim())
+            QSKIP("korvex-sim needs pseudo-terminals");
+        Rig rig(true);
+        QVERIFY(rig.race);
+        QVERIFY(rig.form->timer().TimerConnected());
+        rig.hk->session().settings().LanesUsedMask = 63;
+        rig.addRacers(7, true);
+
+        QStringList duringRun;
+        QObject::connect(rig.form->ProgressBar, &QProgressBar::valueChanged, rig.form, [&](int value) {
+            duringRun << QString("%1/%2 %3 %4 %5")
+                             .arg(value)
+                             .arg(rig.form->ProgressBar->maximum())
+                             .arg(rig.form->isEnabled() ? "enabled" : "disabled")
+                             .arg(QApplication::overrideCursor() ? "wait" : "arrow")
+                             .arg(rig.race->btCreateRuns->text());
+        });
+        rig.race->btCreateRuns->click();
+
+        QCOMPARE(rig.dialogs.shown.size(), 0);
+        QCOMPARE(rig.schedule(), QString("1@1 2@2 3@3 4@4 | 7@1 5@5 6@6"));
+        QVERIFY(duringRun.contains("0/7 disabled wait Working"));
+        QCOMPARE(duringRun.last(), QString("7/7 disabled wait Working"));
+        QCOMPARE(rig.counters(), (QStringList{"7", "7", "0", "1", "1", "X"}));
+        rig.verifyScreenBack("Create Race Order");
+        QVERIFY(!rig.race->btCreateRuns->isEnabled());
+        QVERIFY(rig.race->btRunHeat->isEnabled());
+        QCOMPARE(rig.form->Z->currentWidget(), rig.race);
+
+        // The period is run; a stale average and a late entry then call for the recalculation.
+        rig.acceptAll();
+        rig.form->CaptionCalculate();
+        QCOMPARE(rig.counters(), (QStringList{"7", "0", "0", "1", "1", "X"}));
+        QVERIFY(rig.race->btCreateRuns->isEnabled());
+        const QVariant rightAverage = rig.store().scalar("SELECT R_AVG FROM Racers WHERE CAR_NUM = 3");
+        rig.store().exec("UPDATE Racers SET R_AVG = 9 WHERE CAR_NUM = 3");
+        rig.addRacers(1, true, 8);
+        duringRun.clear();
+
+        rig.race->btCreateRuns->click();
+
+        QCOMPARE(rig.dialogs.shown.size(), 0);
+        QCOMPARE(rig.schedule(), QString("8@1"));
+        QCOMPARE(rig.store().scalar("SELECT R_AVG FROM Racers WHERE CAR_NUM = 3"), rightAverage);
+        QCOMPARE(rig.counters(), (QStringList{"8", "1", "7", "1", "1", "X"}));
+        QCOMPARE(duringRun.last(), QString("1/1 disabled wait Working"));
+        rig.verifyScreenBack("Create Race Order");
+        QVERIFY(rig.race->btRunHeat->isEnabled());
+    }
+
+    // A store that fails part-way keeps the previous state and gives the operator the screen back.
+    void errorPartWayRestoresScreen()
+    {
+        if (!haveSim())
+            QSKIP("korvex-sim needs pseudo-terminals");
+        Rig rig(true);
+        QVERIFY(rig.race);
+        QVERIFY(rig.form->timer().TimerConnected());
+        rig.addRacers(7, true);
+        rig.store().exec("CREATE TEMP TRIGGER fail_schedule BEFORE UPDATE OF HEAT ON Racers "
+                         "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+
+        bool progressShown = false;
+        QObject::connect(rig.form->ProgressBar, &QProgressBar::valueChanged, rig.form,
+                         [&] { progressShown = rig.form->ProgressBar->isVisible(); });
+        QVERIFY_THROWS_EXCEPTION(HkError, rig.race->btCreateRunsClick());
+
+        QVERIFY(progressShown); // it failed part-way, not before it began
+        QCOMPARE(rig.schedule(), QString());
+        QCOMPARE(rig.store().scalar("SELECT count(*) FROM Racers WHERE NOT_ASSIGNED IS NOT 1").toInt(), 0);
+        rig.verifyScreenBack("Create Heat Order");
+        QVERIFY(rig.race->btCreateRuns->isEnabled());
+        QVERIFY(!rig.race->btRunHeat->isEnabled());
+        QCOMPARE(rig.counters(), (QStringList{"7", "0", "0", "1", "1", "X"}));
+    }
+
+    void periodEnd_data()
+    {
+        QTest::addColumn<int>("lanesMask");
+        QTest::addColumn<bool>("oneScheduled");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("looks");
+        QTest::newRow("end of period 1 of 2") << 3 << false
+                                              << QString(15, ' ') + "End of PERIOD 1\n\nPrint and Announce Results by Speed"
+                                              << QStringList{"#ffff00 shown, "};
+        QTest::newRow("end of set 1 on one lane")
+            << 1 << false
+            << QString(25, ' ') + "END OF SET 1\n\r\nALL CARS HAVE RUN IN ALL LANES EQUALLY.\n\n" + QString(8, ' ') +
+                   "THIS IS THE END OF MOST RACES."
+            << QStringList{"#0000ff hidden, "};
+        QTest::newRow("period still running") << 3 << true << QString() << QStringList{};
+    }
+
+    // After the last heat of a period: the on-deck rotation stops and its line is cleared, the
+    // message tells period or set (in blue for a set), and the Reports page follows.
+    // Mid-period nothing happens.
+    void periodEnd()
+    {
+        QFETCH(int, lanesMask);
+        QFETCH(bool, oneScheduled);
+        QFETCH(QString, message);
+        QFETCH(QStringList, looks);
+        Rig rig(false);
+        QVERIFY(rig.race);
+        rig.hk->session().settings().LanesUsedMask = lanesMask;
+        for (int car = 1; car <= 2; ++car) {
+            RacerRow r;
+            r.CAR_NUM = car;
+            r.FIRST = "Racer";
+            r.LAST = QString::number(car);
+            r.RUNNING = true;
+            r.HEATS_RUN = 1;
+            r.R_AVG = 3.0 + car / 10.0;
+            r.NOT_ASSIGNED = !(oneScheduled && car == 2);
+            r.HEAT = 1;
+            r.LANE = car;
+            rig.store().insertRacer(r);
+            rig.store().insertHeat(car, 1, r.R_AVG);
+        }
+        rig.form->CaptionCalculate();
+        const QString recordLine = rig.race->lRecord2->text();
+        QVERIFY(recordLine.contains("Car #1"));
+        rig.race->RVHeat->setText("1");
+        rig.form->Timer1->start();
+
+        rig.race->AnnouncePeriodEnd();
+
+        QCOMPARE(rig.dialogs.texts("notice"), message.isEmpty() ? QStringList{} : QStringList{message});
+        QCOMPARE(rig.dialogs.looks, looks);
+        if (message.isEmpty()) {
+            QVERIFY(rig.form->Timer1->isActive());
+            QCOMPARE(rig.race->lRecord2->text(), recordLine);
+            QCOMPARE(rig.race->RVHeat->text(), QString("1"));
+            QCOMPARE(rig.form->Z->currentWidget(), rig.race);
+            return;
+        }
+        QVERIFY(!rig.form->Timer1->isActive());
+        QCOMPARE(rig.race->RVHeat->text(), QString("X"));
+        QCOMPARE(rig.form->Z->currentWidget()->objectName(), QString("Reports"));
+        QCOMPARE(rig.form->palette().color(QPalette::Window), QColor(Qt::yellow));
+        QVERIFY(rig.race->Image3->isVisibleTo(rig.race));
+    }
+};
+
+QTEST_MAIN(TestRaceScreen)
+#include "test_race_screen.moc"
