@@ -14,8 +14,7 @@
 
 namespace {
 
-// The Entries and Setup pages own these routines; a page that does not offer one has nothing
-// to refresh.
+// The Setup page owns the lane boxes; a page that does not offer the routine has nothing to derive.
 void callIfOffered(QObject* page, const char* method)
 {
     if (page && page->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(
@@ -38,7 +37,7 @@ RaceSchedulingUi::~RaceSchedulingUi()
 
 void RaceSchedulingUi::CountHowMany()
 {
-    callIfOffered(m_form.Entries, "CountHowMany");
+    m_form.Entries->CountHowMany();
 }
 
 void RaceSchedulingUi::showEntriesPage()
