@@ -135,7 +135,9 @@ void EntriesScreen::buildControls()
     HelpEntry->setToolTip("Click for detailed help information..");
     HelpEntry->setFocusPolicy(Qt::NoFocus);
     Image1 = label(this, "Image1", QString(), "Be sure you test each car on the track before the race begins.");
-    Image1->setPixmap(QPixmap(":/splash.png").scaled(160, 100, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    const QPixmap picture(":/splash.png");
+    if (!picture.isNull())
+        Image1->setPixmap(picture.scaled(160, 100, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
     auto* grid = new QGridLayout;
     int row = 0;
@@ -675,6 +677,13 @@ bool EntriesScreen::eventFilter(QObject* watched, QEvent* event)
             postFields();
         else if (w == ComboGroup1 || w == ComboGroup2 || w == ComboGroup3)
             EditGROUPExit();
+        break;
+    }
+    case QEvent::KeyPress: {
+        // The arrows would move the focus off the running box; Down there means a new racer.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (w == CBRunning && (key == Qt::Key_Down || key == Qt::Key_Up))
+            return true;
         break;
     }
     case QEvent::KeyRelease: {

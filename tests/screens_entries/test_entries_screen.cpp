@@ -1,0 +1,480 @@
+#include "ScriptedDialogs.h"
+#include "app/Heatkeeper.h"
+#include "app/HkApplication.h"
+#include "app/TForm1.h"
+#include "screens/EntriesScreen.h"
+#include "screens/GroupComboBox.h"
+#include "screens/SetupScreen.h"
+#include "standings/RaceRecalculation.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using Button = Dialogs::Button;
+
+// The timer search on the Setup tab asks about a missing timer; the desk works without one.
+class DeskDialogs : public ScriptedDialogs
+{
+public:
+    Button confirm(const QString& text, const QList<Button>& buttons) override
+    {
+        if (buttons.contains(Button::Ignore))
+            return Button::Ignore;
+        return ScriptedDialogs::confirm(text, buttons);
+    }
+};
+
+// The registration desk: a started program with racers of our own, driven from the keyboard.
+struct Desk
+{
+    QTemporaryDir dir;
+    DeskDialogs dialogs;
+    std::unique_ptr<Heatkeeper> hk;
+    TForm1* form = nullptr;
+    EntriesScreen* e = nullptr;
+
+    // racers "car|first|last|running|g1|g2|g3", results "car|lane|time"
+    explicit Desk(const QStringList& racers = {}, const QStringList& heats = {})
+    {
+        qputenv("HEATKEEPER_DATA_DIR", dir.path().toUtf8());
+        qputenv("HEATKEEPER_PORTS", (dir.path() + "/no-timer").toUtf8());
+        static_cast<HkApplication*>(qApp)->setDialogs(&dialogs);
+        hk = std::make_unique<Heatkeeper>(dialogs, dir.path());
+        if (!hk->start())
+            return;
+        form = hk->form();
+        e = form->Entries;
+        RaceStore& s = hk->session().store();
+        for (const QString& spec : racers) {
+            const QStringList p = spec.split('|');
+            RacerRow r;
+            r.CAR_NUM = p[0].toInt();
+            r.FIRST = p.value(1);
+            r.LAST = p.value(2);
+            r.RUNNING = p.value(3, "1") == "1";
+            r.GROUP1 = p.value(4);
+            r.GROUP2 = p.value(5);
+            r.GROUP3 = p.value(6);
+            s.insertRacer(r);
+        }
+        for (const QString& spec : heats) {
+            const QStringList p = spec.split('|');
+            s.insertHeat(p[0].toInt(), p[1].toInt(), p[2].toDouble());
+        }
+        form->activateWindow();
+    }
+    ~Desk()
+    {
+        static_cast<HkApplication*>(qApp)->setDialogs(nullptr);
+        qunsetenv("HEATKEEPER_PORTS");
+    }
+
+    bool ready() { return form && QTest::qWaitForWindowActive(form); }
+    void show(int currentCar = 0)
+    {
+        if (currentCar)
+            hk->session().CurrentCarNumber = currentCar;
+        form->Z->setCurrentWidget(e);
+    }
+    void leave() { form->Z->setCurrentWidget(form->Setup); }
+    static QWidget* focus() { return QApplication::focusWidget(); }
+    static QString focusName()
+    {
+        QWidget* f = focus();
+        // the edit inside a group box counts as the box
+        if (f && f->parentWidget() && qobject_cast<GroupComboBox*>(f->parentWidget()))
+            f = f->parentWidget();
+        return f ? f->objectName() : QString();
+    }
+    // As a keyboard does it: the release goes to whichever control has the focus by then.
+    static void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyPress(focus(), k, mods);
+        QTest::keyRelease(focus(), k, mods);
+    }
+    // a point on the box of a check box or radio button, where a click takes
+    static QPoint onBox(QWidget* w) { return QPoint(6, w->height() / 2); }
+    static void type(const QString& text) { QTest::keyClicks(focus(), text); }
+    static void replace(const QString& text)
+    {
+        if (auto* le = qobject_cast<QLineEdit*>(focus()))
+            le->selectAll();
+        type(text);
+    }
+
+    // "car|first|last|running|g1|g2|g3" of every racer, by car number
+    QStringList racers()
+    {
+        QStringList out;
+        for (const RacerRow& r : hk->session().store().racers("CAR_NUM, RecordID"))
+            out << QString("%1|%2|%3|%4|%5|%6|%7")
+                       .arg(r.CAR_NUM ? QString::number(*r.CAR_NUM) : QString())
+                       .arg(r.FIRST, r.LAST)
+                       .arg(r.RUNNING ? 1 : 0)
+                       .arg(r.GROUP1, r.GROUP2, r.GROUP3);
+        return out;
+    }
+    QList<int> heatCars()
+    {
+        QList<int> out;
+        for (const HeatRow& h : hk->session().store().heats())
+            out << h.CAR_NUM;
+        return out;
+    }
+    QString current() { return e->EditCAR_NUM->text() + "|" + e->EditFIRST->text(); }
+    QStringList criticals() { return dialogs.texts("critical"); }
+};
+
+class TestEntriesScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void controlsAndTabOrder()
+    {
+        Desk d;
+        QVERIFY(d.ready());
+        EntriesScreen* e = d.e;
+        QCOMPARE(e->Label1->text(), QString("*Car #"));
+        QCOMPARE(e->LRunSel->toolTip(), QString("Double click \"Running\" for set ALL dialog."));
+        QCOMPARE(e->EditCAR_NUM->toolTip(), d.form->findChild<QLabel*>("Label1")->toolTip()); // start-up hints
+        QVERIFY(e->EditCAR_NUM->toolTip().startsWith("New record auto-numbers"));
+        QCOMPARE(e->LabelGroup2->toolTip(), e->ComboGroup1->toolTip());
+        QCOMPARE(e->DBNavigator->findChild<QToolButton*>("nbNext")->toolTip(),
+                 QString("   Next record - Hold to scroll  "));
+        QCOMPARE(e->DBNavigatorAdd->findChild<QToolButton*>("nbInsert")->toolTip(), QString("Add a new Racer.   "));
+        QCOMPARE(e->EditFIRST->maxLength(), 15);
+        QCOMPARE(e->EditMISC->maxLength(), 35);
+        QCOMPARE(e->HelpEntry->focusPolicy(), Qt::NoFocus);
+
+        // the grouping names reach the labels
+        d.form->setGroupingNames({"Den", "Pack", "Rank"});
+        QCOMPARE(e->LabelGroup2->text(), QString("Pack"));
+
+        // Enter follows the tab order and wraps from the last control to the first; of the two
+        // order buttons only the checked one is a stop, as in any group of radio buttons.
+        d.show();
+        d.e->EditCAR_NUM->setFocus();
+        QStringList order{d.focusName()};
+        d.dialogs.answer(Button::No); // Enter released on the running box asks
+        for (int i = 0; i < 11; ++i) {
+            d.key(Qt::Key_Return);
+            order << d.focusName();
+        }
+        QCOMPARE(order, (QStringList{"EditCAR_NUM", "EditFIRST", "EditLAST", "ComboGroup1", "ComboGroup2",
+                                     "ComboGroup3", "EditMISC", "CBRunning", "DBNavigatorAdd", "DBNavigator",
+                                     "rbCar", "EditCAR_NUM"}));
+        QCOMPARE(d.dialogs.texts("confirm"), QStringList{"Enter another Racer?"});
+        QVERIFY(d.dialogs.scriptDone());
+    }
+
+    void emptyRaceMakesCarOne()
+    {
+        Desk d;
+        QVERIFY(d.ready());
+        d.show();
+        QCOMPARE(d.racers(), QStringList{"1|||0|||"});
+        QCOMPARE(d.e->lEntries->text(), QString("Entries: 1"));
+        QCOMPARE(d.e->LRunVal->text(), QString("Running: 1"));
+        QCOMPARE(d.focusName(), QString("EditFIRST"));
+        QCOMPARE(d.e->EditCAR_NUM->text(), QString("1"));
+        d.leave(); // nothing typed: the blank racer goes
+        QVERIFY(d.racers().isEmpty());
+        QVERIFY(d.criticals().isEmpty());
+    }
+
+    void newRacer_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("newRacer"); // empty: none made
+        QTest::newRow("Down from racer 2") << 2 << "down" << "3| ||1|RED|B|";
+        QTest::newRow("Add button from racer 4") << 4 << "add" << "5| ||0|BLUE||";
+        QTest::newRow("Enter from Misc, Yes") << 2 << "enterYes" << "3| ||1|RED|B|";
+        QTest::newRow("Tab from Misc, Yes") << 4 << "tabYes" << "5| ||0|BLUE||";
+        QTest::newRow("Enter from Misc, No") << 2 << "enterNo" << "";
+        QTest::newRow("Down in group 2 while its list is open") << 2 << "downOpenList" << "3| ||1|RED|B|";
+    }
+
+    void newRacer()
+    {
+        QFETCH(int, from);
+        QFETCH(QString, how);
+        QFETCH(QString, newRacer);
+        Desk d({"1|Ann|A|1", "2|Bob|B|1|RED|B", "4|Dee|D|0|BLUE"});
+        QVERIFY(d.ready());
+        d.show(from);
+        QCOMPARE(d.current().section('|', 0, 0), QString::number(from));
+        if (how == "down") {
+            d.key(Qt::Key_Down);
+        } else if (how == "add") {
+            d.e->DBNavigatorAdd->findChild<QToolButton*>("nbInsert")->click();
+        } else if (how == "downOpenList") {
+            d.e->ComboGroup2->setFocus();
+            d.e->ComboGroup2->addItem("ZZ");
+            d.e->ComboGroup2->showPopup();
+            d.e->ComboGroup2->hidePopup();
+            d.key(Qt::Key_Down);
+        } else {
+            d.e->EditMISC->setFocus();
+            d.dialogs.answer(how.endsWith("Yes") ? Button::Yes : Button::No);
+            d.key(how.startsWith("tab") ? Qt::Key_Tab : Qt::Key_Return);
+            QCOMPARE(d.dialogs.texts("confirm"), QStringList{"Enter another Racer?"});
+            QCOMPARE(d.dialogs.buttonSets.value(0), (QList<Button>{Button::Yes, Button::No}));
+        }
+        QStringList expected{"1|Ann|A|1|||", "2|Bob|B|1|RED|B|", "4|Dee|D|0|BLUE||"};
+        if (!newRacer.isEmpty()) {
+            expected << newRacer;
+            expected.sort();
+            QCOMPARE(d.current(), newRacer.section('|', 0, 1));
+            QCOMPARE(d.focusName(), QString("EditFIRST"));
+            QCOMPARE(d.hk->session().CurrentCarNumber, newRacer.section('|', 0, 0).toInt());
+            QCOMPARE(d.e->lEntries->text(), QString("Entries: 4"));
+        }
+        QCOMPARE(d.racers(), expected);
+        QVERIFY(d.criticals().isEmpty());
+    }
+
+    void carNumberTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("current"); // car|first shown afterwards
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QStringList>("cars");
+        QTest::addColumn<QList<int>>("heats");
+        QTest::newRow("existing: goes there") << "4" << "4|Dee" << "EditFIRST" << QStringList{"1", "2", "4", "7"}
+                                              << QList<int>{4, 7, 7};
+        QTest::newRow("free: renumbers with its heats") << "9" << "9|Gus" << "EditFIRST"
+                                                        << QStringList{"1", "2", "4", "9"} << QList<int>{4, 9, 9};
+        QTest::newRow("0: lowest free") << "0" << "3|Gus" << "EditFIRST" << QStringList{"1", "2", "3", "4"}
+                                        << QList<int>{3, 3, 4};
+        QTest::newRow("not a number: refused") << "-" << "7|Gus" << "EditCAR_NUM"
+                                               << QStringList{"1", "2", "4", "7"} << QList<int>{4, 7, 7};
+    }
+
+    void carNumberTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, current);
+        QFETCH(QString, focus);
+        QFETCH(QStringList, cars);
+        QFETCH(QList<int>, heats);
+        Desk d({"1|Ann", "2|Bob", "4|Dee", "7|Gus"}, {"7|1|3.1", "7|2|3.2", "4|1|3.3"});
+        QVERIFY(d.ready());
+        d.show(7);
+        d.e->EditCAR_NUM->setFocus();
+        d.replace(typed);
+        d.key(Qt::Key_Return);
+        QCOMPARE(d.current(), current);
+        QCOMPARE(d.focusName(), focus);
+        QCOMPARE(d.hk->session().CurrentCarNumber, current.section('|', 0, 0).toInt());
+        QStringList got;
+        for (const QString& r : d.racers())
+            got << r.section('|', 0, 0);
+        QCOMPARE(got, cars);
+        QList<int> h = d.heatCars();
+        std::sort(h.begin(), h.end());
+        QCOMPARE(h, heats);
+        // Typing into the racer now shown edits that racer, never the one left behind.
+        d.e->EditFIRST->setFocus();
+        d.replace("Zoe");
+        d.key(Qt::Key_Return);
+        QVERIFY(d.racers().contains(current.section('|', 0, 0) + "|Zoe||1|||"));
+        QVERIFY(d.criticals().isEmpty());
+    }
+
+    // Ten racers from the keyboard alone, groups carried over, and leaving the tab.
+    void quickKeyboardSession()
+    {
+        Desk d;
+        QVERIFY(d.ready());
+        d.show();
+        QCOMPARE(d.focusName(), QString("EditFIRST"));
+        d.type("Kid1");
+        d.key(Qt::Key_Return);
+        d.type("Fam1");
+        d.key(Qt::Key_Return);
+        d.type("CATS");
+        d.key(Qt::Key_Return);
+        d.type("RED");
+        d.key(Qt::Key_Return);
+        d.key(Qt::Key_Return); // no group 3
+        d.type("Rocket");
+        QCOMPARE(d.focusName(), QString("EditMISC"));
+        d.dialogs.answer(Button::No);
+        d.key(Qt::Key_Tab);
+        QCOMPARE(d.focusName(), QString("CBRunning"));
+        d.key(Qt::Key_Space); // running
+        d.key(Qt::Key_Down);  // next racer
+        for (int i = 2; i <= 10; ++i) {
+            QCOMPARE(d.focusName(), QString("EditFIRST"));
+            d.type(QString("Kid%1").arg(i));
+            d.key(Qt::Key_Return);
+            d.type(QString("Fam%1").arg(i));
+            d.key(Qt::Key_Down);
+        }
+        // an eleventh started but never typed
+        QCOMPARE(d.current(), QString("11| "));
+        d.leave();
+        QStringList expected{"1|Kid1|Fam1|1|CATS|RED|"};
+        for (int i = 2; i <= 10; ++i)
+            expected << QString("%1|Kid%1|Fam%1|1|CATS|RED|").arg(i);
+        QCOMPARE(d.racers(), expected);
+        QVERIFY(d.dialogs.scriptDone());
+        QVERIFY(d.criticals().isEmpty());
+    }
+
+    void groupCompletion()
+    {
+        Desk d({"1|Ann|A|1|CATS", "2|Bob|B|1|DOGS"});
+        QVERIFY(d.ready());
+        d.show(2);
+        GroupComboBox* g1 = d.e->ComboGroup1;
+        QCOMPARE(g1->teams(), (QStringList{"CATS", "DOGS"}));
+        g1->setFocus();
+        g1->lineEdit()->selectAll();
+        d.type("ca");
+        QCOMPARE(g1->currentText(), QString("CATS"));
+        QCOMPARE(g1->lineEdit()->selectedText(), QString("TS"));
+        d.key(Qt::Key_Backspace);
+        QCOMPARE(g1->currentText(), QString("CA")); // no completing again
+        d.type("X");
+        QCOMPARE(g1->currentText(), QString("CAX"));
+
+        // a new team in grouping 2: its Teams row and list entry when the box is left
+        d.key(Qt::Key_Return);
+        d.type("newt");
+        d.key(Qt::Key_Return);
+        QVERIFY(d.e->ComboGroup2->teams().contains("NEWT"));
+        QVERIFY(g1->teams().contains("CAX"));
+        QStringList teams;
+        for (const TeamRow& t : d.hk->session().store().teams())
+            teams << t.GroupN + "|" + t.Team;
+        QVERIFY(teams.contains("2|NEWT"));
+        QVERIFY(teams.contains("1|CAX"));
+        QCOMPARE(d.racers().value(1), QString("2|Bob|B|1|CAX|NEWT|"));
+    }
+
+    void runningBox()
+    {
+        Desk d({"1|Ann|A|1", "2|Bob|B|0", "3|Cy|C|0"}, {"1|1|3.0", "2|1|3.5"});
+        QVERIFY(d.ready());
+        d.show(2);
+        QCOMPARE(d.e->LRunVal->text(), QString("Running: 1"));
+        QCOMPARE(d.e->CBRunning->text(), QString("No"));
+        d.e->CBRunning->setFocus();
+        d.key(Qt::Key_Space);
+        QCOMPARE(d.e->LRunVal->text(), QString("Running: 2"));
+        QCOMPARE(d.e->CBRunning->text(), QString("Yes"));
+        QCOMPARE(d.e->CBRunning->toolTip(), QString("Unclick for racer absent.\nEnter or Tab for Add new racer."));
+        QCOMPARE(d.racers().value(1), QString("2|Bob|B|1|||"));
+        QTest::mouseClick(d.e->CBRunning, Qt::LeftButton, {}, Desk::onBox(d.e->CBRunning));
+        QCOMPARE(d.e->LRunVal->text(), QString("Running: 1"));
+
+        // a click on the label flips the flag and recalculates; the same racer stays
+        QTest::mouseClick(d.e->LRunSel, Qt::LeftButton);
+        QCOMPARE(d.current(), QString("2|Bob"));
+        QCOMPARE(d.e->CBRunning->text(), QString("Yes"));
+        QCOMPARE(d.hk->session().store().racer(d.e->currentRecordId())->PLACE, QString("2"));
+
+        // the set-all dialog: Cancel, No, Yes
+        d.dialogs.answer(Button::Cancel).answer(Button::No).answer(Button::Yes);
+        QTest::mouseDClick(d.e->LRunVal, Qt::LeftButton);
+        QCOMPARE(d.racers(), (QStringList{"1|Ann|A|1|||", "2|Bob|B|1|||", "3|Cy|C|0|||"}));
+        QTest::mouseDClick(d.e->LRunVal, Qt::LeftButton);
+        QCOMPARE(d.racers(), (QStringList{"1|Ann|A|0|||", "2|Bob|B|0|||", "3|Cy|C|0|||"}));
+        QCOMPARE(d.e->LRunVal->text(), QString("Running: 0"));
+        QTest::mouseDClick(d.e->LRunVal, Qt::LeftButton);
+        QCOMPARE(d.racers(), (QStringList{"1|Ann|A|1|||", "2|Bob|B|1|||", "3|Cy|C|1|||"}));
+        QCOMPARE(d.e->LRunVal->text(), QString("Running: 3"));
+        QCOMPARE(d.current(), QString("2|Bob"));
+        QCOMPARE(d.dialogs.texts("confirm").value(0), QString(EntriesScreen::kSetAllQuestion));
+        QCOMPARE(d.dialogs.buttonSets.value(0), (QList<Button>{Button::Yes, Button::No, Button::Cancel}));
+        QVERIFY(d.criticals().isEmpty());
+    }
+
+    void browsingAndOrder()
+    {
+        Desk d({"1|Amy|Young", "2|Bea|Moss", "3|Cal|Adams"});
+        QVERIFY(d.ready());
+        d.show(1);
+        d.e->EditLAST->setFocus();
+        d.replace("Young-Lee");
+        d.key(Qt::Key_PageDown); // stores the edit, then the next racer
+        QCOMPARE(d.current(), QString("2|Bea"));
+        QCOMPARE(d.racers().value(0), QString("1|Amy|Young-Lee|1|||"));
+        d.key(Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(d.current(), QString("3|Cal"));
+        d.key(Qt::Key_PageUp);
+        QCOMPARE(d.current(), QString("2|Bea"));
+        d.key(Qt::Key_PageUp, Qt::ControlModifier);
+        QCOMPARE(d.current(), QString("1|Amy"));
+        QCOMPARE(d.hk->session().CurrentCarNumber, 1);
+
+        QTest::mouseClick(d.e->rbName, Qt::LeftButton, {}, Desk::onBox(d.e->rbName));
+        QCOMPARE(d.current(), QString("3|Cal")); // Adams
+        d.e->DBNavigator->findChild<QToolButton*>("nbNext")->click();
+        QCOMPARE(d.current(), QString("2|Bea"));
+        // a new racer from here still takes the next free number above the racer shown
+        d.e->DBNavigatorAdd->findChild<QToolButton*>("nbInsert")->click();
+        QCOMPARE(d.current(), QString("4| "));
+        QTest::mouseClick(d.e->rbCar, Qt::LeftButton, {}, Desk::onBox(d.e->rbCar));
+        QCOMPARE(d.current(), QString("1|Amy"));
+    }
+
+    void deleteAndLeave()
+    {
+        Desk d({"1|Ann", "2|Bob", "3|   ", "4|"}, {"1|1|3.0", "2|1|3.1", "4|2|3.4"});
+        QVERIFY(d.ready());
+        d.show(1);
+        QToolButton* del = d.e->DBNavigator->findChild<QToolButton*>("nbDelete");
+        d.dialogs.answer(Button::Cancel).answer(Button::Ok);
+        del->click();
+        QCOMPARE(d.racers().size(), 4);
+        del->click();
+        QCOMPARE(d.dialogs.texts("confirm"), (QStringList{"Delete record?", "Delete record?"}));
+        QCOMPARE(d.current(), QString("2|Bob"));
+        QCOMPARE(d.heatCars(), (QList<int>{2, 4}));
+        // Leaving: racer 3 (spaces) goes; racer 4 has results and stays though its name is empty.
+        d.leave();
+        QCOMPARE(d.racers(), (QStringList{"2|Bob||1|||", "4|||1|||"}));
+        QCOMPARE(d.heatCars(), (QList<int>{2, 4}));
+        QVERIFY(d.criticals().isEmpty());
+    }
+
+    // A leading "." changes the standing: recalculated on leaving the field, same racer kept.
+    void periodBeforeTheFirstName()
+    {
+        Desk d({"1|Ann", "2|Bob"}, {"1|1|3.0", "2|1|2.5"});
+        QVERIFY(d.ready());
+        d.form->recalc().FileRepairDataClick(RaceRecalculation::Sender::Other);
+        d.show(2);
+        RaceStore& s = d.hk->session().store();
+        QCOMPARE(s.racerByCar(1)->PLACE, QString("2"));
+        d.e->EditFIRST->setFocus();
+        d.e->EditFIRST->setCursorPosition(0);
+        d.type(".");
+        d.key(Qt::Key_Return);
+        QCOMPARE(s.racerByCar(1)->PLACE, QString("1")); // Bob no longer ranks
+        QCOMPARE(d.current(), QString("2|.Bob"));
+        QCOMPARE(d.focusName(), QString("EditLAST"));
+        d.type("Banks");
+        d.key(Qt::Key_Return);
+        QCOMPARE(s.racerByCar(2)->LAST, QString("Banks"));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    HkApplication app(argc, argv);
+    TestEntriesScreen test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_entries_screen.moc"
