@@ -295,6 +295,7 @@ private slots:
         QVERIFY(!rig.race->btCreateRuns->isEnabled());
         QVERIFY(rig.race->btRunHeat->isEnabled());
         QCOMPARE(rig.form->Z->currentWidget(), rig.race);
+        QCOMPARE(rig.form->focusWidget(), rig.race->btRunHeat);
 
         // The period is run; a stale average and a late entry then call for the recalculation.
         rig.acceptAll();
