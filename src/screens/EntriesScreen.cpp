@@ -106,20 +106,20 @@ void EntriesScreen::buildControls()
     DBNavigatorAdd->setObjectName("DBNavigatorAdd");
     DBNavigatorAdd->setToolTip("Add a new Racer.   ");
     Label5 = label(this, "Label5", "First       Prev       Next       Last      Delete");
-    DBNavigator = new RecordNavigator({RecordNavigator::Button::First, RecordNavigator::Button::Prior,
-                                       RecordNavigator::Button::Next, RecordNavigator::Button::Last,
-                                       RecordNavigator::Button::Delete},
-                                      {"   First record   ", "   Previous record   ",
-                                       "   Next record - Hold to scroll  ", "   Last record   ",
-                                       "   Delete record   "},
-                                      this);
+    DBNavigator = new RecordNavigator(
+        {RecordNavigator::Button::First, RecordNavigator::Button::Prior, RecordNavigator::Button::Next,
+         RecordNavigator::Button::Last, RecordNavigator::Button::Delete},
+        {"   First record   ", "   Previous record   ", "   Next record - Hold to scroll  ",
+         "   Last record   ", "   Delete record   "},
+        this);
     DBNavigator->setObjectName("DBNavigator");
     DBNavigator->setToolTip("Browse through the racer records.");
     lEntries = label(this, "lEntries", "Entries 0");
     LRunVal = label(this, "LRunVal", "Running 0");
     Label9 = label(this, "Label9", "* required field for Entry to race.",
                    "You must have a Car #, First Name and Running.");
-    Label7 = label(this, "Label7", "Entry Display Order", "Sets the order that entries appear on this screen.");
+    Label7 =
+        label(this, "Label7", "Entry Display Order", "Sets the order that entries appear on this screen.");
     rbCar = new QRadioButton("Car#", this);
     rbCar->setObjectName("rbCar");
     rbCar->setToolTip("From lowest car number to highest car number.");
@@ -134,7 +134,8 @@ void EntriesScreen::buildControls()
     HelpEntry->setObjectName("HelpEntry");
     HelpEntry->setToolTip("Click for detailed help information..");
     HelpEntry->setFocusPolicy(Qt::NoFocus);
-    Image1 = label(this, "Image1", QString(), "Be sure you test each car on the track before the race begins.");
+    Image1 =
+        label(this, "Image1", QString(), "Be sure you test each car on the track before the race begins.");
     const QPixmap picture(":/splash.png");
     if (!picture.isNull())
         Image1->setPixmap(picture.scaled(160, 100, Qt::KeepAspectRatio, Qt::SmoothTransformation));
@@ -203,17 +204,17 @@ void EntriesScreen::buildControls()
     outer->addLayout(side);
 
     // Tab order, which Enter follows too.
-    const QList<QWidget*> chain{EditCAR_NUM, EditFIRST, EditLAST, ComboGroup1,  ComboGroup2, ComboGroup3,
+    const QList<QWidget*> chain{EditCAR_NUM, EditFIRST, EditLAST,       ComboGroup1, ComboGroup2, ComboGroup3,
                                 EditMISC,    CBRunning, DBNavigatorAdd, DBNavigator, rbCar,       rbName};
     for (int i = 0; i + 1 < chain.size(); ++i)
         QWidget::setTabOrder(chain[i], chain[i + 1]);
 
-    for (QWidget* w : {static_cast<QWidget*>(EditCAR_NUM), static_cast<QWidget*>(EditFIRST),
-                       static_cast<QWidget*>(EditLAST), static_cast<QWidget*>(EditMISC),
-                       static_cast<QWidget*>(ComboGroup1), static_cast<QWidget*>(ComboGroup2),
-                       static_cast<QWidget*>(ComboGroup3), static_cast<QWidget*>(CBRunning),
-                       static_cast<QWidget*>(rbCar), static_cast<QWidget*>(rbName), static_cast<QWidget*>(LRunSel),
-                       static_cast<QWidget*>(LRunVal)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(EditCAR_NUM), static_cast<QWidget*>(EditFIRST),
+          static_cast<QWidget*>(EditLAST), static_cast<QWidget*>(EditMISC),
+          static_cast<QWidget*>(ComboGroup1), static_cast<QWidget*>(ComboGroup2),
+          static_cast<QWidget*>(ComboGroup3), static_cast<QWidget*>(CBRunning), static_cast<QWidget*>(rbCar),
+          static_cast<QWidget*>(rbName), static_cast<QWidget*>(LRunSel), static_cast<QWidget*>(LRunVal)})
         w->installEventFilter(this);
 
     connect(CBRunning, &QCheckBox::clicked, this, &EntriesScreen::CBRunningClick);
@@ -291,7 +292,8 @@ void EntriesScreen::showRecord()
         CBRunning->setChecked(false);
         m_firstHadPeriod = false;
     }
-    if (QLineEdit* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget()); focused && isAncestorOf(focused))
+    if (QLineEdit* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        focused && isAncestorOf(focused))
         focused->selectAll();
     m_showing = false;
     ShowRunningState();
@@ -406,7 +408,8 @@ void EntriesScreen::EditCAR_NUMExit()
 {
     if (!storeOpen() || m_browser.current() == 0)
         return;
-    const CarNumberChange change = RacerEntryOps::EditCAR_NUMExit(store(), m_browser.current(), EditCAR_NUM->text());
+    const CarNumberChange change =
+        RacerEntryOps::EditCAR_NUMExit(store(), m_browser.current(), EditCAR_NUM->text());
     switch (change.kind) {
     case CarNumberChange::Kind::Rejected: {
         QApplication::beep();
@@ -552,13 +555,13 @@ void EntriesScreen::DBNavigatorClick(RecordNavigator::Button)
     CountHowMany();
 }
 
-void EntriesScreen::EditKeyUp(QWidget* control, int key, Qt::KeyboardModifiers modifiers)
+void EntriesScreen::EditKeyUp(QWidget*, int key, Qt::KeyboardModifiers modifiers)
 {
     if (!storeOpen() || m_browser.current() == 0)
         return;
     if (key == Qt::Key_Down && !(modifiers & Qt::AltModifier)) {
-        if (ComboGroup1->popupVisible() || (qobject_cast<GroupComboBox*>(control) &&
-                                            static_cast<GroupComboBox*>(control)->popupVisible()))
+        // An open list of the first group box takes Down for itself.
+        if (ComboGroup1->popupVisible())
             return;
         AddPending = true;
         DBNavigatorBeforeAction();
@@ -635,15 +638,24 @@ void EntriesScreen::rbNameClick()
 void EntriesScreen::HelpEntriesClick()
 {
     m_form.dialogs().notice(
-        "ENTER or TAB - Next Field.        \nSHIFT/TAB - Previous Field.       \nPageUp - Prior Record.            \n"
-        "PageDown - Next Record.           \nCTRL/PageUp - First Record.       \nCTRL/PageDown - Last Record.      \n\n"
-        "To enter a New Racer:\n   1. Click on the Add button OR\n   2. Hit DownArrow from any Team or Misc. OR\n"
-        "   3. Hit Enter or Tab from Miscellaneous (with ?).\n\nThe next higher car number will be automatically \n"
-        "entered; Groups and Running automatically copied.\n\nChanging a car number will go to that record if it \n"
-        "exists or change the current car number if it does not.\n\n\".\" (a period) before the first name runs, "
-        "can win a \nheat but will not appear in any speed listing report.\nUseful for an illegal car not the fault "
-        "of the racer.\n\nCar #, First Name and Running (bold) required to run.\nAll other fields are optional. "
-        "Category names can be\nchanged to the names for your organization in Setup.\n\nFor easy autofill typing "
+        "ENTER or TAB - Next Field.        \nSHIFT/TAB - Previous Field.       \nPageUp - Prior Record.      "
+        "      \n"
+        "PageDown - Next Record.           \nCTRL/PageUp - First Record.       \nCTRL/PageDown - Last "
+        "Record.      \n\n"
+        "To enter a New Racer:\n   1. Click on the Add button OR\n   2. Hit DownArrow from any Team or Misc. "
+        "OR\n"
+        "   3. Hit Enter or Tab from Miscellaneous (with ?).\n\nThe next higher car number will be "
+        "automatically \n"
+        "entered; Groups and Running automatically copied.\n\nChanging a car number will go to that record "
+        "if it \n"
+        "exists or change the current car number if it does not.\n\n\".\" (a period) before the first name "
+        "runs, "
+        "can win a \nheat but will not appear in any speed listing report.\nUseful for an illegal car not "
+        "the fault "
+        "of the racer.\n\nCar #, First Name and Running (bold) required to run.\nAll other fields are "
+        "optional. "
+        "Category names can be\nchanged to the names for your organization in Setup.\n\nFor easy autofill "
+        "typing "
         "pick Team names with a\nunique first letter e.g. 1Web,2Web not Web1,Web2.\n\nDoubleClick either "
         "\"Running\" label for a dialog to \nset ALL cars as Running or Not Running.");
     EditCAR_NUM->setFocus(Qt::OtherFocusReason);
@@ -697,7 +709,8 @@ bool EntriesScreen::eventFilter(QObject* watched, QEvent* event)
             }
             if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Tab) &&
                 storeOpen()) {
-                if (m_form.dialogs().confirm(kAnotherRacerQuestion, {Dialogs::Button::Yes, Dialogs::Button::No}) ==
+                if (m_form.dialogs().confirm(kAnotherRacerQuestion,
+                                             {Dialogs::Button::Yes, Dialogs::Button::No}) ==
                     Dialogs::Button::Yes) {
                     AddPending = true;
                     DBNavigatorBeforeAction();

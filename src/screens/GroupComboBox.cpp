@@ -77,8 +77,9 @@ bool GroupComboBox::popupVisible() const
 void GroupComboBox::keyPressEvent(QKeyEvent* event)
 {
     m_lastKey = event->key();
-    if (!popupVisible() && (event->key() == Qt::Key_Down || event->key() == Qt::Key_PageUp ||
-                            event->key() == Qt::Key_PageDown) &&
+    if (!popupVisible() &&
+        (event->key() == Qt::Key_Down || event->key() == Qt::Key_PageUp ||
+         event->key() == Qt::Key_PageDown) &&
         !(event->modifiers() & Qt::AltModifier)) {
         event->ignore();
         return;

@@ -91,7 +91,8 @@ void RecordNavigator::keyPressEvent(QKeyEvent* event)
         showFocusedButton();
         return;
     case Qt::Key_Space:
-        if (!event->isAutoRepeat() || m_kinds[m_focused] == Button::Prior || m_kinds[m_focused] == Button::Next)
+        if (!event->isAutoRepeat() || m_kinds[m_focused] == Button::Prior ||
+            m_kinds[m_focused] == Button::Next)
             press(m_focused);
         return;
     default:

@@ -10,8 +10,8 @@
 QSet<int> RacerEntryOps::carNumbers(const RaceStore& store, qint64 exceptRecordId)
 {
     QSet<int> taken;
-    QSqlQuery q = store.exec("SELECT DISTINCT CAR_NUM FROM Racers WHERE CAR_NUM IS NOT NULL AND RecordID <> ?",
-                             {exceptRecordId});
+    QSqlQuery q = store.exec(
+        "SELECT DISTINCT CAR_NUM FROM Racers WHERE CAR_NUM IS NOT NULL AND RecordID <> ?", {exceptRecordId});
     while (q.next())
         taken.insert(q.value(0).toInt());
     return taken;
@@ -147,9 +147,10 @@ int RacerEntryOps::completeTeamName(const QStringList& items, const QString& typ
 
 int RacerEntryOps::deleteIncompleteRacers(RaceStore& store)
 {
-    QSqlQuery q = store.exec("DELETE FROM Racers WHERE (CAR_NUM IS NULL OR trim(CAST(CAR_NUM AS TEXT), ' ') = '' "
-                             "OR FIRST IS NULL OR trim(FIRST, ' ') = '') "
-                             "AND NOT EXISTS (SELECT 1 FROM Heats h WHERE h.CAR_NUM = Racers.CAR_NUM)");
+    QSqlQuery q =
+        store.exec("DELETE FROM Racers WHERE (CAR_NUM IS NULL OR trim(CAST(CAR_NUM AS TEXT), ' ') = '' "
+                   "OR FIRST IS NULL OR trim(FIRST, ' ') = '') "
+                   "AND NOT EXISTS (SELECT 1 FROM Heats h WHERE h.CAR_NUM = Racers.CAR_NUM)");
     return q.numRowsAffected();
 }
 
@@ -168,7 +169,9 @@ void RacerEntryOps::recalculateAfter(RaceRecalculation& recalc, const std::funct
 
 void RacerEntryOps::setAllRunning(RaceRecalculation& recalc, bool running)
 {
-    recalculateAfter(recalc, [running](RaceStore& store) { store.exec("UPDATE Racers SET RUNNING = ?", {running ? 1 : 0}); });
+    recalculateAfter(recalc, [running](RaceStore& store) {
+        store.exec("UPDATE Racers SET RUNNING = ?", {running ? 1 : 0});
+    });
 }
 
 void RacerEntryOps::EntriesExit(RaceRecalculation& recalc)

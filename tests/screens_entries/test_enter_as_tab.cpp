@@ -39,9 +39,9 @@ class TestEnterAsTab : public QObject
             d->setObjectName("d");
             grid->setObjectName("grid");
             auto* l1 = new QVBoxLayout(one);
-            for (QWidget* w : {static_cast<QWidget*>(a), static_cast<QWidget*>(noStop), static_cast<QWidget*>(b),
-                               static_cast<QWidget*>(hidden), static_cast<QWidget*>(disabled),
-                               static_cast<QWidget*>(grid)})
+            for (QWidget* w : {static_cast<QWidget*>(a), static_cast<QWidget*>(noStop),
+                               static_cast<QWidget*>(b), static_cast<QWidget*>(hidden),
+                               static_cast<QWidget*>(disabled), static_cast<QWidget*>(grid)})
                 l1->addWidget(w);
             auto* l2 = new QVBoxLayout(two);
             l2->addWidget(c);

@@ -144,12 +144,14 @@ private slots:
         EntriesScreen* e = d.e;
         QCOMPARE(e->Label1->text(), QString("*Car #"));
         QCOMPARE(e->LRunSel->toolTip(), QString("Double click \"Running\" for set ALL dialog."));
-        QCOMPARE(e->EditCAR_NUM->toolTip(), d.form->findChild<QLabel*>("Label1")->toolTip()); // start-up hints
+        QCOMPARE(e->EditCAR_NUM->toolTip(),
+                 d.form->findChild<QLabel*>("Label1")->toolTip()); // start-up hints
         QVERIFY(e->EditCAR_NUM->toolTip().startsWith("New record auto-numbers"));
         QCOMPARE(e->LabelGroup2->toolTip(), e->ComboGroup1->toolTip());
         QCOMPARE(e->DBNavigator->findChild<QToolButton*>("nbNext")->toolTip(),
                  QString("   Next record - Hold to scroll  "));
-        QCOMPARE(e->DBNavigatorAdd->findChild<QToolButton*>("nbInsert")->toolTip(), QString("Add a new Racer.   "));
+        QCOMPARE(e->DBNavigatorAdd->findChild<QToolButton*>("nbInsert")->toolTip(),
+                 QString("Add a new Racer.   "));
         QCOMPARE(e->EditFIRST->maxLength(), 15);
         QCOMPARE(e->EditMISC->maxLength(), 35);
         QCOMPARE(e->HelpEntry->focusPolicy(), Qt::NoFocus);
@@ -195,12 +197,20 @@ private slots:
         QTest::addColumn<int>("from");
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("newRacer"); // empty: none made
-        QTest::newRow("Down from racer 2") << 2 << "down" << "3| ||1|RED|B|";
-        QTest::newRow("Add button from racer 4") << 4 << "add" << "5| ||0|BLUE||";
-        QTest::newRow("Enter from Misc, Yes") << 2 << "enterYes" << "3| ||1|RED|B|";
-        QTest::newRow("Tab from Misc, Yes") << 4 << "tabYes" << "5| ||0|BLUE||";
-        QTest::newRow("Enter from Misc, No") << 2 << "enterNo" << "";
-        QTest::newRow("Down in group 2 while its list is open") << 2 << "downOpenList" << "3| ||1|RED|B|";
+        QTest::newRow("Down from racer 2") << 2 << "down"
+                                           << "3| ||1|RED|B|";
+        QTest::newRow("Add button from racer 4") << 4 << "add"
+                                                 << "5| ||0|BLUE||";
+        QTest::newRow("Enter from Misc, Yes") << 2 << "enterYes"
+                                              << "3| ||1|RED|B|";
+        QTest::newRow("Tab from Misc, Yes") << 4 << "tabYes"
+                                            << "5| ||0|BLUE||";
+        QTest::newRow("Enter from Misc, No") << 2 << "enterNo"
+                                             << "";
+        QTest::newRow("Down in group 2") << 2 << "downGroup2"
+                                         << "3| ||1|RED|B|";
+        QTest::newRow("Down in group 2, list of group 1 open") << 2 << "downList1Open"
+                                                               << "";
     }
 
     void newRacer()
@@ -216,12 +226,16 @@ private slots:
             d.key(Qt::Key_Down);
         } else if (how == "add") {
             d.e->DBNavigatorAdd->findChild<QToolButton*>("nbInsert")->click();
-        } else if (how == "downOpenList") {
+        } else if (how == "downGroup2") {
+            d.e->ComboGroup2->addTeam("C"); // Down must not step racer 2's team from B to C
             d.e->ComboGroup2->setFocus();
-            d.e->ComboGroup2->addItem("ZZ");
-            d.e->ComboGroup2->showPopup();
-            d.e->ComboGroup2->hidePopup();
             d.key(Qt::Key_Down);
+        } else if (how == "downList1Open") {
+            d.e->ComboGroup2->setFocus();
+            d.e->ComboGroup1->showPopup();
+            QTest::keyPress(d.e->ComboGroup2, Qt::Key_Down);
+            QTest::keyRelease(d.e->ComboGroup2, Qt::Key_Down);
+            d.e->ComboGroup1->hidePopup();
         } else {
             d.e->EditMISC->setFocus();
             d.dialogs.answer(how.endsWith("Yes") ? Button::Yes : Button::No);
@@ -249,14 +263,22 @@ private slots:
         QTest::addColumn<QString>("focus");
         QTest::addColumn<QStringList>("cars");
         QTest::addColumn<QList<int>>("heats");
-        QTest::newRow("existing: goes there") << "4" << "4|Dee" << "EditFIRST" << QStringList{"1", "2", "4", "7"}
-                                              << QList<int>{4, 7, 7};
-        QTest::newRow("free: renumbers with its heats") << "9" << "9|Gus" << "EditFIRST"
-                                                        << QStringList{"1", "2", "4", "9"} << QList<int>{4, 9, 9};
-        QTest::newRow("0: lowest free") << "0" << "3|Gus" << "EditFIRST" << QStringList{"1", "2", "3", "4"}
-                                        << QList<int>{3, 3, 4};
-        QTest::newRow("not a number: refused") << "-" << "7|Gus" << "EditCAR_NUM"
-                                               << QStringList{"1", "2", "4", "7"} << QList<int>{4, 7, 7};
+        QTest::newRow("existing: goes there")
+            << "4"
+            << "4|Dee"
+            << "EditFIRST" << QStringList{"1", "2", "4", "7"} << QList<int>{4, 7, 7};
+        QTest::newRow("free: renumbers with its heats")
+            << "9"
+            << "9|Gus"
+            << "EditFIRST" << QStringList{"1", "2", "4", "9"} << QList<int>{4, 9, 9};
+        QTest::newRow("0: lowest free")
+            << "0"
+            << "3|Gus"
+            << "EditFIRST" << QStringList{"1", "2", "3", "4"} << QList<int>{3, 3, 4};
+        QTest::newRow("not a number: refused")
+            << "-"
+            << "7|Gus"
+            << "EditCAR_NUM" << QStringList{"1", "2", "4", "7"} << QList<int>{4, 7, 7};
     }
 
     void carNumberTyped()
@@ -373,7 +395,8 @@ private slots:
         d.key(Qt::Key_Space);
         QCOMPARE(d.e->LRunVal->text(), QString("Running: 2"));
         QCOMPARE(d.e->CBRunning->text(), QString("Yes"));
-        QCOMPARE(d.e->CBRunning->toolTip(), QString("Unclick for racer absent.\nEnter or Tab for Add new racer."));
+        QCOMPARE(d.e->CBRunning->toolTip(),
+                 QString("Unclick for racer absent.\nEnter or Tab for Add new racer."));
         QCOMPARE(d.racers().value(1), QString("2|Bob|B|1|||"));
         QTest::mouseClick(d.e->CBRunning, Qt::LeftButton, {}, Desk::onBox(d.e->CBRunning));
         QCOMPARE(d.e->LRunVal->text(), QString("Running: 1"));

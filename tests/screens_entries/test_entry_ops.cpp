@@ -42,16 +42,18 @@ private slots:
         QTest::newRow("free number renumbers, heats follow")
             << "9" << int(Kind::Renumbered) << "Gus" << QStringList{"Ann=1", "Bob=2", "Dee=4", "Gus=9"}
             << QList<int>{4, 9, 9};
-        QTest::newRow("0 takes the lowest free") << "0" << int(Kind::Renumbered) << "Gus"
-                                                 << QStringList{"Ann=1", "Bob=2", "Dee=4", "Gus=3"}
-                                                 << QList<int>{3, 3, 4};
-        QTest::newRow("negative takes the lowest free") << "-12" << int(Kind::Renumbered) << "Gus"
-                                                        << QStringList{"Ann=1", "Bob=2", "Dee=4", "Gus=3"}
-                                                        << QList<int>{3, 3, 4};
-        QTest::newRow("empty keeps its number") << "" << int(Kind::Unchanged) << "Gus"
-                                                << QStringList{"Ann=1", "Bob=2", "Dee=4", "Gus=7"} << heatsOf7;
-        QTest::newRow("own number with spaces") << " 7 " << int(Kind::Unchanged) << "Gus"
-                                                << QStringList{"Ann=1", "Bob=2", "Dee=4", "Gus=7"} << heatsOf7;
+        QTest::newRow("0 takes the lowest free")
+            << "0" << int(Kind::Renumbered) << "Gus" << QStringList{"Ann=1", "Bob=2", "Dee=4", "Gus=3"}
+            << QList<int>{3, 3, 4};
+        QTest::newRow("negative takes the lowest free")
+            << "-12" << int(Kind::Renumbered) << "Gus" << QStringList{"Ann=1", "Bob=2", "Dee=4", "Gus=3"}
+            << QList<int>{3, 3, 4};
+        QTest::newRow("empty keeps its number")
+            << "" << int(Kind::Unchanged) << "Gus" << QStringList{"Ann=1", "Bob=2", "Dee=4", "Gus=7"}
+            << heatsOf7;
+        QTest::newRow("own number with spaces")
+            << " 7 " << int(Kind::Unchanged) << "Gus" << QStringList{"Ann=1", "Bob=2", "Dee=4", "Gus=7"}
+            << heatsOf7;
         QTest::newRow("lone minus rejected") << "-" << int(Kind::Rejected) << "Gus"
                                              << QStringList{"Ann=1", "Bob=2", "Dee=4", "Gus=7"} << heatsOf7;
         QTest::newRow("letters rejected") << "7a" << int(Kind::Rejected) << "Gus"
@@ -96,6 +98,24 @@ private slots:
         QCOMPARE(cars(f), (QStringList{"Ann=8", "Bob=6"}));
         QCOMPARE(heatCars(f), QList<int>{6});
         QVERIFY_THROWS_EXCEPTION(HkError, RacerEntryOps::EditCAR_NUMExit(f.store(), 999, "3"));
+    }
+
+    // A failure while the results move leaves the racer and its results as they were:
+    // no half-renumbered racer, no stand-in number.
+    void renumberIsOneUnit()
+    {
+        StandingsFixture f;
+        const qint64 gus = f.addRacer("7|Gus");
+        f.addHeat("7|1|3.1");
+        f.store().exec("CREATE TEMP TRIGGER fail_move BEFORE UPDATE ON heats.Heats "
+                       "BEGIN SELECT RAISE(ABORT, 'disk gone'); END");
+        QVERIFY_THROWS_EXCEPTION(HkError, RacerEntryOps::EditCAR_NUMExit(f.store(), gus, "9"));
+        QCOMPARE(cars(f), QStringList{"Gus=7"});
+        QCOMPARE(heatCars(f), QList<int>{7});
+        // and the store takes the next change as usual
+        f.store().exec("DROP TRIGGER fail_move");
+        QCOMPARE(int(RacerEntryOps::EditCAR_NUMExit(f.store(), gus, "9").kind), int(Kind::Renumbered));
+        QCOMPARE(heatCars(f), QList<int>{9});
     }
 
     void newRacerNumber_data()
