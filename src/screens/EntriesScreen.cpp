@@ -416,7 +416,8 @@ void EntriesScreen::EditCAR_NUMExit()
         m_showing = true;
         EditCAR_NUM->setText(QString::number(change.carNumber));
         m_showing = false;
-        if (m_form.Z->currentWidget() == this && isVisible())
+        // The operator stays in the field, unless the whole screen is being left.
+        if (m_refocusOnReject)
             EditCAR_NUM->setFocus(Qt::OtherFocusReason);
         EditCAR_NUM->selectAll();
         break;
@@ -681,9 +682,12 @@ bool EntriesScreen::eventFilter(QObject* watched, QEvent* event)
             postFields();
             break;
         }
-        if (w == EditCAR_NUM)
+        if (w == EditCAR_NUM) {
+            m_refocusOnReject = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                                reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
             EditCAR_NUMExit();
-        else if (w == EditFIRST)
+            m_refocusOnReject = false;
+        } else if (w == EditFIRST)
             EditFIRSTExit();
         else if (w == EditLAST || w == EditMISC)
             postFields();

@@ -124,4 +124,5 @@ private:
     bool m_firstHadPeriod = false;
     bool m_entered = false;
     bool m_showing = false; // fields being filled: no handler reacts
+    bool m_refocusOnReject = false;
 };

@@ -82,6 +82,9 @@ struct Desk
         if (currentCar)
             hk->session().CurrentCarNumber = currentCar;
         form->Z->setCurrentWidget(e);
+        // the timer search on the Setup tab may have put its window in front
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
     }
     void leave() { form->Z->setCurrentWidget(form->Setup); }
     static QWidget* focus() { return QApplication::focusWidget(); }
@@ -175,6 +178,12 @@ private slots:
                                      "rbCar", "EditCAR_NUM"}));
         QCOMPARE(d.dialogs.texts("confirm"), QStringList{"Enter another Racer?"});
         QVERIFY(d.dialogs.scriptDone());
+
+        // the help leaves the operator in the car number field
+        d.e->EditLAST->setFocus();
+        d.e->HelpEntry->click();
+        QVERIFY(d.dialogs.texts("notice").value(0).startsWith("ENTER or TAB - Next Field.        \n"));
+        QCOMPARE(d.focusName(), QString("EditCAR_NUM"));
     }
 
     void emptyRaceMakesCarOne()
@@ -301,6 +310,14 @@ private slots:
         for (const QString& r : d.racers())
             got << r.section('|', 0, 0);
         QCOMPARE(got, cars);
+        if (focus == "EditCAR_NUM") {
+            // refused again while the screen is left: the screen goes, the number stays
+            d.replace("x");
+            d.leave();
+            QCOMPARE(d.form->Z->currentWidget(), static_cast<QWidget*>(d.form->Setup));
+            QCOMPARE(d.hk->session().store().racer(d.e->currentRecordId())->CAR_NUM, 7);
+            d.show(7);
+        }
         QList<int> h = d.heatCars();
         std::sort(h.begin(), h.end());
         QCOMPARE(h, heats);
