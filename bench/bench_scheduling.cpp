@@ -30,7 +30,10 @@ public:
     void notice(const QString&) override {}
     void critical(const QString&) override {}
     Button confirm(const QString&, const QList<Button>& buttons) override { return buttons.last(); }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> input(const QString&, const QString&, const QString&) override
+    {
+        return std::nullopt;
+    }
     std::optional<QString> openFile(const FileDialog&) override { return std::nullopt; }
     QStringList openFiles(const FileDialog&) override { return {}; }
     std::optional<QString> saveFile(const FileDialog&) override { return std::nullopt; }
@@ -106,7 +109,8 @@ void floorPass(RaceStore& store)
     heats.reserve(50000);
     QSqlQuery q = store.exec("SELECT RecordID, CAR_NUM, LANE, TIME FROM Heats ORDER BY RecordID");
     while (q.next())
-        heats.push_back({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toDouble()});
+        heats.push_back(
+            {q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toDouble()});
     benchmark::DoNotOptimize(heats.data());
     RaceStore::Transaction tx(store);
     QSqlQuery u(store.db());

@@ -17,8 +17,8 @@ namespace {
 // The Setup page owns the lane boxes; a page that does not offer the routine has nothing to derive.
 void callIfOffered(QObject* page, const char* method)
 {
-    if (page && page->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(
-                    (QByteArray(method) + "()").constData())) >= 0)
+    if (page && page->metaObject()->indexOfMethod(
+                    QMetaObject::normalizedSignature((QByteArray(method) + "()").constData())) >= 0)
         QMetaObject::invokeMethod(page, method, Qt::DirectConnection);
 }
 

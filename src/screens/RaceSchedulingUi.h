@@ -20,7 +20,8 @@ public:
     void showEntriesPage() override;
     void beginBusy() override;
     void PanelLanesUsedClick() override;
-    void setScheduleButtons(const QString& createRunsCaption, const QString& rePrintCaption, bool enabled) override;
+    void setScheduleButtons(const QString& createRunsCaption, const QString& rePrintCaption,
+                            bool enabled) override;
     void progressStart(int maximum) override;
     void progressAdvance(int steps) override;
     void progressHide() override;

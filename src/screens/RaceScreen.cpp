@@ -55,8 +55,8 @@ RaceScreen::RaceScreen(TForm1& form, QWidget* parent) : QWidget(parent), m_form(
     connect(btCreateRuns, &QPushButton::clicked, this, &RaceScreen::btCreateRunsClick);
 }
 
-QLabel* RaceScreen::addCounter(QWidget* parent, const char* labelName, const char* valueName, const QString& caption,
-                               QLabel** label)
+QLabel* RaceScreen::addCounter(QWidget* parent, const char* labelName, const char* valueName,
+                               const QString& caption, QLabel** label)
 {
     *label = new QLabel(caption, parent);
     (*label)->setObjectName(labelName);
@@ -146,10 +146,13 @@ void RaceScreen::buildBand()
 
     btCreateRuns = addButton("btCreateRuns", m_form.progress().CreateRunsCaption,
                              "Click to schedule all 'running' cars in heats for this period.");
-    btRunHeat = addButton("btRunHeat", "Run Heat", "Click to display the next heat and make the computer 'Ready'.");
-    btCancelRace = addButton("btCancelRace", "Click to Pause Heat", "Click to hold off on the displayed heat for now.");
+    btRunHeat =
+        addButton("btRunHeat", "Run Heat", "Click to display the next heat and make the computer 'Ready'.");
+    btCancelRace =
+        addButton("btCancelRace", "Click to Pause Heat", "Click to hold off on the displayed heat for now.");
     btAccept = addButton("btAccept", "Accept All", "Accept the ALL results of the heat displayed.");
-    btReRace = addButton("btReRace", "Re-Race Some", "Re-race some or all cars in the last heat immediately.");
+    btReRace =
+        addButton("btReRace", "Re-Race Some", "Re-race some or all cars in the last heat immediately.");
     // Nothing is scheduled until the first recount says otherwise; the heat and its results
     // buttons appear only while a heat is run.
     btRunHeat->setEnabled(false);

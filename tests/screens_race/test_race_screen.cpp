@@ -40,8 +40,8 @@ public:
     {
         ScriptedDialogs::notice(text);
         if (window)
-            looks << window->palette().color(QPalette::Window).name() + (image->isVisible() ? " shown" : " hidden") +
-                         ", " + line->text();
+            looks << window->palette().color(QPalette::Window).name() +
+                         (image->isVisible() ? " shown" : " hidden") + ", " + line->text();
     }
     Button confirm(const QString& text, const QList<Button>& buttons) override
     {
@@ -98,7 +98,10 @@ struct Rig
         qunsetenv("HEATKEEPER_DATA_DIR");
     }
 
-    RaceStore& store() { return hk->session().store(); }
+    RaceStore& store()
+    {
+        return hk->session().store();
+    }
 
     void addRacers(int count, bool running, int firstCar = 1)
     {
@@ -199,7 +202,8 @@ private slots:
             {"Label17", "Korvex II", projector},
             {"Label18", "Racing", projector},
             {"Image3", "", "Be sure you expand this screen to the projector size."},
-            {"btCreateRuns", "Create Heat Order", "Click to schedule all 'running' cars in heats for this period."},
+            {"btCreateRuns", "Create Heat Order",
+             "Click to schedule all 'running' cars in heats for this period."},
             {"btRunHeat", "Run Heat", "Click to display the next heat and make the computer 'Ready'."},
             {"btCancelRace", "Click to Pause Heat", "Click to hold off on the displayed heat for now."},
             {"btAccept", "Accept All", "Accept the ALL results of the heat displayed."},
@@ -350,13 +354,13 @@ private slots:
         QTest::addColumn<bool>("oneScheduled");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("looks");
-        QTest::newRow("end of period 1 of 2") << 3 << false
-                                              << QString(15, ' ') + "End of PERIOD 1\n\nPrint and Announce Results by Speed"
-                                              << QStringList{"#ffff00 shown, "};
+        QTest::newRow("end of period 1 of 2")
+            << 3 << false << QString(15, ' ') + "End of PERIOD 1\n\nPrint and Announce Results by Speed"
+            << QStringList{"#ffff00 shown, "};
         QTest::newRow("end of set 1 on one lane")
             << 1 << false
-            << QString(25, ' ') + "END OF SET 1\n\r\nALL CARS HAVE RUN IN ALL LANES EQUALLY.\n\n" + QString(8, ' ') +
-                   "THIS IS THE END OF MOST RACES."
+            << QString(25, ' ') + "END OF SET 1\n\r\nALL CARS HAVE RUN IN ALL LANES EQUALLY.\n\n" +
+                   QString(8, ' ') + "THIS IS THE END OF MOST RACES."
             << QStringList{"#0000ff hidden, "};
         QTest::newRow("period still running") << 3 << true << QString() << QStringList{};
     }
