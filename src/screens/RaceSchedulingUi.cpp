@@ -58,7 +58,13 @@ void RaceSchedulingUi::beginBusy()
 
 void RaceSchedulingUi::PanelLanesUsedClick()
 {
+    // The lane boxes are asked whether they can be changed; a disabled window would make every
+    // box answer no, so the window is enabled for the call. Nothing is processed meanwhile (a
+    // message it shows is modal), so the operator cannot reach the window.
+    const bool windowWasEnabled = m_form.isEnabled();
+    m_form.setEnabled(true);
     callIfOffered(m_form.Setup, "PanelLanesUsedClick");
+    m_form.setEnabled(windowWasEnabled);
 }
 
 void RaceSchedulingUi::setScheduleButtons(const QString& createRunsCaption, const QString& rePrintCaption,

@@ -3,6 +3,7 @@
 #include "app/TForm1.h"
 #include "core/HkError.h"
 #include "screens/RaceScreen.h"
+#include "screens/SetupScreen.h"
 #include "store/RaceSession.h"
 #include "timer/TimerLink.h"
 
@@ -11,6 +12,7 @@
 #endif
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -320,6 +322,29 @@ private slots:
         QCOMPARE(duringRun.last(), QString("1/1 disabled wait Working"));
         rig.verifyScreenBack("Create Race Order");
         QVERIFY(rig.race->btRunHeat->isEnabled());
+    }
+
+    // While the lane boxes can still be changed they decide the lanes in use of the run.
+    void laneBoxesDecideTheLanes()
+    {
+        if (!haveSim())
+            QSKIP("korvex-sim needs pseudo-terminals");
+        Rig rig(true);
+        QVERIFY(rig.race);
+        QVERIFY(rig.form->timer().TimerConnected());
+        auto* lane6 = rig.form->Setup->findChild<QCheckBox*>("XLane6");
+        if (!lane6)
+            QSKIP("the Setup page has no lane boxes yet");
+        rig.hk->session().settings().LanesUsedMask = 63;
+        rig.form->CaptionCalculate();
+        QVERIFY(lane6->isEnabled());
+        lane6->setChecked(false);
+        rig.addRacers(7, true);
+
+        rig.race->btCreateRuns->click();
+
+        QCOMPARE(rig.hk->session().settings().LanesUsedMask, 31);
+        QCOMPARE(rig.schedule(), QString("1@1 2@2 3@3 4@4 | 6@1 7@2 5@5"));
     }
 
     // A store that fails part-way keeps the previous state and gives the operator the screen back.
