@@ -151,8 +151,15 @@ void TForm1::setGroupingNames(const QStringList& names)
     emit groupingNamesChanged(m_groupingNames);
 }
 
-void TForm1::ZChange(int)
+void TForm1::ZChange(int index)
 {
+    const int left = m_currentTab;
+    m_currentTab = index;
+    if (Z->widget(left) == Setup && index != left)
+        Setup->SetupExit();
+    // Every arrival on the Setup tab looks for the timer again.
+    if (Z->widget(index) == Setup)
+        Setup->SetupShow();
     CaptionCalculate();
     if (m_splash)
         m_splash->hide();

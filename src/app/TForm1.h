@@ -125,5 +125,6 @@ private:
     TSplashScreen* m_splash = nullptr;
     HintController* m_hints = nullptr;
     bool m_shuttingDown = false;
+    int m_currentTab = 0; // the tab shown before a change of tab
     QStringList m_groupingNames{QString(), QString(), QString()};
 };

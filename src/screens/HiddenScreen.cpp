@@ -1,8 +1,53 @@
 #include "HiddenScreen.h"
 
 #include "app/TForm1.h"
+#include "store/RaceSession.h"
+#include "timer/TimerLink.h"
+#include "timer/TimerProtocol.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <algorithm>
 
 HiddenScreen::HiddenScreen(TForm1& form, QWidget* parent) : QWidget(parent), m_form(form)
 {
     setObjectName("Hidden");
+
+    LLanes = new QLabel("lanes", this);
+    LLanes->setObjectName("LLanes");
+    UDLanes = new UpDown(this);
+    UDLanes->setObjectName("UDLanes");
+    // Its own position means nothing: the wide range only keeps it from stopping.
+    UDLanes->setRange(-250, 250);
+    UDLanes->setPosition(3);
+    Label4 = new QLabel("Enabling Hidden tab resets timer to", this);
+    Label4->setObjectName("Label4");
+    Label10 = new QLabel("default times/announce if connected.", this);
+    Label10->setObjectName("Label10");
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(LLanes, 0, 0);
+    grid->addWidget(UDLanes, 0, 1, Qt::AlignLeft);
+    grid->addWidget(Label4, 1, 0, 1, 2);
+    grid->addWidget(Label10, 2, 0, 1, 2);
+    grid->setRowStretch(3, 1);
+    grid->setColumnStretch(2, 1);
+
+    connect(UDLanes, &UpDown::clicked, this, &HiddenScreen::UDLanesClick);
+    connect(&m_form.timer(), &TimerLink::timerSettingsRead, this, &HiddenScreen::showTimerLaneCount);
+}
+
+void HiddenScreen::showTimerLaneCount()
+{
+    LLanes->setText(QString::number(m_form.timer().settings().TimerLaneCount) + " Lanes");
+}
+
+void HiddenScreen::UDLanesClick(UpDown::Button button)
+{
+    int& count = m_form.timer().settings().TimerLaneCount;
+    count = std::clamp(count + (button == UpDown::Button::Up ? 1 : -1), 1, 6);
+    showTimerLaneCount();
+    // Racing uses lanes 1..count from now on; the lane boxes stay as they are.
+    m_form.session().settings().LanesUsedMask = TimerProtocol::laneMaskForCount(count);
+    m_form.timer().sendLaneCount(count);
 }

@@ -1,8 +1,469 @@
 #include "SetupScreen.h"
 
+#include "CategoryNameGrid.h"
+#include "HiddenScreen.h"
+#include "ServiceConsole.h"
 #include "app/TForm1.h"
+#include "core/Dialogs.h"
+#include "racing/ProgressView.h"
+#include "standings/Standings.h"
+#include "store/GroupTable.h"
+#include "store/RaceSession.h"
+#include "timer/TimerLink.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+constexpr int kLaneBoxesTopChangeable = 22;
+constexpr int kLblConnectionTop = 34;
+
+QLabel* label(QWidget* parent, const char* name, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QFrame* panel(QWidget* parent, const char* name)
+{
+    auto* f = new QFrame(parent);
+    f->setObjectName(name);
+    f->setFrameShape(QFrame::StyledPanel);
+    return f;
+}
+
+QFont headingFont(const QWidget* w, int pixelSize)
+{
+    QFont f = w->font();
+    f.setBold(true);
+    f.setPixelSize(pixelSize);
+    return f;
+}
+} // namespace
 
 SetupScreen::SetupScreen(TForm1& form, QWidget* parent) : QWidget(parent), m_form(form)
 {
     setObjectName("Setup");
+
+    Label19 = label(this, "Label19", "Korvex II");
+    Label20 = label(this, "Label20", "Setup");
+    for (QLabel* l : {Label19, Label20}) {
+        l->setFont(headingFont(l, 28));
+        l->setAlignment(Qt::AlignCenter);
+    }
+    buildTimes();
+    buildAnnounce();
+    buildLanes();
+    buildNames();
+
+    HelpSetup = new QPushButton("Help", this);
+    HelpSetup->setObjectName("HelpSetup");
+    HelpSetup->setToolTip("Click for detailed help information..");
+    cbShowHint = new QCheckBox("Show Help when mouse over selection", this);
+    cbShowHint->setObjectName("cbShowHint");
+    Image4 = label(this, "Image4", QString());
+    Image4->setToolTip("You are a wise and careful reader.");
+    const QPixmap picture(":/splash.png");
+    if (!picture.isNull())
+        Image4->setPixmap(picture.scaled(160, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    Image4->setMinimumSize(160, 96);
+    Image4->installEventFilter(this);
+    lUnHide = label(this, "lUnHide", QString());
+    lUnHide->setFixedSize(24, 24);
+    lUnHide->installEventFilter(this);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(Label19);
+    left->addWidget(Label20);
+    left->addWidget(PanelTimes);
+    left->addWidget(PanelAnnounce);
+    left->addStretch(1);
+    left->addWidget(lUnHide);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(RLLanes);
+    right->addWidget(PanelLanesUsed);
+    right->addWidget(Label23);
+    right->addWidget(PanelNames);
+    auto* helpRow = new QHBoxLayout;
+    helpRow->addWidget(HelpSetup);
+    helpRow->addWidget(cbShowHint, 1);
+    right->addLayout(helpRow);
+    right->addWidget(Image4, 0, Qt::AlignHCenter);
+    right->addStretch(1);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left, 1);
+    layout->addSpacing(24);
+    layout->addLayout(right, 1);
+
+    connect(HelpSetup, &QPushButton::clicked, this, &SetupScreen::HelpSetupClick);
+    connect(cbShowHint, &QCheckBox::clicked, this, &SetupScreen::cbShowHintClick);
+
+    connect(&m_form, &TForm1::progressChanged, this, &SetupScreen::applyProgress);
+    connect(&m_form.timer(), &TimerLink::timerSettingsRead, this, &SetupScreen::showTimerSettings);
+    RaceSession& session = m_form.session();
+    connect(&session, &RaceSession::settingsApplied, this, &SetupScreen::applyRaceSettings);
+    // Another race brings its own grouping names to every screen at once.
+    connect(&session, &RaceSession::raceOpened, this, &SetupScreen::CategoryNameGridExit);
+}
+
+SetupScreen::~SetupScreen()
+{
+    // The focus moves while the screen is taken down: nothing is to be applied then.
+    CategoryNameGrid->disconnect(this);
+}
+
+void SetupScreen::buildTimes()
+{
+    PanelTimes = panel(this, "PanelTimes");
+    const QString hint = "Select the Tie Time and End of Race Time.";
+    PanelTimes->setToolTip(hint);
+    Label24 = label(PanelTimes, "Label24", "Time Select");
+    Label24->setToolTip(hint);
+    Label24->setFont(headingFont(Label24, 16));
+    Label25 = label(PanelTimes, "Label25", "Tie");
+    LTieTime = label(PanelTimes, "LTieTime", "1.0 mS");
+    UDTieTime = new UpDown(PanelTimes);
+    UDTieTime->setObjectName("UDTieTime");
+    UDTieTime->setRange(0, 20);
+    UDTieTime->setPosition(10);
+    Label26 = label(PanelTimes, "Label26", "End");
+    LEndTime = label(PanelTimes, "LEndTime", "7 S");
+    UDEndTime = new UpDown(PanelTimes);
+    UDEndTime->setObjectName("UDEndTime");
+    UDEndTime->setRange(0, 60);
+    UDEndTime->setPosition(7);
+
+    auto* grid = new QGridLayout(PanelTimes);
+    grid->addWidget(Label24, 0, 0, 1, 3, Qt::AlignHCenter);
+    grid->addWidget(Label25, 1, 0);
+    grid->addWidget(LTieTime, 1, 1);
+    grid->addWidget(UDTieTime, 1, 2);
+    grid->addWidget(Label26, 2, 0);
+    grid->addWidget(LEndTime, 2, 1);
+    grid->addWidget(UDEndTime, 2, 2);
+
+    connect(UDTieTime, &UpDown::clicked, this, &SetupScreen::UDTieTimeClick);
+    connect(UDEndTime, &UpDown::clicked, this, &SetupScreen::UDEndTimeClick);
+}
+
+void SetupScreen::buildAnnounce()
+{
+    PanelAnnounce = panel(this, "PanelAnnounce");
+    const QString hint = "Select Korvex II result announcement style.";
+    PanelAnnounce->setToolTip(hint);
+    Label21 = label(PanelAnnounce, "Label21", "Announcement Style");
+    Label21->setToolTip(hint);
+    Label21->setFont(headingFont(Label21, 16));
+    auto radio = [this](const char* name, const QString& text, int style) {
+        auto* b = new QRadioButton(text, PanelAnnounce);
+        b->setObjectName(name);
+        m_styles->addButton(b, style);
+        connect(b, &QRadioButton::clicked, this, [this, b] { RBAnnounceClick(b); });
+        return b;
+    };
+    m_styles = new QButtonGroup(this);
+    RBLanesOnly = radio("RBLanesOnly", "Lanes in finish order only.", 1);
+    RBLanesWinner = radio("RBLanesWinner", "Lanes and Winner Time.", 2);
+    RBLanesTimes = radio("RBLanesTimes", "Lanes and all Times.", 3);
+    RBLanesDiff = radio("RBLanesDiff", "Lanes and Differences.", 4);
+    RBNone = radio("RBNone", "No Announcements.", 0);
+    RBLanesWinner->setChecked(true);
+    AudTest = new QPushButton("Audio Test", PanelAnnounce);
+    AudTest->setObjectName("AudTest");
+    AudTest->setToolTip("Play all possible words and phrases.");
+
+    auto* v = new QVBoxLayout(PanelAnnounce);
+    v->addWidget(Label21, 0, Qt::AlignHCenter);
+    for (QRadioButton* b : {RBLanesOnly, RBLanesWinner, RBLanesTimes, RBLanesDiff, RBNone})
+        v->addWidget(b);
+    v->addWidget(AudTest, 0, Qt::AlignHCenter);
+
+    connect(AudTest, &QPushButton::clicked, this, &SetupScreen::AudTestClick);
+}
+
+void SetupScreen::buildLanes()
+{
+    RLLanes = label(this, "RLLanes", "Lanes Used");
+    RLLanes->setFont(headingFont(RLLanes, 16));
+    PanelLanesUsed = panel(this, "PanelLanesUsed");
+    PanelLanesUsed->setFixedSize(300, 56);
+    PanelLanesUsed->installEventFilter(this);
+    for (int k = 0; k < 6; ++k) {
+        auto* box = new QCheckBox(QString::number(k + 1), PanelLanesUsed);
+        box->setObjectName(QString("XLane%1").arg(k + 1));
+        box->setChecked(true);
+        box->setFocusPolicy(Qt::ClickFocus); // not a tab stop
+        box->move(12 + 46 * k, kLaneBoxesTopChangeable);
+        box->adjustSize();
+        connect(box, &QCheckBox::clicked, this, &SetupScreen::PanelLanesUsedClick);
+        XLane[k] = box;
+    }
+    LblConnection = label(PanelLanesUsed, "LblConnection", QString());
+    LblConnection->setGeometry(12, kLblConnectionTop, 280, 18);
+    LblConnection->hide();
+}
+
+void SetupScreen::buildNames()
+{
+    Label23 = label(this, "Label23", "Team Names");
+    Label23->setFont(headingFont(Label23, 16));
+    PanelNames = panel(this, "PanelNames");
+    PanelNames->setAutoFillBackground(true);
+    QPalette pal = PanelNames->palette();
+    pal.setColor(QPalette::Window, Qt::yellow);
+    PanelNames->setPalette(pal);
+    CategoryNameGrid = new ::CategoryNameGrid(PanelNames);
+    auto* v = new QVBoxLayout(PanelNames);
+    v->addWidget(CategoryNameGrid);
+
+    connect(CategoryNameGrid, &::CategoryNameGrid::nameEdited, this, [this](int row, const QString& name) {
+        // Typing edits the row at once; the other screens take it up when the grid is left.
+        m_form.session().store().group().setName(row, name);
+    });
+    connect(CategoryNameGrid, &::CategoryNameGrid::exited, this, &SetupScreen::CategoryNameGridExit);
+}
+
+bool SetupScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == lUnHide) {
+            lUnHideDblClick();
+            return true;
+        }
+        if (watched == Image4) {
+            Image4DblClick();
+            return true;
+        }
+    }
+    if (watched == PanelLanesUsed && event->type() == QEvent::MouseButtonPress)
+        PanelLanesUsedClick();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SetupScreen::SetupShow()
+{
+    CategoryNameGrid->hideScrollBars();
+    m_form.timer().CheckForSerial();
+    m_form.CaptionCalculate();
+    CategoryNameGridExit();
+    CategoryNameGrid->lower();
+    PanelNames->repaint();
+}
+
+void SetupScreen::SetupExit()
+{
+    if (m_form.session().settings().EndTime < 4)
+        m_form.dialogs().notice(kEndTimeWarning);
+}
+
+void SetupScreen::loadGroupingNames()
+{
+    if (!m_form.session().store().isOpen())
+        return;
+    const QList<GroupRow> rows = m_form.session().store().group().rows();
+    QStringList names;
+    for (int k = 0; k < ::CategoryNameGrid::kRows; ++k)
+        names << (k < rows.size() ? rows[k].G_NAME : QString());
+    CategoryNameGrid->setNames(names);
+}
+
+void SetupScreen::CategoryNameGridExit()
+{
+    if (!m_form.session().store().isOpen())
+        return;
+    CategoryNameGrid->commitEditing();
+    loadGroupingNames();
+    CategoryNameGrid->setCurrentCell(0, 0);
+    m_form.setGroupingNames(CategoryNameGrid->names());
+    m_form.session().store().FlushAllTables();
+}
+
+void SetupScreen::cbShowHintClick()
+{
+    m_form.session().settings().showHints = cbShowHint->isChecked();
+    m_form.applyHints();
+    storeSettings();
+}
+
+void SetupScreen::Image4DblClick()
+{
+    auto* console =
+        new ServiceConsole(m_form.timer().TimerConnected() ? m_form.timer().portNumber() : 0, &m_form);
+    console->show();
+}
+
+void SetupScreen::HelpSetupClick()
+{
+    // The Setup help text is shown by the help screen once it exists; until then the button
+    // has nothing to show.
+}
+
+void SetupScreen::storeSettings()
+{
+    // Stored at once, so a change survives even an abrupt end of the program.
+    if (m_form.session().store().isOpen())
+        m_form.session().StoreUserSettings();
+}
+
+void SetupScreen::showTieTime()
+{
+    const double tie = m_form.session().settings().TieTime;
+    LTieTime->setText(QLocale::system().toString(tie, 'f', 1) + " mS");
+    UDTieTime->setPosition(static_cast<int>(std::lround(tie * 10)));
+}
+
+void SetupScreen::showEndTime()
+{
+    const int end = m_form.session().settings().EndTime;
+    LEndTime->setText(QString::number(end) + " S");
+    UDEndTime->setPosition(end);
+}
+
+void SetupScreen::UDTieTimeClick(UpDown::Button button)
+{
+    RaceSettings& s = m_form.session().settings();
+    // Counted in tenths so that ten steps from 1.0 land on 2.0 exactly.
+    const long tenths = std::lround(s.TieTime * 10) + (button == UpDown::Button::Up ? 1 : -1);
+    s.TieTime = std::clamp(tenths, 0L, 20L) / 10.0;
+    showTieTime();
+    m_form.timer().sendTieTime(s.TieTime);
+    // Ties in the places depend on the tie window.
+    if (m_form.session().store().isOpen())
+        Standings::CalcPlaces(m_form.session().store(), s.TieTime);
+    storeSettings();
+}
+
+void SetupScreen::UDEndTimeClick(UpDown::Button button)
+{
+    RaceSettings& s = m_form.session().settings();
+    s.EndTime = std::clamp(s.EndTime + (button == UpDown::Button::Up ? 1 : -1), 0, 60);
+    showEndTime();
+    m_form.timer().sendEndTime(s.EndTime);
+    storeSettings();
+}
+
+void SetupScreen::RBAnnounceClick(QObject* sender)
+{
+    RaceSettings& s = m_form.session().settings();
+    if (auto* b = qobject_cast<QAbstractButton*>(sender); b && m_styles->id(b) >= 0) {
+        s.AnnounceStyle = m_styles->id(b);
+        storeSettings();
+    }
+    m_form.timer().sendAnnounceStyle(s.AnnounceStyle);
+}
+
+void SetupScreen::checkStyleButton(int style)
+{
+    if (QAbstractButton* b = m_styles->button(style)) {
+        b->setChecked(true);
+        return;
+    }
+    // A style the buttons do not offer: none is checked.
+    m_styles->setExclusive(false);
+    for (QAbstractButton* b : m_styles->buttons())
+        b->setChecked(false);
+    m_styles->setExclusive(true);
+}
+
+void SetupScreen::AudTestClick()
+{
+    m_form.timer().sendAudioTest();
+}
+
+void SetupScreen::deriveLanesUsed()
+{
+    if (!XLane[0]->isEnabled() || m_inLanesClick)
+        return;
+    m_inLanesClick = true;
+    int mask = 0;
+    int count = 0;
+    for (int k = 0; k < 6; ++k) {
+        if (XLane[k]->isChecked() && XLane[k]->isEnabled()) {
+            ++count;
+            mask |= 1 << k;
+        }
+    }
+    if (count == 0) {
+        if (m_form.timer().TimerConnected())
+            m_form.dialogs().notice(kNoLanesMessage);
+        for (int k = 0; k < 6; ++k) {
+            if (XLane[k]->isEnabled()) {
+                XLane[k]->setChecked(true);
+                ++count;
+                mask |= 1 << k;
+            }
+        }
+    }
+    m_form.session().settings().LanesUsedMask = mask;
+    m_form.progress().LanesUsedCount = count;
+    m_inLanesClick = false;
+}
+
+void SetupScreen::PanelLanesUsedClick()
+{
+    if (!XLane[0]->isEnabled())
+        return;
+    deriveLanesUsed();
+    storeSettings();
+}
+
+void SetupScreen::lUnHideDblClick()
+{
+    QTabWidget* z = m_form.Z;
+    const int index = z->indexOf(m_form.Hidden);
+    const bool shown = !z->isTabVisible(index);
+    z->setTabVisible(index, shown);
+    z->setTabEnabled(index, shown);
+    // The timer goes back to its defaults; the program's own values stay as they are.
+    if (shown)
+        m_form.timer().sendResetLine();
+}
+
+void SetupScreen::applyProgress(const ProgressView& view)
+{
+    for (int k = 0; k < 6; ++k) {
+        XLane[k]->setEnabled(view.XLaneEnabled[k]);
+        XLane[k]->move(XLane[k]->x(), view.XLaneTop);
+    }
+    LblConnection->setVisible(view.LblConnectionVisible);
+    LblConnection->setText(view.LblConnection);
+    m_form.session().setLaneBoxesAccept(view.laneBoxesChangeable);
+}
+
+void SetupScreen::showTimerSettings()
+{
+    showTieTime();
+    showEndTime();
+    const int timerMask = m_form.timer().settings().TimerLaneMask;
+    for (int k = 0; k < 6; ++k)
+        XLane[k]->setEnabled(timerMask & (1 << k));
+    checkStyleButton(m_form.session().settings().AnnounceStyle);
+}
+
+void SetupScreen::applyRaceSettings(int laneBits)
+{
+    const RaceSettings& s = m_form.session().settings();
+    RBAnnounceClick(nullptr);
+    checkStyleButton(s.AnnounceStyle);
+    showTieTime();
+    showEndTime();
+    for (int k = 0; k < 6; ++k)
+        XLane[k]->setChecked(laneBits & (1 << k));
+    deriveLanesUsed();
+    cbShowHint->setChecked(s.showHints);
 }

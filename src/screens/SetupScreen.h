@@ -1,18 +1,112 @@
 #pragma once
 
+#include "UpDown.h"
+
 #include <QWidget>
+#include <array>
 
 class TForm1;
+class CategoryNameGrid;
+class QButtonGroup;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+struct ProgressView;
 
-// The "Setup" tab of the main window.
+// The "Setup" tab: the timer's tie window, end time and announcement style, the lanes in use,
+// the three grouping names, the hints switch and two concealed service functions.
 class SetupScreen : public QWidget
 {
     Q_OBJECT
 public:
     SetupScreen(TForm1& form, QWidget* parent = nullptr);
+    ~SetupScreen() override;
 
     static constexpr const char* kCaption = "Setup";
+    static constexpr const char* kNoLanesMessage = "No lanes checked not allowed.";
+    static constexpr const char* kEndTimeWarning =
+        "WARNING: End Times less than 4 seconds may not allow\n"
+        "  all cars to finish before the heat ends. See Setup Help.";
+
+    QLabel* Label19 = nullptr;
+    QLabel* Label20 = nullptr;
+
+    QFrame* PanelTimes = nullptr;
+    QLabel* Label24 = nullptr;
+    QLabel* Label25 = nullptr;
+    QLabel* LTieTime = nullptr;
+    UpDown* UDTieTime = nullptr;
+    QLabel* Label26 = nullptr;
+    QLabel* LEndTime = nullptr;
+    UpDown* UDEndTime = nullptr;
+
+    QFrame* PanelAnnounce = nullptr;
+    QLabel* Label21 = nullptr;
+    QRadioButton* RBLanesOnly = nullptr;
+    QRadioButton* RBLanesWinner = nullptr;
+    QRadioButton* RBLanesTimes = nullptr;
+    QRadioButton* RBLanesDiff = nullptr;
+    QRadioButton* RBNone = nullptr;
+    QPushButton* AudTest = nullptr;
+
+    QLabel* RLLanes = nullptr;
+    QFrame* PanelLanesUsed = nullptr;
+    std::array<QCheckBox*, 6> XLane{}; // XLane1 .. XLane6
+    QLabel* LblConnection = nullptr;
+
+    QLabel* Label23 = nullptr;
+    QFrame* PanelNames = nullptr;
+    ::CategoryNameGrid* CategoryNameGrid = nullptr;
+    QPushButton* HelpSetup = nullptr;
+    QCheckBox* cbShowHint = nullptr;
+    QLabel* Image4 = nullptr;
+    QLabel* lUnHide = nullptr;
+
+public slots:
+    // Showing the tab: looks for the timer, recounts, applies the grouping names.
+    void SetupShow();
+    // Leaving the tab: warns about an end time too short for every car to finish.
+    void SetupExit();
+    // The grouping names of the open race go to every screen and report that shows them.
+    void CategoryNameGridExit();
+    void cbShowHintClick();
+    void Image4DblClick();
+    void HelpSetupClick();
+
+    void UDTieTimeClick(UpDown::Button button);
+    void UDEndTimeClick(UpDown::Button button);
+    // With no sender the style in effect is only sent to the timer again.
+    void RBAnnounceClick(QObject* sender);
+    void AudTestClick();
+    // Derives the lanes in use from the lane boxes (when they can be changed at all).
+    void PanelLanesUsedClick();
+    void lUnHideDblClick();
+
+    // The race progress decides whether the lane boxes can be changed.
+    void applyProgress(const ProgressView& view);
+    // The timer's own settings were read back.
+    void showTimerSettings();
+    // A race's stored settings were applied; laneBits are its stored lanes.
+    void applyRaceSettings(int laneBits);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildTimes();
+    void buildAnnounce();
+    void buildLanes();
+    void buildNames();
+    void showTieTime();
+    void showEndTime();
+    void checkStyleButton(int style);
+    void deriveLanesUsed();
+    void storeSettings();
+    void loadGroupingNames();
+
     TForm1& m_form;
+    QButtonGroup* m_styles = nullptr;
+    bool m_inLanesClick = false;
 };

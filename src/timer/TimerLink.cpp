@@ -256,6 +256,36 @@ QString TimerLink::NextResultLine()
     return TimerProtocol::NextResultLine(m_timerReply);
 }
 
+void TimerLink::sendTieTime(double tieTimeMs)
+{
+    if (m_timerConnected)
+        SendTimerCommand(TimerProtocol::tieTimeCommand(tieTimeMs));
+}
+
+void TimerLink::sendEndTime(int endTimeSeconds)
+{
+    if (m_timerConnected)
+        SendTimerCommand(TimerProtocol::endTimeCommand(endTimeSeconds));
+}
+
+void TimerLink::sendAnnounceStyle(int style)
+{
+    if (m_timerConnected)
+        SendTimerCommand(TimerProtocol::announceCommand(style));
+}
+
+void TimerLink::sendAudioTest()
+{
+    if (m_timerConnected)
+        SendTimerCommand(TimerProtocol::audioTestCommand());
+}
+
+void TimerLink::sendLaneCount(int laneCount)
+{
+    if (m_timerConnected)
+        SendTimerCommand(TimerProtocol::laneCountCommand(laneCount));
+}
+
 void TimerLink::sendResetLine()
 {
     if (!m_timerConnected)

@@ -67,6 +67,14 @@ public:
     // Takes the next lane or time line off TimerReply.
     QString NextResultLine();
 
+    // The Setup and Hidden screens' commands. Each is sent only while the timer is connected;
+    // a failed write is a lost connection.
+    void sendTieTime(double tieTimeMs);
+    void sendEndTime(int endTimeSeconds);
+    void sendAnnounceStyle(int style);
+    void sendAudioTest();
+    void sendLaneCount(int laneCount);
+
     // Sends the reset line (tie 1.0 ms, end 7 s, style 2) straight to the port when
     // connected: no pause, no reconnection. A failed write throws HkError.
     void sendResetLine();

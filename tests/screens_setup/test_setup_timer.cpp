@@ -1,0 +1,131 @@
+#include "SetupFixture.h"
+#include "SimProcess.h"
+#include "app/HkApplication.h"
+#include "screens/ServiceConsole.h"
+#include "screens/UpDown.h"
+#include "timer/TimerLink.h"
+#include "timer/TimerProtocol.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+namespace {
+int probes(const QByteArray& received)
+{
+    return received.count(TimerProtocol::IdentProbe);
+}
+} // namespace
+
+// The Setup and Hidden screens against the simulator: what the timer reports shows on the
+// screen, and every control sends its command, byte for byte.
+class TestSetupTimer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void timerSettingsShownAndChangesSent();
+    void lanesUsedFollowTheTimersLanes();
+};
+
+void TestSetupTimer::timerSettingsShownAndChangesSent()
+{
+    SetupFixture f;
+    // Tie 1.5 ms, end 10 s, lanes 1-4, style 3.
+    SimProcess sim(f.portPath(), f.dir.filePath("sim.log"),
+                   {"--tie", "15", "--end", "40", "--lanes", "15", "--style", "3"});
+    QVERIFY2(sim.start(), qPrintable(sim.error()));
+    QVERIFY(f.start());
+    QVERIFY(f.dialogs.shown.isEmpty());
+    QVERIFY(f.form()->timer().TimerConnected());
+    QCOMPARE(probes(sim.received()), 1); // one search at start-up
+
+    SetupScreen* s = f.setup();
+    QCOMPARE(s->LTieTime->text(), QString("1.5 mS"));
+    QCOMPARE(s->UDTieTime->position(), 15);
+    QCOMPARE(s->LEndTime->text(), QString("10 S"));
+    QCOMPARE(s->UDEndTime->position(), 10);
+    QVERIFY(s->RBLanesTimes->isChecked());
+    QCOMPARE(f.form()->Hidden->LLanes->text(), QString("4 Lanes"));
+    QVERIFY(!s->LblConnection->isVisibleTo(s));
+    for (int k = 0; k < 6; ++k) {
+        QCOMPARE(s->XLane[k]->isEnabled(), k < 4);
+        QCOMPARE(s->XLane[k]->y(), 22);
+    }
+
+    const qsizetype before = sim.received().size();
+    for (int i = 0; i < 6; ++i) // the sixth click finds the arrow at its end
+        QTest::mouseClick(s->UDTieTime->upArrow(), Qt::LeftButton);
+    QCOMPARE(s->LTieTime->text(), QString("2.0 mS"));
+    QTest::mouseClick(s->UDEndTime->downArrow(), Qt::LeftButton);
+    s->RBNone->click();
+    QCOMPARE(f.hk->session().settings().AnnounceStyle, 0);
+    s->AudTest->click();
+    QTest::mouseDClick(s->lUnHide, Qt::LeftButton);
+    QTest::mouseDClick(s->lUnHide, Qt::LeftButton); // hiding sends nothing
+    UpDown* lanes = f.form()->Hidden->UDLanes;
+    for (int i = 0; i < 4; ++i) // 4 -> 3 -> 2 -> 1, then held at 1
+        lanes->click(UpDown::Button::Down);
+    QCOMPARE(f.form()->Hidden->LLanes->text(), QString("1 Lanes"));
+    QCOMPARE(f.hk->session().settings().LanesUsedMask, 1);
+
+    QByteArray expected = "1P\r1Q\r1R\r1S\r1T\r" // tie 1.6 .. 2.0 ms
+                          "2d\r"                 // end 9 s = 36 quarter seconds
+                          "4@\r"                 // no announcements
+                          "6\xa4\r";             // audio test: every phrase
+    expected += TimerProtocol::resetLinePieces().join();
+    expected += "eG\reC\reA\reA\r";
+    QTRY_COMPARE(sim.received().mid(before), expected);
+
+    // Every return to the Setup tab looks for the timer again.
+    f.showTab("Entries");
+    f.showTab("Setup");
+    QCOMPARE(probes(sim.received()), 2);
+    QVERIFY(f.dialogs.shown.isEmpty());
+
+    // The service console names the port the timer answers on.
+    QTest::mouseDClick(s->Image4, Qt::LeftButton);
+    auto* console = f.form()->findChild<ServiceConsole*>("ServiceConsole");
+    QVERIFY(console);
+    QCOMPARE(console->portMap()->rowCount(), 20);
+    QCOMPARE(console->portMap()->item(0, 0)->text(), QString("COM 1"));
+    QCOMPARE(console->portMap()->item(0, 1)->text(), f.portPath());
+    QCOMPARE(console->portMap()->item(0, 2)->text(), QString("Korvex II connected"));
+    QCOMPARE(console->portMap()->item(1, 2)->text(), QString("no device"));
+    console->close();
+}
+
+void TestSetupTimer::lanesUsedFollowTheTimersLanes()
+{
+    SetupFixture f;
+    SimProcess sim(f.portPath(), f.dir.filePath("sim.log"), {"--lanes", "15"});
+    QVERIFY2(sim.start(), qPrintable(sim.error()));
+    QVERIFY(f.start());
+    SetupScreen* s = f.setup();
+    RaceSettings& settings = f.hk->session().settings();
+    // The stored lanes were all six; only the timer's four can be used.
+    QCOMPARE(settings.LanesUsedMask, 63);
+    s->XLane[3]->click();
+    QCOMPARE(settings.LanesUsedMask, 7);
+    QCOMPARE(f.form()->progress().LanesUsedCount, 3);
+
+    // Unchecking every lane is refused and the timer's lanes come back.
+    for (int k = 0; k < 3; ++k)
+        s->XLane[k]->click();
+    QCOMPARE(f.dialogs.texts("notice"), QStringList{SetupScreen::kNoLanesMessage});
+    for (int k = 0; k < 6; ++k)
+        QCOMPARE(s->XLane[k]->isChecked(), k < 4 || k >= 4); // disabled boxes keep their check
+    QCOMPARE(settings.LanesUsedMask, 15);
+    QCOMPARE(f.form()->progress().LanesUsedCount, 4);
+    // Stored with the race: "0" + 15.
+    QCOMPARE(f.group().row(5).G_NAME.at(3), QChar('0' + 15));
+}
+
+int main(int argc, char** argv)
+{
+    HkApplication app(argc, argv);
+    TestSetupTimer test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_setup_timer.moc"
