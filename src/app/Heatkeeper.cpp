@@ -6,6 +6,7 @@
 #include "TSplashScreen.h"
 #include "core/Dialogs.h"
 #include "core/HkError.h"
+#include "screens/SetupScreen.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -59,10 +60,15 @@ bool Heatkeeper::start()
     m_form->Initialize();
 
     m_splash->repaint();
+    const bool onSetup = m_form->Z->currentWidget() == m_form->Setup;
     m_form->showSetupTab();
     applyStartupHints(m_form.get());
     m_form->applyHints();
     m_form->show();
+    // Showing the Setup tab is what looks for the timer. It is the current tab from the
+    // start, so no change of tab has shown it: show it here, once.
+    if (onSetup)
+        m_form->Setup->SetupShow();
     m_splash->hide();
     return true;
 }
