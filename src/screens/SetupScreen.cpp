@@ -385,15 +385,21 @@ void SetupScreen::AudTestClick()
     m_form.timer().sendAudioTest();
 }
 
+bool SetupScreen::laneBoxEnabled(int k) const
+{
+    // The box's own state: the whole window is disabled while heats are scheduled.
+    return XLane[k]->isEnabledTo(&m_form);
+}
+
 void SetupScreen::deriveLanesUsed()
 {
-    if (!XLane[0]->isEnabled() || m_inLanesClick)
+    if (!laneBoxEnabled(0) || m_inLanesClick)
         return;
     m_inLanesClick = true;
     int mask = 0;
     int count = 0;
     for (int k = 0; k < 6; ++k) {
-        if (XLane[k]->isChecked() && XLane[k]->isEnabled()) {
+        if (XLane[k]->isChecked() && laneBoxEnabled(k)) {
             ++count;
             mask |= 1 << k;
         }
@@ -402,7 +408,7 @@ void SetupScreen::deriveLanesUsed()
         if (m_form.timer().TimerConnected())
             m_form.dialogs().notice(kNoLanesMessage);
         for (int k = 0; k < 6; ++k) {
-            if (XLane[k]->isEnabled()) {
+            if (laneBoxEnabled(k)) {
                 XLane[k]->setChecked(true);
                 ++count;
                 mask |= 1 << k;
@@ -416,7 +422,7 @@ void SetupScreen::deriveLanesUsed()
 
 void SetupScreen::PanelLanesUsedClick()
 {
-    if (!XLane[0]->isEnabled())
+    if (!laneBoxEnabled(0))
         return;
     deriveLanesUsed();
     storeSettings();

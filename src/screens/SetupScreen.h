@@ -102,6 +102,7 @@ private:
     void showTieTime();
     void showEndTime();
     void checkStyleButton(int style);
+    bool laneBoxEnabled(int k) const;
     void deriveLanesUsed();
     void storeSettings();
     void loadGroupingNames();

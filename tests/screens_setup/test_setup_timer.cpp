@@ -114,8 +114,8 @@ void TestSetupTimer::lanesUsedFollowTheTimersLanes()
     for (int k = 0; k < 3; ++k)
         s->XLane[k]->click();
     QCOMPARE(f.dialogs.texts("notice"), QStringList{SetupScreen::kNoLanesMessage});
-    for (int k = 0; k < 6; ++k)
-        QCOMPARE(s->XLane[k]->isChecked(), k < 4 || k >= 4); // disabled boxes keep their check
+    for (int k = 0; k < 4; ++k)
+        QVERIFY(s->XLane[k]->isChecked());
     QCOMPARE(settings.LanesUsedMask, 15);
     QCOMPARE(f.form()->progress().LanesUsedCount, 4);
     // Stored with the race: "0" + 15.
