@@ -1,6 +1,7 @@
 #include "UpDown.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QToolButton>
 #include <algorithm>
 
@@ -45,4 +46,14 @@ void UpDown::click(Button button)
         return;
     m_position = next;
     emit clicked(button);
+}
+
+bool UpDown::event(QEvent* event)
+{
+    // The pointer always rests on one of the arrows: they carry the control's hint.
+    if (event->type() == QEvent::ToolTipChange) {
+        m_up->setToolTip(toolTip());
+        m_down->setToolTip(toolTip());
+    }
+    return QWidget::event(event);
 }

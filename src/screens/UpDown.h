@@ -30,6 +30,9 @@ public:
 signals:
     void clicked(UpDown::Button button);
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     QToolButton* m_up = nullptr;
     QToolButton* m_down = nullptr;
