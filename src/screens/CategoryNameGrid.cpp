@@ -133,6 +133,12 @@ void CategoryNameGrid::commitEditing()
     }
 }
 
+void CategoryNameGrid::cancelEditing()
+{
+    if (QLineEdit* editor = activeEditor())
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
 void CategoryNameGrid::moveToRow(int row)
 {
     commitEditing();

@@ -25,6 +25,8 @@ public:
     QLineEdit* activeEditor() const;
     // Ends the typing in progress, keeping what was typed.
     void commitEditing();
+    // Ends the typing in progress, dropping what was typed.
+    void cancelEditing();
 
 signals:
     // A name was typed: row 1..3 and its new text (at most 8 characters).

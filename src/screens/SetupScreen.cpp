@@ -117,8 +117,12 @@ SetupScreen::SetupScreen(TForm1& form, QWidget* parent) : QWidget(parent), m_for
     connect(&m_form.timer(), &TimerLink::timerSettingsRead, this, &SetupScreen::showTimerSettings);
     RaceSession& session = m_form.session();
     connect(&session, &RaceSession::settingsApplied, this, &SetupScreen::applyRaceSettings);
-    // Another race brings its own grouping names to every screen at once.
-    connect(&session, &RaceSession::raceOpened, this, &SetupScreen::CategoryNameGridExit);
+    // Another race brings its own grouping names to every screen at once. A name being typed
+    // belonged to the race that was closed: it must not land in the new one.
+    connect(&session, &RaceSession::raceOpened, this, [this] {
+        CategoryNameGrid->cancelEditing();
+        CategoryNameGridExit();
+    });
 }
 
 SetupScreen::~SetupScreen()

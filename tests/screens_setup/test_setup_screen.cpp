@@ -2,7 +2,9 @@
 #include "app/HintController.h"
 #include "app/HkApplication.h"
 #include "screens/UpDown.h"
+#include "store/DataFolder.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +40,7 @@ class TestSetupScreen : public QObject
 private slots:
     void showingSetupLooksForTheTimer();
     void renamedGroupingReachesTheScreens();
+    void anotherRaceBringsItsOwnNames();
     void gridKeysStayOnThreeRows_data();
     void gridKeysStayOnThreeRows();
     void typingKeepsToEightCharactersAndEscapeKeepsIt();
@@ -97,6 +100,26 @@ void TestSetupScreen::renamedGroupingReachesTheScreens()
     f.dialogs.answer(Button::Ignore);
     QVERIFY(f.start());
     QCOMPARE(f.form()->groupingNames().value(1), QString("Lions"));
+}
+
+void TestSetupScreen::anotherRaceBringsItsOwnNames()
+{
+    SetupFixture f;
+    QVERIFY(startWithoutTimer(f));
+    QLineEdit* editor = editRow(f.grid(), 0);
+    QVERIFY(editor);
+    QTest::keyClicks(editor, "Typed");
+    GroupTable(DataFolder(f.dir.path()).resolve("Group.dat")).setName(1, "Scouts");
+
+    // A new race, opened while a name is being typed.
+    f.dialogs.answerFile(f.dir.filePath("Spring.hk2"));
+    f.form()->FileOpen->trigger();
+    QCOMPARE(f.hk->session().RaceName(), QString("Spring"));
+    QCOMPARE(f.form()->groupingNames(), (QStringList{"Scouts", "GroupB", "GroupC"}));
+    QCOMPARE(f.grid()->names(), (QStringList{"Scouts", "GroupB", "GroupC"}));
+    QCOMPARE(f.group().row(1).G_NAME, QString("Scouts"));
+    QCOMPARE(GroupTable(DataFolder(f.dir.path()).resolve("Pinewood group.dat")).row(1).G_NAME,
+             QString("GroupA"));
 }
 
 void TestSetupScreen::gridKeysStayOnThreeRows_data()
