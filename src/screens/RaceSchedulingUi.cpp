@@ -6,23 +6,10 @@
 #include "app/TForm1.h"
 
 #include <QApplication>
-#include <QMetaObject>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <algorithm>
-
-namespace {
-
-// The Setup page owns the lane boxes; a page that does not offer the routine has nothing to derive.
-void callIfOffered(QObject* page, const char* method)
-{
-    if (page && page->metaObject()->indexOfMethod(
-                    QMetaObject::normalizedSignature((QByteArray(method) + "()").constData())) >= 0)
-        QMetaObject::invokeMethod(page, method, Qt::DirectConnection);
-}
-
-} // namespace
 
 RaceSchedulingUi::RaceSchedulingUi(TForm1& form, RaceScreen& race) : m_form(form), m_race(race) {}
 
@@ -58,13 +45,7 @@ void RaceSchedulingUi::beginBusy()
 
 void RaceSchedulingUi::PanelLanesUsedClick()
 {
-    // The lane boxes are asked whether they can be changed; a disabled window would make every
-    // box answer no, so the window is enabled for the call. Nothing is processed meanwhile (a
-    // message it shows is modal), so the operator cannot reach the window.
-    const bool windowWasEnabled = m_form.isEnabled();
-    m_form.setEnabled(true);
-    callIfOffered(m_form.Setup, "PanelLanesUsedClick");
-    m_form.setEnabled(windowWasEnabled);
+    m_form.Setup->PanelLanesUsedClick();
 }
 
 void RaceSchedulingUi::setScheduleButtons(const QString& createRunsCaption, const QString& rePrintCaption,

@@ -333,8 +333,7 @@ private slots:
         QVERIFY(rig.race);
         QVERIFY(rig.form->timer().TimerConnected());
         auto* lane6 = rig.form->Setup->findChild<QCheckBox*>("XLane6");
-        if (!lane6)
-            QSKIP("the Setup page has no lane boxes yet");
+        QVERIFY(lane6);
         rig.hk->session().settings().LanesUsedMask = 63;
         rig.form->CaptionCalculate();
         QVERIFY(lane6->isEnabled());
