@@ -30,10 +30,18 @@
 #include <QTabWidget>
 #include <QTimer>
 
+// The pictures are compiled into the static GUI library, whose resource table the linker
+// would otherwise drop: nothing refers to it by name.
+static void initResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
 TForm1::TForm1(RaceSession& session, Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), m_session(session), m_dialogs(dialogs),
       m_portMemory(std::make_unique<GroupTablePortMemory>(session.folder().path()))
 {
+    initResources();
     m_timer = new TimerLink(dialogs, *m_portMemory, {}, this);
     m_timer->setRaceSettings(&m_session.settings());
     m_recalc = new RaceRecalculation(session, this);
