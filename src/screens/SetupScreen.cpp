@@ -97,7 +97,7 @@ SetupScreen::SetupScreen(TForm1& form, QWidget* parent) : QWidget(parent), m_for
     right->addWidget(RLLanes);
     right->addWidget(PanelLanesUsed);
     right->addWidget(Label23);
-    right->addWidget(PanelNames);
+    right->addWidget(PanelNames, 0, Qt::AlignLeft);
     auto* helpRow = new QHBoxLayout;
     helpRow->addWidget(HelpSetup);
     helpRow->addWidget(cbShowHint, 1);
@@ -227,6 +227,7 @@ void SetupScreen::buildNames()
     Label23 = label(this, "Label23", "Team Names");
     Label23->setFont(headingFont(Label23, 16));
     PanelNames = panel(this, "PanelNames");
+    PanelNames->setFixedWidth(300); // eight characters need no more
     PanelNames->setAutoFillBackground(true);
     QPalette pal = PanelNames->palette();
     pal.setColor(QPalette::Window, Qt::yellow);
