@@ -3,6 +3,7 @@
 #include "app/HkApplication.h"
 #include "screens/UpDown.h"
 #include "store/DataFolder.h"
+#include "store/RaceStore.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -47,7 +48,7 @@ private slots:
     void hintsSwitchIsStoredWithTheRace();
     void endTimeWarningOnLeaving_data();
     void endTimeWarningOnLeaving();
-    void tieTimeStopsAtItsEnds();
+    void tieTimeStepsAndPlaces();
     void hiddenTabToggles();
 };
 
@@ -232,18 +233,42 @@ void TestSetupScreen::endTimeWarningOnLeaving()
     QCOMPARE(f.group().row(5).G_NAME.at(2).unicode() - 64, f.hk->session().settings().EndTime);
 }
 
-void TestSetupScreen::tieTimeStopsAtItsEnds()
+void TestSetupScreen::tieTimeStepsAndPlaces()
 {
     SetupFixture f;
     QVERIFY(startWithoutTimer(f));
+    RaceStore& store = f.hk->session().store();
+    // Two racers 1.4 ms apart: separate places in a 1.0 ms window, tied in a 1.5 ms one.
+    for (auto [car, avg] : {std::pair{1, 3.0}, std::pair{2, 3.0014}}) {
+        RacerRow r;
+        r.CAR_NUM = car;
+        r.FIRST = QString("R%1").arg(car);
+        r.RUNNING = true;
+        r.HEATS_RUN = 1;
+        r.R_AVG = avg;
+        store.insertRacer(r);
+    }
+    auto places = [&] {
+        QStringList out;
+        for (const RacerRow& r : store.racers())
+            out << r.PLACE.trimmed();
+        return out;
+    };
     SetupScreen* s = f.setup();
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 5; ++i)
+        s->UDTieTime->click(UpDown::Button::Up);
+    QCOMPARE(s->LTieTime->text(), QString("1.5 mS"));
+    QCOMPARE(places(), (QStringList{"1*", "1*"}));
+    for (int i = 0; i < 5; ++i)
         s->UDTieTime->click(UpDown::Button::Up);
     QCOMPARE(s->LTieTime->text(), QString("2.0 mS"));
+    s->UDTieTime->click(UpDown::Button::Up); // at its end: nothing
     QCOMPARE(f.hk->session().settings().TieTime, 2.0);
-    s->UDTieTime->click(UpDown::Button::Up);
-    QCOMPARE(f.hk->session().settings().TieTime, 2.0);
-    for (int i = 0; i < 25; ++i)
+    for (int i = 0; i < 10; ++i)
+        s->UDTieTime->click(UpDown::Button::Down);
+    QCOMPARE(s->LTieTime->text(), QString("1.0 mS"));
+    QCOMPARE(places(), (QStringList{"1", "2"}));
+    for (int i = 0; i < 15; ++i)
         s->UDTieTime->click(UpDown::Button::Down);
     QCOMPARE(s->LTieTime->text(), QString("0.0 mS"));
     QCOMPARE(f.hk->session().settings().TieTime, 0.0);
