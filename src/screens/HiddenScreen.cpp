@@ -49,5 +49,7 @@ void HiddenScreen::UDLanesClick(UpDown::Button button)
     showTimerLaneCount();
     // Racing uses lanes 1..count from now on; the lane boxes stay as they are.
     m_form.session().settings().LanesUsedMask = TimerProtocol::laneMaskForCount(count);
+    if (m_form.session().store().isOpen())
+        m_form.session().StoreUserSettings();
     m_form.timer().sendLaneCount(count);
 }
