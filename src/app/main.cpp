@@ -19,6 +19,12 @@ int main(int argc, char** argv)
 
     QtDialogs dialogs;
     Heatkeeper heatkeeper(dialogs);
+    // Connected before the start: a second start may come while the start-up still asks something.
+    QObject::connect(&instance, &SingleInstance::restoreRequested, &app, [&] {
+        qInfo("Heatkeeper: brought to the front by a second start");
+        if (TForm1* form = heatkeeper.form())
+            form->restoreFromSecondStart();
+    });
     try {
         if (!heatkeeper.start())
             return 0;
@@ -28,9 +34,5 @@ int main(int argc, char** argv)
     }
     dialogs.setParent(heatkeeper.form());
     app.setDialogs(&dialogs);
-    QObject::connect(&instance, &SingleInstance::restoreRequested, heatkeeper.form(), [&] {
-        qInfo("Heatkeeper: brought to the front by a second start");
-        heatkeeper.form()->restoreFromSecondStart();
-    });
     return app.exec();
 }

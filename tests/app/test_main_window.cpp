@@ -31,6 +31,7 @@ private slots:
         const QString folder = dir.path() + "/Korvex II";
         ScriptedDialogs dialogs;
         Heatkeeper hk(dialogs, folder);
+        dialogs.answer(Dialogs::Button::Ignore); // no timer: the remembered port is silent
         QVERIFY(hk.start());
         for (const QString& f : {"racers.dat", "heats.idx", "group.dat", "pinewood.hk2", "Pinewood racers.dat",
                                  "Pinewood group.dat", "Pinewood teams.idx", "Pinewood heats.dat"})
@@ -39,7 +40,10 @@ private slots:
         QCOMPARE(form->windowTitle(), QString("Korvex II - Heatkeeper - Pinewood"));
         QCOMPARE(hk.session().RaceName(), QString("Pinewood"));
         QCOMPARE(GroupTable(folder + "/group.dat").row(4).G_NAME, QString("Pinewood"));
-        QVERIFY(dialogs.shown.isEmpty());
+        // the only question of the start is the timer search's
+        QCOMPARE(dialogs.shown.size(), 1);
+        QVERIFY(dialogs.shown[0].text.startsWith("Expected Com Port 1 not found"));
+        dialogs.clear();
 
         // the page control, its tabs and the hidden one
         QTabWidget* z = form->findChild<QTabWidget*>("Z");
@@ -99,7 +103,10 @@ private slots:
         QCOMPARE(splash->Label15->text(), QString("Korvex II"));
         QCOMPARE(splash->Label12->text(), QString("Heatkeeper"));
         QVERIFY(splash->Label4->text().trimmed().isEmpty());
-        QVERIFY(splash->Label5->text().trimmed().isEmpty());
+        QCOMPARE(splash->Label5->text(), QString("COM fail")); // the silent remembered port
+        TSplashScreen fresh;
+        QVERIFY(fresh.Label4->text().trimmed().isEmpty());
+        QVERIFY(fresh.Label5->text().trimmed().isEmpty());
         QCOMPARE(splash->Label2->text(), QString("Look for the latest update at"));
         QVERIFY(splash->Label3->text().endsWith("/cd"));
         QCOMPARE(splash->size(), QSize(500, 300));
@@ -111,7 +118,9 @@ private slots:
         QTemporaryDir dir;
         ScriptedDialogs dialogs;
         Heatkeeper hk(dialogs, dir.path());
+        dialogs.answer(Dialogs::Button::Ignore);
         QVERIFY(hk.start());
+        dialogs.clear();
         hk.form()->FileRepairData->trigger();
         QCOMPARE(dialogs.texts("notice"),
                  (QStringList{"Repair Data is intrinsically safe. It uses only the\nbasic entry information and the "
@@ -132,6 +141,7 @@ private slots:
         ScriptedDialogs dialogs;
         {
             Heatkeeper hk(dialogs, dir.path());
+            dialogs.answer(Dialogs::Button::Ignore);
             QVERIFY(hk.start());
             hk.session().settings().EndTime = 12;
             hk.session().settings().showHints = true;
@@ -142,6 +152,7 @@ private slots:
         QCOMPARE(row5.G_NUM, QString("Y"));
         {
             Heatkeeper hk(dialogs, dir.path());
+            dialogs.answer(Dialogs::Button::Ignore);
             QVERIFY(hk.start());
             QCOMPARE(hk.session().settings().EndTime, 12);
             QVERIFY(hk.form()->hints()->shown());
@@ -208,6 +219,9 @@ private slots:
 
 int main(int argc, char** argv)
 {
+    // No serial device of this machine may answer or hang a start.
+    QTemporaryDir ports;
+    qputenv("HEATKEEPER_PORTS", ports.filePath("no-timer").toLocal8Bit());
     HkApplication app(argc, argv);
     TestMainWindow test;
     return QTest::qExec(&test, argc, argv);

@@ -14,6 +14,8 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HEATKEEPER_DATA_DIR", dir.path());
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        // No timer: the first start stays in its timer question while the second one comes.
+        env.insert("HEATKEEPER_PORTS", dir.filePath("no-timer"));
 
         QProcess first;
         first.setProcessEnvironment(env);
