@@ -249,7 +249,6 @@ void EntriesScreen::pageChanged(int index)
     if (page == this) {
         EntriesEnter();
     } else if (m_entered) {
-        m_entered = false;
         EntriesExit();
     }
 }
@@ -392,9 +391,13 @@ void EntriesScreen::EntriesEnter()
 
 void EntriesScreen::EntriesExit()
 {
+    // Only while the screen is in use do its fields hold the racer's latest values; otherwise
+    // another operation may have changed the racer since.
+    const bool editing = m_entered;
+    m_entered = false;
     if (!storeOpen())
         return;
-    if (m_browser.currentRow()) {
+    if (editing && m_browser.currentRow()) {
         if (EditCAR_NUM->text() != QString::number(m_browser.currentCarNumber()))
             EditCAR_NUMExit();
         postFields();

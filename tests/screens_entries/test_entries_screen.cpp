@@ -4,6 +4,7 @@
 #include "app/TForm1.h"
 #include "screens/EntriesScreen.h"
 #include "screens/GroupComboBox.h"
+#include "screens/ReportsScreen.h"
 #include "screens/SetupScreen.h"
 #include "standings/RaceRecalculation.h"
 
@@ -487,6 +488,28 @@ private slots:
         QCOMPARE(d.racers(), (QStringList{"2|Bob||1|||", "4|||1|||"}));
         QCOMPARE(d.heatCars(), (QList<int>{2, 4}));
         QVERIFY(d.criticals().isEmpty());
+    }
+
+    // Closing the program stores what is being typed; once the screen has been left its
+    // fields are stale and never written over a racer another operation has changed since.
+    void closingStoresOnlyWhatIsBeingEdited()
+    {
+        Desk d({"1|Ann|A", "2|Bob|B"});
+        QVERIFY(d.ready());
+        d.show(2);
+        d.e->EditLAST->setFocus();
+        d.replace("Brown");
+        d.form->EntriesExit(); // as closing the window does, the field not left
+        QCOMPARE(d.racers().value(1), QString("2|Bob|Brown|1|||"));
+
+        d.show(2);
+        d.form->Z->setCurrentWidget(d.form->Reports);
+        RacerRow bob = *d.hk->session().store().racerByCar(2);
+        bob.LAST = "Changed";
+        bob.RUNNING = false;
+        d.hk->session().store().updateRacer(bob);
+        d.form->EntriesExit();
+        QCOMPARE(d.racers().value(1), QString("2|Bob|Changed|0|||"));
     }
 
     // A leading "." changes the standing: recalculated on leaving the field, same racer kept.
