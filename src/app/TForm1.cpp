@@ -104,6 +104,12 @@ TForm1::TForm1(RaceSession& session, Dialogs& dialogs, QWidget* parent)
             [this] { m_recalc->FileRepairDataClick(RaceRecalculation::Sender::None); });
     connect(m_recalc, &RaceRecalculation::CaptionCalculateRequested, this, &TForm1::CaptionCalculate);
     connect(m_recalc, &RaceRecalculation::setupTabRequested, this, &TForm1::showSetupTab);
+    connect(m_recalc, &RaceRecalculation::busyChanged, this, [](bool busy) {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    });
     connect(Z, &QTabWidget::currentChanged, this, &TForm1::ZChange);
 
     connect(m_timer, &TimerLink::mainCaptionChanged, this, &QWidget::setWindowTitle);
@@ -275,7 +281,7 @@ void TForm1::FileRepairDataClick()
 
 void TForm1::FileClearHeatDataClick()
 {
-    if (!HeatDataClearing::FileClearHeatData(m_session))
+    if (!HeatDataClearing::FileClearHeatData(*m_recalc))
         return;
     CaptionCalculate();
     emit m_recalc->onDeckLaneTextsCleared();
@@ -300,7 +306,7 @@ void TForm1::JoinData1Click()
 
 void TForm1::ImportRacerData1Click()
 {
-    RacerImport::ImportRacerData1Click(*m_recalc, [this] { EntriesExit(); });
+    RacerImport::ImportRacerData1Click(*m_recalc, [this] { EntriesExit(); }, [this] { Entries->CountHowMany(); });
 }
 
 void TForm1::EntriesExit()

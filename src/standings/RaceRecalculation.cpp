@@ -10,6 +10,24 @@ RaceRecalculation::RaceRecalculation(RaceSession& session, QObject* parent) : QO
 {
 }
 
+RaceRecalculation::BusyCursor::BusyCursor(RaceRecalculation& recalc) : m_recalc(recalc)
+{
+    emit m_recalc.busyChanged(true);
+}
+
+RaceRecalculation::BusyCursor::~BusyCursor()
+{
+    restore();
+}
+
+void RaceRecalculation::BusyCursor::restore()
+{
+    if (!m_shown)
+        return;
+    m_shown = false;
+    emit m_recalc.busyChanged(false);
+}
+
 QString RaceRecalculation::explanationText()
 {
     return "Repair Data is intrinsically safe. It uses only the\nbasic entry information and the raw heat data "
@@ -28,13 +46,14 @@ void RaceRecalculation::FileRepairDataClick(Sender sender)
 {
     if (sender == Sender::MenuItem)
         m_session.dialogs().notice(explanationText());
+    BusyCursor busy(*this);
     Outcome outcome;
     {
         RaceStore::Transaction tx(m_session.store());
         outcome = rebuild();
         tx.commit();
     }
-    publish(sender, outcome);
+    publish(sender, outcome, &busy);
 }
 
 RaceRecalculation::Outcome RaceRecalculation::rebuild()
@@ -62,7 +81,7 @@ RaceRecalculation::Outcome RaceRecalculation::rebuild()
     return out;
 }
 
-void RaceRecalculation::publish(Sender sender, const Outcome& outcome)
+void RaceRecalculation::publish(Sender sender, const Outcome& outcome, BusyCursor* busy)
 {
     m_session.RecordTime = outcome.record.RecordTime;
     m_session.CurrentCarNumber = outcome.CurrentCarNumber;
@@ -74,6 +93,9 @@ void RaceRecalculation::publish(Sender sender, const Outcome& outcome)
     m_session.store().FlushAllTables();
     emit CaptionCalculateRequested();
     emit onDeckLaneTextsCleared();
+    // The wait is over once the operator is asked to read the outcome.
+    if (busy)
+        busy->restore();
     if (sender == Sender::MenuItem)
         m_session.dialogs().notice(completionText(logs));
     if (sender == Sender::None)

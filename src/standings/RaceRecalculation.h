@@ -29,6 +29,23 @@ public:
         int CurrentCarNumber = 0;
     };
 
+    // The wait cursor for one whole-race operation: shown when made, put back when it goes,
+    // however the operation ends. Operations may nest; each shows and restores once.
+    class BusyCursor
+    {
+    public:
+        explicit BusyCursor(RaceRecalculation& recalc);
+        ~BusyCursor();
+        BusyCursor(const BusyCursor&) = delete;
+        BusyCursor& operator=(const BusyCursor&) = delete;
+        // Puts the cursor back early, before a message the operator must answer.
+        void restore();
+
+    private:
+        RaceRecalculation& m_recalc;
+        bool m_shown = true;
+    };
+
     explicit RaceRecalculation(RaceSession& session, QObject* parent = nullptr);
 
     RaceSession& session() const { return m_session; }
@@ -41,8 +58,9 @@ public:
     // changes data and then rebuilds is one unit of work). No message, no signal.
     Outcome rebuild();
     // What follows a stored rebuild: the open race's record time and current car number, the
-    // text logs, the signals, and the completion message when the sender is the menu item.
-    void publish(Sender sender, const Outcome& outcome);
+    // text logs, the signals, and the completion message when the sender is the menu item. A
+    // wait cursor passed in is put back before that message.
+    void publish(Sender sender, const Outcome& outcome, BusyCursor* busy = nullptr);
 
     static QString explanationText();
     static QString completionText(bool textLogsWritten);
@@ -57,6 +75,8 @@ signals:
     // The per-lane entries 1 to 6 of the on-deck texts are stale.
     void onDeckLaneTextsCleared();
     void setupTabRequested();
+    // true: show the wait cursor; false: put back the one shown before it.
+    void busyChanged(bool busy);
 
 private:
     RaceSession& m_session;

@@ -7,14 +7,16 @@
 
 #include <QSqlQuery>
 
-bool HeatDataClearing::FileClearHeatData(RaceSession& session)
+bool HeatDataClearing::FileClearHeatData(RaceRecalculation& recalc)
 {
+    RaceSession& session = recalc.session();
     const QString r = session.RaceName();
     const QString ask = "Confirm erase ALL previous " + r + " HEAT DATA.\nThis will leave the racer's names and "
                         "related data intact\nIn effect this is a \"Start Over!\" command.";
     if (session.dialogs().confirm(ask, {Dialogs::Button::Yes, Dialogs::Button::No}) != Dialogs::Button::Yes)
         return false;
     RaceStore& store = session.store();
+    RaceRecalculation::BusyCursor busy(recalc);
     {
         RaceStore::Transaction tx(store);
         // The schedule itself (LANE, HEAT) stays; every racer waits to be scheduled again.
@@ -56,6 +58,7 @@ bool HeatDataClearing::FileClearThisPeriodOnly(RaceRecalculation& recalc, int Cu
     if (session.dialogs().confirm(ask, {Dialogs::Button::Yes, Dialogs::Button::No}) != Dialogs::Button::Yes)
         return false;
 
+    RaceRecalculation::BusyCursor busy(recalc);
     RaceRecalculation::Outcome outcome;
     {
         RaceStore::Transaction tx(store);
@@ -69,6 +72,6 @@ bool HeatDataClearing::FileClearThisPeriodOnly(RaceRecalculation& recalc, int Cu
         outcome = recalc.rebuild();
         tx.commit();
     }
-    recalc.publish(RaceRecalculation::Sender::None, outcome);
+    recalc.publish(RaceRecalculation::Sender::None, outcome, &busy);
     return true;
 }

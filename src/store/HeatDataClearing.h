@@ -1,7 +1,6 @@
 #pragma once
 
 class RaceRecalculation;
-class RaceSession;
 
 // Throwing racing results away while keeping the racers.
 class HeatDataClearing
@@ -10,7 +9,7 @@ public:
     // "&Start Over - clear ALL heats - leave racers.": asks, then empties the results and every
     // figure, unassigns every racer and resets the record time. Returns true when cleared; the
     // caller then recalculates the captions, empties the on-deck texts and shows the Setup tab.
-    static bool FileClearHeatData(RaceSession& session);
+    static bool FileClearHeatData(RaceRecalculation& recalc);
 
     // "Clear this Period only.": asks, then deletes each car's result of the current period (when
     // results of it exist), removes the schedule and rebuilds everything, in one transaction.

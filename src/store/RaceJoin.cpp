@@ -144,12 +144,13 @@ void RaceJoin::JoinData1Click(RaceRecalculation& recalc)
         session.OpenDataFiles(previous);
         return;
     }
-    session.OpenDataFiles(t);
 
-    RaceStore& store = session.store();
+    RaceRecalculation::BusyCursor busy(recalc);
     RaceRecalculation::Outcome outcome;
     bool noRacers = false;
-    {
+    try {
+        session.OpenDataFiles(t);
+        RaceStore& store = session.store();
         RaceStore::Transaction tx(store);
         for (const QString& file : picked) {
             const auto source = NormalizeRaceName(file, dialogs, folder, true);
@@ -165,12 +166,25 @@ void RaceJoin::JoinData1Click(RaceRecalculation& recalc)
             outcome = recalc.rebuild();
         }
         tx.commit();
+    } catch (...) {
+        // Nothing of the join was stored: the race that was open comes back, and a target made
+        // for this join, which holds nothing, goes again.
+        try {
+            session.CloseRaceTables();
+            if (!targetExists)
+                files.deleteRace(t);
+            session.OpenDataFiles(previous);
+        } catch (...) {
+            // The error that ended the join is the one the operator needs to see.
+        }
+        throw;
     }
     if (noRacers) {
+        busy.restore();
         dialogs.notice("        No file has any racers!!!\nYou are beginning racing with no entries.");
         session.OpenDataFiles(t);
         return;
     }
-    recalc.publish(RaceRecalculation::Sender::None, outcome);
+    recalc.publish(RaceRecalculation::Sender::None, outcome, &busy);
     session.StoreUserSettings();
 }

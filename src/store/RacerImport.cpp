@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <optional>
 
 namespace {
 
@@ -68,7 +69,8 @@ QStringList RacerImport::splitFields(const QString& line)
 }
 
 RacerImport::Outcome RacerImport::ImportRacerData1Click(RaceRecalculation& recalc,
-                                                        const std::function<void()>& entriesExit)
+                                                        const std::function<void()>& entriesExit,
+                                                        const std::function<void()>& countHowMany)
 {
     RaceSession& session = recalc.session();
     Dialogs& dialogs = session.dialogs();
@@ -104,6 +106,7 @@ RacerImport::Outcome RacerImport::ImportRacerData1Click(RaceRecalculation& recal
     out.ran = true;
 
     RaceStore& store = session.store();
+    std::optional<RaceRecalculation::BusyCursor> busy;
     RaceRecalculation::Outcome rebuilt;
     {
         RaceStore::Transaction tx(store);
@@ -144,13 +147,16 @@ RacerImport::Outcome RacerImport::ImportRacerData1Click(RaceRecalculation& recal
                 out.firstCarNumber = car;
             ++out.added;
         }
+        busy.emplace(recalc);
         session.CurrentCarNumber = current;
         out.lastCarNumber = current;
         store.exec("DELETE FROM Racers WHERE CAR_NUM = 0 AND COALESCE(FIRST, '') = '' AND COALESCE(LAST, '') = ''");
         rebuilt = recalc.rebuild();
         tx.commit();
     }
-    recalc.publish(RaceRecalculation::Sender::None, rebuilt);
+    recalc.publish(RaceRecalculation::Sender::None, rebuilt, &*busy);
+    if (countHowMany)
+        countHowMany();
     dialogs.notice(QString("Total Racers added:  %1\nFirst Car Number:  %2\nLast Car Number:  %3")
                        .arg(out.added)
                        .arg(out.firstCarNumber)

@@ -19,9 +19,11 @@ public:
     };
 
     // The whole command. `entriesExit` is the entry screen's leave handler, run first so the
-    // racer being edited is stored and incomplete racers are gone. The racers added, the removal
-    // of a blank car 0 and the rebuild are one transaction.
-    static Outcome ImportRacerData1Click(RaceRecalculation& recalc, const std::function<void()>& entriesExit);
+    // racer being edited is stored and incomplete racers are gone; `countHowMany` refreshes the
+    // entry counters once the racers are in, before the totals are shown. The racers added, the
+    // removal of a blank car 0 and the rebuild are one transaction.
+    static Outcome ImportRacerData1Click(RaceRecalculation& recalc, const std::function<void()>& entriesExit,
+                                         const std::function<void()>& countHowMany = {});
 
     // UTF-8 when the bytes are valid UTF-8, otherwise the Western Windows code page.
     static QString decodeFile(const QByteArray& bytes);

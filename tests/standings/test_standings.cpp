@@ -299,11 +299,16 @@ private slots:
         connect(&recalc, &RaceRecalculation::CaptionCalculateRequested, this, [&] { events << "captions"; });
         connect(&recalc, &RaceRecalculation::onDeckLaneTextsCleared, this, [&] { events << "ondeck"; });
         connect(&recalc, &RaceRecalculation::setupTabRequested, this, [&] { events << "setup"; });
+        // The wait cursor, with the number of messages shown so far: it comes after the
+        // explanation and goes before the completion message.
+        connect(&recalc, &RaceRecalculation::busyChanged, this,
+                [&](bool busy) { events << (busy ? "busy" : "idle") + QString::number(f.dialogs.shown.size()); });
 
         recalc.FileRepairDataClick(RaceRecalculation::Sender(sender));
 
         QCOMPARE(f.dialogs.texts("notice"), notices);
-        QStringList expected{"teams:T", "record", "captions", "ondeck"};
+        const QString before = QString::number(notices.isEmpty() ? 0 : 1);
+        QStringList expected{"busy" + before, "teams:T", "record", "captions", "ondeck", "idle" + before};
         if (setupTab)
             expected << "setup";
         QCOMPARE(events, expected);
@@ -396,7 +401,10 @@ private slots:
         const QStringList before = f.exactFigures();
         f.store().exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON teams.Teams BEGIN SELECT RAISE(ABORT, 'disk full'); END");
         RaceRecalculation recalc(*f.session);
+        QList<bool> cursor;
+        connect(&recalc, &RaceRecalculation::busyChanged, this, [&](bool busy) { cursor << busy; });
         QVERIFY_THROWS_EXCEPTION(HkError, recalc.FileRepairDataClick(RaceRecalculation::Sender::MenuItem));
+        QCOMPARE(cursor, (QList<bool>{true, false})); // the wait cursor is put back
         QCOMPARE(f.exactFigures(), before);
         QCOMPARE(f.store().scalar("SELECT count(*) FROM heats.sqlite_master WHERE type = 'index'").toInt(), 2);
         QCOMPARE(f.dialogs.texts("notice"), QStringList{RaceRecalculation::explanationText()});

@@ -172,7 +172,8 @@ private slots:
         const QStringList before = f.exactFigures();
         f.dialogs.answer(Button(answer));
         const bool yes = Button(answer) == Button::Yes;
-        QCOMPARE(HeatDataClearing::FileClearHeatData(*f.session), yes);
+        RaceRecalculation recalc(*f.session);
+        QCOMPARE(HeatDataClearing::FileClearHeatData(recalc), yes);
         QCOMPARE(f.dialogs.texts("confirm"),
                  QStringList{"Confirm erase ALL previous Pinewood HEAT DATA.\nThis will leave the racer's names and "
                              "related data intact\nIn effect this is a \"Start Over!\" command."});
@@ -342,18 +343,38 @@ private slots:
         QVERIFY(f.dialogs.scriptDone());
     }
 
-    void failedJoinLeavesTheTargetAsItWas()
+    void failedJoinLeavesTheRaceAsItWas_data()
     {
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("into an existing race") << true;
+        QTest::newRow("into a new race") << false;
+    }
+
+    void failedJoinLeavesTheRaceAsItWas()
+    {
+        QFETCH(bool, targetExists);
         StandingsFixture f;
         makeRace(f, "RaceA", {"1|Tom|Lee"}, {"1|1|3.0"});
         makeRace(f, "RaceB", {"2|Ann|Fox"}, {});
-        makeRace(f, "RaceT", {"9|Zoe|Day"}, {});
+        if (targetExists)
+            makeRace(f, "RaceT", {"9|Zoe|Day"}, {});
         QFile::remove(DataFolder(f.dir.path()).resolve("RaceB heats.dat"));
         f.dialogs.answer(Button::Yes).answerInput("RaceT").answerFiles(
             {f.dir.filePath("RaceA.hk2"), f.dir.filePath("RaceB.hk2")});
-        f.dialogs.answer(Button::Ok);
+        if (targetExists)
+            f.dialogs.answer(Button::Ok);
         RaceRecalculation recalc(*f.session);
+        QList<bool> cursor;
+        connect(&recalc, &RaceRecalculation::busyChanged, this, [&](bool busy) { cursor << busy; });
         QVERIFY_THROWS_EXCEPTION(HkError, RaceJoin::JoinData1Click(recalc));
+        QCOMPARE(cursor, (QList<bool>{true, false}));
+        // The race that was open is open again; a target made for the join is gone.
+        QCOMPARE(f.session->RaceName(), QString("Pinewood"));
+        QCOMPARE(RaceFiles(DataFolder(f.dir.path())).exists("RaceT"), targetExists);
+        QCOMPARE(QFile::exists(DataFolder(f.dir.path()).resolve("RaceT racers.dat")), targetExists);
+        if (!targetExists)
+            return;
+        f.session->OpenDataFiles("RaceT");
         QCOMPARE(joined(f), QStringList{"9|Zoe|Day|0.0000|0"});
         QCOMPARE(results(f), QStringList{});
     }
@@ -438,7 +459,14 @@ private slots:
         const QString path = writeFile(f, "list.csv", "A,B,,,,,1\nC,D,,,,,2\nE,F,,,,,two\nG,H,,,,,4\nI,J\n");
         f.dialogs.answerFile(path);
         RaceRecalculation recalc(*f.session);
-        const RacerImport::Outcome out = RacerImport::ImportRacerData1Click(recalc, [] {});
+        // The entry counters are refreshed once the racers are in, before the totals are shown.
+        QStringList counted;
+        const RacerImport::Outcome out = RacerImport::ImportRacerData1Click(recalc, [] {}, [&] {
+            counted << QString("%1 racers, %2 notices")
+                           .arg(f.store().racerCount())
+                           .arg(f.dialogs.texts("notice").size());
+        });
+        QCOMPARE(counted, QStringList{"2 racers, 2 notices"});
         QCOMPARE(out.added, 2);
         QCOMPARE(f.dialogs.texts("notice"),
                  (QStringList{RacerImport::openingNotice(),
