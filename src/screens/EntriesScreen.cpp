@@ -57,10 +57,7 @@ EntriesScreen::EntriesScreen(TForm1& form, QWidget* parent)
     connect(&m_form.recalc(), &RaceRecalculation::teamNamesRebuilt, this, &EntriesScreen::applyTeamNames);
     connect(&m_form, &TForm1::groupingNamesChanged, this, &EntriesScreen::setGroupingNames);
     // Another race: nothing of the old one may be written into the new one.
-    connect(&m_form.session(), &RaceSession::raceOpened, this, [this] {
-        m_browser.clear();
-        m_entered = false;
-    });
+    connect(&m_form.session(), &RaceSession::raceOpened, this, [this] { m_browser.clear(); });
     if (m_form.Z)
         connect(m_form.Z, &QTabWidget::currentChanged, this, &EntriesScreen::pageChanged);
     const QStringList names = m_form.groupingNames();
@@ -245,12 +242,12 @@ GroupComboBox* EntriesScreen::combo(int k) const
 
 void EntriesScreen::pageChanged(int index)
 {
-    QWidget* page = m_form.Z->widget(index);
-    if (page == this) {
+    const bool wasShown = m_shown;
+    m_shown = m_form.Z->widget(index) == this;
+    if (m_shown)
         EntriesEnter();
-    } else if (m_entered) {
-        EntriesExit();
-    }
+    else if (wasShown)
+        leave(true);
 }
 
 void EntriesScreen::setGroupingNames(const QStringList& names)
@@ -368,7 +365,6 @@ void EntriesScreen::EntriesEnter()
     CountHowMany();
     if (!storeOpen())
         return;
-    m_entered = true;
     if (store().racerCount() == 0) {
         makeFirstRacer();
     } else {
@@ -393,11 +389,14 @@ void EntriesScreen::EntriesExit()
 {
     // Only while the screen is in use do its fields hold the racer's latest values; otherwise
     // another operation may have changed the racer since.
-    const bool editing = m_entered;
-    m_entered = false;
+    leave(m_form.Z->currentWidget() == this);
+}
+
+void EntriesScreen::leave(bool fieldsLive)
+{
     if (!storeOpen())
         return;
-    if (editing && m_browser.currentRow()) {
+    if (fieldsLive && m_browser.currentRow()) {
         if (EditCAR_NUM->text() != QString::number(m_browser.currentCarNumber()))
             EditCAR_NUMExit();
         postFields();

@@ -118,11 +118,13 @@ private:
     void applyTeamNames(const TeamNameLists& lists);
     void setGroupingNames(const QStringList& names);
     void pageChanged(int index);
+    // Leaving: the fields are stored first when they hold what the operator typed.
+    void leave(bool fieldsLive);
 
     TForm1& m_form;
     RacerBrowser m_browser;
     bool m_firstHadPeriod = false;
-    bool m_entered = false;
+    bool m_shown = false;   // the Entries tab is the current page
     bool m_showing = false; // fields being filled: no handler reacts
     bool m_refocusOnReject = false;
 };
