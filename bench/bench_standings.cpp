@@ -5,6 +5,7 @@
 #include "RaceGenerator.h"
 
 #include "core/Dialogs.h"
+#include "racing/RaceProgress.h"
 #include "standings/RaceRecalculation.h"
 #include "standings/Standings.h"
 #include "store/DataFolder.h"
@@ -38,6 +39,7 @@ struct BenchRace
     SilentDialogs dialogs;
     std::unique_ptr<RaceSession> session;
     std::unique_ptr<RaceRecalculation> recalc;
+    RaceProgress progress;
 
     BenchRace()
     {
@@ -47,6 +49,12 @@ struct BenchRace
         session = std::make_unique<RaceSession>(folder, dialogs);
         session->OpenDataFiles("Bench");
         recalc = std::make_unique<RaceRecalculation>(*session);
+        // What the main window does when the rebuild asks for the captions: the progress and
+        // the record line once more. The operator waits for it too, so it is timed with it.
+        QObject::connect(recalc.get(), &RaceRecalculation::CaptionCalculateRequested, [this] {
+            progress.CaptionCalculate(*session, TimerLaneFacts{});
+            session->RecordTime = Standings::CalcAverageRecord(session->store()).RecordTime;
+        });
     }
     RaceStore& store() { return session->store(); }
 
