@@ -113,6 +113,8 @@ private slots:
         QTest::newRow("a non-competing racer between two tied racers keeps its place")
             << QStringList{"A|1|1|3.0000|1|", ".B|1|1|3.0003|1|7", "C|1|1|3.0006|1|"} << 1.0
             << QStringList{"1*", "7", "1*"};
+        QTest::newRow("a non-competing racer with fewer heats neither stops nor splits the ranking")
+            << QStringList{"A|1|1|3.0|2|", ".B|1|1|3.1|1|7", "C|1|1|3.2|2|"} << 1.0 << QStringList{"1", "7", "2"};
         QTest::newRow("racers with a heat fewer rank after the end of the order")
             << QStringList{"A|1|1|3.0|2|", "B|1|1|3.1|2|", "C|1|0|3.3|1|", "D|1|0|3.4|1|"} << 1.0
             << QStringList{"1", "2", "3", "4"};
