@@ -6,6 +6,7 @@
 #include "app/TForm1.h"
 #include "core/Dialogs.h"
 #include "racing/ProgressView.h"
+#include "racing/TimerLaneFacts.h"
 #include "standings/Standings.h"
 #include "store/GroupTable.h"
 #include "store/RaceSession.h"
@@ -22,6 +23,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <cmath>
@@ -115,6 +117,11 @@ SetupScreen::SetupScreen(TForm1& form, QWidget* parent) : QWidget(parent), m_for
 
     connect(&m_form, &TForm1::progressChanged, this, &SetupScreen::applyProgress);
     connect(&m_form.timer(), &TimerLink::timerSettingsRead, this, &SetupScreen::showTimerSettings);
+    connect(&m_form.timer(), &TimerLink::connectedChanged, this, [this](bool connected) {
+        // A line lost outside a search takes the lanes out of reach at once.
+        if (!connected && !m_form.timer().searching())
+            refreshLaneBoxes();
+    });
     RaceSession& session = m_form.session();
     connect(&session, &RaceSession::settingsApplied, this, &SetupScreen::applyRaceSettings);
     // Another race brings its own grouping names to every screen at once. A name being typed
@@ -263,7 +270,11 @@ bool SetupScreen::eventFilter(QObject* watched, QEvent* event)
 void SetupScreen::SetupShow()
 {
     CategoryNameGrid->hideScrollBars();
-    m_form.timer().CheckForSerial();
+    {
+        m_inSetupShow = true;
+        auto done = qScopeGuard([this] { m_inSetupShow = false; });
+        m_form.timer().CheckForSerial();
+    }
     m_form.CaptionCalculate();
     CategoryNameGridExit();
     CategoryNameGrid->lower();
@@ -464,6 +475,21 @@ void SetupScreen::showTimerSettings()
     for (int k = 0; k < 6; ++k)
         XLane[k]->setEnabled(timerMask & (1 << k));
     checkStyleButton(m_form.session().settings().AnnounceStyle);
+    // A reconnection found the timer from some other screen's command: nothing recounts after
+    // it, and a race under way must not get its lanes back.
+    if (!m_inSetupShow)
+        refreshLaneBoxes();
+}
+
+void SetupScreen::refreshLaneBoxes()
+{
+    if (!m_form.session().store().isOpen())
+        return;
+    TimerLaneFacts facts;
+    facts.TimerConnected = m_form.timer().TimerConnected();
+    facts.TimerLaneMask = m_form.timer().settings().TimerLaneMask;
+    facts.CaptionPrefix = m_form.timer().CaptionPrefix();
+    applyProgress(m_form.progress().CaptionCalculate(m_form.session(), facts));
 }
 
 void SetupScreen::applyRaceSettings(int laneBits)

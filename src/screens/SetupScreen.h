@@ -106,8 +106,11 @@ private:
     void deriveLanesUsed();
     void storeSettings();
     void loadGroupingNames();
+    // The lane boxes as the race progress and the timer allow them now.
+    void refreshLaneBoxes();
 
     TForm1& m_form;
     QButtonGroup* m_styles = nullptr;
     bool m_inLanesClick = false;
+    bool m_inSetupShow = false; // its own recount follows the search
 };

@@ -3,6 +3,7 @@
 #include "app/HkApplication.h"
 #include "screens/ServiceConsole.h"
 #include "screens/UpDown.h"
+#include "store/RaceStore.h"
 #include "timer/TimerLink.h"
 #include "timer/TimerProtocol.h"
 
@@ -11,6 +12,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <memory>
+
+using Button = Dialogs::Button;
 
 namespace {
 int probes(const QByteArray& received)
@@ -27,6 +31,7 @@ class TestSetupTimer : public QObject
 private slots:
     void timerSettingsShownAndChangesSent();
     void lanesUsedFollowTheTimersLanes();
+    void laneBoxesStayLockedAcrossAReconnect();
 };
 
 void TestSetupTimer::timerSettingsShownAndChangesSent()
@@ -120,6 +125,54 @@ void TestSetupTimer::lanesUsedFollowTheTimersLanes()
     QCOMPARE(f.form()->progress().LanesUsedCount, 4);
     // Stored with the race: "0" + 15.
     QCOMPARE(f.group().row(5).G_NAME.at(3), QChar('0' + 15));
+}
+
+void TestSetupTimer::laneBoxesStayLockedAcrossAReconnect()
+{
+    SetupFixture f;
+    auto sim = std::make_unique<SimProcess>(f.portPath(), f.dir.filePath("sim.log"));
+    QVERIFY2(sim->start(), qPrintable(sim->error()));
+    QVERIFY(f.start());
+    SetupScreen* s = f.setup();
+    // Racing has begun: one result is stored.
+    RacerRow r;
+    r.CAR_NUM = 1;
+    r.FIRST = "Ann";
+    r.RUNNING = true;
+    f.hk->session().store().insertRacer(r);
+    f.hk->session().store().insertHeat(1, 1, 3.1234);
+    f.form()->CaptionCalculate();
+    QVERIFY(!s->XLane[0]->isEnabled());
+
+    // The cable goes and comes back while a setting is changed: the timer is found again, but
+    // the lanes in use still cannot be changed.
+    sim.reset();
+    SimProcess again(f.portPath(), f.dir.filePath("sim2.log"));
+    QVERIFY2(again.start(), qPrintable(again.error()));
+    QTest::mouseClick(s->UDEndTime->upArrow(), Qt::LeftButton);
+    QCOMPARE(
+        f.dialogs.texts("notice"),
+        QStringList{"Connection to Korvex II has been LOST!\n Will attempt automatic reconnect. (put) "});
+    QVERIFY(f.form()->timer().TimerConnected());
+    for (QCheckBox* box : s->XLane)
+        QVERIFY(!box->isEnabled());
+    QVERIFY(s->LblConnection->isVisibleTo(s));
+    QCOMPARE(s->LblConnection->text(), QString("Can't be changed once racing begins."));
+    const int mask = f.hk->session().settings().LanesUsedMask;
+    s->XLane[5]->click();
+    QCOMPARE(f.hk->session().settings().LanesUsedMask, mask);
+
+    // Lost for good: the boxes say so at once.
+    f.hk->session().store().exec("DELETE FROM Heats");
+    f.form()->CaptionCalculate();
+    QVERIFY(s->XLane[0]->isEnabled());
+    again.kill();
+    f.dialogs.answer(Button::Ignore);
+    s->AudTest->click();
+    QVERIFY(!f.form()->timer().TimerConnected());
+    for (QCheckBox* box : s->XLane)
+        QVERIFY(!box->isEnabled());
+    QCOMPARE(s->LblConnection->text(), QString("Korvex II connection not found."));
 }
 
 int main(int argc, char** argv)
