@@ -1,6 +1,7 @@
 #include "SetupFixture.h"
 #include "app/HintController.h"
 #include "app/HkApplication.h"
+#include "screens/EntriesScreen.h"
 #include "screens/UpDown.h"
 #include "store/DataFolder.h"
 #include "store/RaceStore.h"
@@ -9,6 +10,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 
 using Button = Dialogs::Button;
@@ -50,6 +52,7 @@ private slots:
     void endTimeWarningOnLeaving();
     void tieTimeStepsAndPlaces();
     void hiddenTabToggles();
+    void helpShowsTheSetupText();
 };
 
 void TestSetupScreen::showingSetupLooksForTheTimer()
@@ -94,6 +97,7 @@ void TestSetupScreen::renamedGroupingReachesTheScreens()
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.last().first().toStringList(), (QStringList{"GroupA", "Lions", "GroupC"}));
     QCOMPARE(f.form()->groupingNames(), (QStringList{"GroupA", "Lions", "GroupC"}));
+    QCOMPARE(f.form()->Entries->LabelGroup2->text(), QString("Lions"));
     QCOMPARE(f.group().row(2).G_NAME, QString("Lions"));
     QCOMPARE(f.group().rowCount(), 5);
 
@@ -287,6 +291,24 @@ void TestSetupScreen::hiddenTabToggles()
     QTest::mouseDClick(f.setup()->lUnHide, Qt::LeftButton);
     QVERIFY(!z->isTabVisible(hidden));
     QVERIFY(f.dialogs.shown.isEmpty());
+}
+
+void TestSetupScreen::helpShowsTheSetupText()
+{
+    SetupFixture f;
+    QVERIFY(startWithoutTimer(f));
+    f.dialogs.clear();
+    QTest::mouseClick(f.setup()->HelpSetup, Qt::LeftButton);
+    QCOMPARE(
+        f.dialogs.texts("notice"),
+        QStringList{"Announcement Style sets the type of message made\n  by Korvex II. It and the other "
+                    "selections below\n  (except Lanes Used) may be changed at any time.\n\nClick on any "
+                    "Team name to change it to a\n  name that makes sense for your organization. The\n  new "
+                    "name will appear on all screens and reports.\n\nTie Time affects only announcements "
+                    "and ranking.\n  All times are maintained to full precision.\n\nEnd Time avoids "
+                    "waiting for a car that jumped the\n  track. Cars that don't finish are given this "
+                    "time.\n\nLanes Used allows a bad lane to be disabled. It\n  must be selected before "
+                    "racing begins."});
 }
 
 int main(int argc, char** argv)
