@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Heatkeeper in Release and starts it.
-# Without HEATKEEPER_PORTS (or with --real-timer) port 1 is our Korvex II simulator,
-# so a race can be run without a track; see README.md.
+# Port 1 is our Korvex II simulator, so a race can be run without a track, unless
+# --real-timer is given or HEATKEEPER_PORTS names the devices; see README.md.
 set -euo pipefail
 cd "$(dirname "$0")"
 REAL_TIMER=0
@@ -26,8 +26,13 @@ if [ "$REAL_TIMER" = 0 ] && [ -z "${HEATKEEPER_PORTS:-}" ] && [ -x "$BUILD_DIR/t
   "$BUILD_DIR/tools/korvex-sim/korvex-sim" --link "$SIM_DIR/tty" --log "$SIM_DIR/received.log" >"$SIM_DIR/sim.out" 2>&1 &
   SIM_PID=$!
   for _ in $(seq 50); do [ -e "$SIM_DIR/tty" ] && break; sleep 0.1; done
-  export HEATKEEPER_PORTS="$SIM_DIR/tty"
-  echo "Korvex II simulator on port 1 ($SIM_DIR/tty); bytes it receives: $SIM_DIR/received.log"
+  if [ -e "$SIM_DIR/tty" ]; then
+    export HEATKEEPER_PORTS="$SIM_DIR/tty"
+    echo "Korvex II simulator on port 1 ($SIM_DIR/tty); bytes it receives: $SIM_DIR/received.log"
+  else
+    echo "The Korvex II simulator did not start; Heatkeeper looks for a real timer:" >&2
+    cat "$SIM_DIR/sim.out" >&2
+  fi
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
