@@ -53,6 +53,7 @@ private slots:
     void tieTimeStepsAndPlaces();
     void hiddenTabToggles();
     void helpShowsTheSetupText();
+    void hintsOfTheSetupControls();
 };
 
 void TestSetupScreen::showingSetupLooksForTheTimer()
@@ -309,6 +310,52 @@ void TestSetupScreen::helpShowsTheSetupText()
                     "waiting for a car that jumped the\n  track. Cars that don't finish are given this "
                     "time.\n\nLanes Used allows a bad lane to be disabled. It\n  must be selected before "
                     "racing begins."});
+}
+
+void TestSetupScreen::hintsOfTheSetupControls()
+{
+    SetupFixture f;
+    QVERIFY(startWithoutTimer(f));
+    const QString tie = "Racers finishing within this time difference are shown as\n"
+                        "tied for position. The full timing precision is still stored.";
+    const QString end = "Time to end heat if a car doesn't finish. Also the time given\n"
+                        "to a DNF car. Set to 0 to cancel time out for very long races.";
+    const QString lanes = "Selection disabled when racing has started\nor if Korvex II is not connected.";
+    const QString names = "Click on any name to change it to your Team's names.\n"
+                          "This change appears on all screens and reports.\n"
+                          "8 character limit due to available printing space.\n"
+                          "The first Team's names appear on the Race Screen.";
+    const QString times = "Select the Tie Time and End of Race Time.";
+    const QString announce = "Select Korvex II result announcement style.";
+    const QList<QPair<QString, QString>> table = {
+        {"UDTieTime", tie},
+        {"LTieTime", tie},
+        {"Label25", tie},
+        {"UDEndTime", end},
+        {"LEndTime", end},
+        {"Label26", end},
+        {"RLLanes", lanes},
+        {"PanelLanesUsed", lanes},
+        {"PanelNames", names},
+        {"Label23", names},
+        {"PanelTimes", times},
+        {"Label24", times},
+        {"PanelAnnounce", announce},
+        {"Label21", announce},
+        {"AudTest", "Play all possible words and phrases."},
+        {"HelpSetup", "Click for detailed help information.."},
+        {"Image4", "You are a wise and careful reader."},
+    };
+    for (const auto& [name, hint] : table) {
+        // Looked up from the window, as the start-up hints are: a name taken twice would show.
+        const QList<QWidget*> found = f.form()->findChildren<QWidget*>(name);
+        QVERIFY2(found.size() == 1, qPrintable(name));
+        QVERIFY2(f.setup()->isAncestorOf(found[0]), qPrintable(name));
+        QCOMPARE(found[0]->toolTip(), hint);
+    }
+    // The pointer rests on an arrow, never on the up-down itself.
+    QCOMPARE(f.setup()->UDTieTime->upArrow()->toolTip(), tie);
+    QCOMPARE(f.setup()->UDEndTime->downArrow()->toolTip(), end);
 }
 
 int main(int argc, char** argv)
