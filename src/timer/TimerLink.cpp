@@ -86,6 +86,8 @@ void TimerLink::connectionLost(const QString& message)
         return;
     }
     m_port->select(0);
+    if (m_quitting)
+        return;
     emit mainCaptionChanged(m_captionPrefix + LostCaption);
     m_dialogs.notice(message);
     CheckForSerial();
@@ -201,6 +203,8 @@ void TimerLink::CheckForSerial()
     int found = 0;
     bool byFullSearch = false;
     const Attempt a = tryPort(remembered);
+    if (m_quitting)
+        return; // the program is closing: nothing to ask any more
     if (a == Attempt::Answered) {
         found = remembered;
     } else {
@@ -223,7 +227,7 @@ void TimerLink::CheckForSerial()
             fullSearch(&found);
         }
     }
-    if (found == 0)
+    if (found == 0 || m_quitting)
         return;
 
     ReadTimerSettings();

@@ -129,6 +129,7 @@ private slots:
     void simulatorGoneDuringQuery();
     void simulatorGoneBeforeSend();
     void lineFailingDuringSearchIsASilentPort();
+    void closingDuringASearchAsksNothing();
 };
 
 void TestTimerLink::waitTicksKeepsEventsFlowing()
@@ -404,6 +405,23 @@ void TestTimerLink::lineFailingDuringSearchIsASilentPort()
     QVERIFY(rig.link->TimerConnected());
     QCOMPARE(rig.link->portNumber(), 2);
     QCOMPARE(rig.storedName(), QString("1JGoFYNB"));
+}
+
+void TestTimerLink::closingDuringASearchAsksNothing()
+{
+    // The program is being closed while the remembered port is confirmed: no question or
+    // message may come up for a window that is going away.
+    Rig rig("1JGoFYNC");
+    rig.startSim(3, {"--silent"});
+    QTimer::singleShot(150, [&] { rig.link->stopWaiting(); });
+    QElapsedTimer t;
+    t.start();
+    rig.link->CheckForSerial();
+    QVERIFY(t.elapsed() < 1000);
+    QCOMPARE(rig.dialogs.shown.size(), 0);
+    QVERIFY(!rig.link->TimerConnected());
+    QCOMPARE(rig.eventsOf("enabled"), QStringList({"false", "true"}));
+    QCOMPARE(rig.eventsOf("splashVisible"), QStringList({"true", "false"}));
 }
 
 QTEST_GUILESS_MAIN(TestTimerLink)
