@@ -468,6 +468,18 @@ private slots:
         QCOMPARE(d.current(), QString("4| "));
         QTest::mouseClick(d.e->rbCar, Qt::LeftButton, {}, Desk::onBox(d.e->rbCar));
         QCOMPARE(d.current(), QString("1|Amy"));
+
+        // the navigator is one tab stop: arrows pick a button (Next was the last pressed),
+        // Space presses it
+        d.e->DBNavigator->setFocus();
+        d.key(Qt::Key_Right);
+        d.key(Qt::Key_Space); // Last
+        QCOMPARE(d.current(), QString("4| "));
+        for (int i = 0; i < 3; ++i)
+            d.key(Qt::Key_Left);
+        d.key(Qt::Key_Space); // First
+        QCOMPARE(d.current(), QString("1|Amy"));
+        QCOMPARE(d.focusName(), QString("DBNavigator"));
     }
 
     void deleteAndLeave()
