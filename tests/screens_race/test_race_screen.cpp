@@ -4,6 +4,9 @@
 #include "core/HkError.h"
 #include "screens/RaceScreen.h"
 #include "screens/SetupScreen.h"
+#include "standings/RaceRecalculation.h"
+#include "store/DataFolder.h"
+#include "store/RaceFiles.h"
 #include "store/RaceSession.h"
 #include "timer/TimerLink.h"
 
@@ -14,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -232,6 +236,78 @@ private slots:
             QVERIFY2(!b->isVisible() && !b->isEnabled(), qPrintable(b->objectName()));
         // The record line of a race without results.
         QCOMPARE(rig.race->lRecord2->text(), QString("Record -   Car #   "));
+    }
+
+    // Every whole-race command is on the File menu under its caption, and shows the wait cursor
+    // while it works and puts it back when done.
+    void fileMenuCommands_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("notices");
+        QTest::newRow("repair") << "Repair/Recalculate current data."
+                                << QStringList{RaceRecalculation::explanationText(), "Repair Data Complete"};
+        QTest::newRow("start over") << "&Start Over - clear ALL heats - leave racers." << QStringList{};
+        QTest::newRow("clear this period") << "Clear this Period only." << QStringList{};
+        QTest::newRow("join") << "Join two sets of race data." << QStringList{};
+        QTest::newRow("import") << "Import racer data (.txt) to this race."
+                                << QStringList{"Total Racers added:  1\nFirst Car Number:  3\nLast Car Number:  3"};
+    }
+
+    void fileMenuCommands()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QStringList, notices);
+        Rig rig(false);
+        QVERIFY(rig.form);
+        rig.addRacers(2, true);
+        rig.store().insertHeat(1, 1, 3.0);
+        rig.form->CaptionCalculate();
+
+        const DataFolder folder(rig.dir.path());
+        for (const QString& name : {"RaceA", "RaceB"}) {
+            QVERIFY(!RaceFiles(folder).createRace(name));
+            RaceStore other;
+            other.open(folder, name);
+            RacerRow r;
+            r.CAR_NUM = 7;
+            r.FIRST = name;
+            r.LAST = "X";
+            r.RUNNING = true;
+            other.insertRacer(r);
+        }
+        QFile list(rig.dir.filePath("list.txt"));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("Ann,Lee\n");
+        list.close();
+        if (caption == "Join two sets of race data.")
+            rig.dialogs.answer(Dialogs::Button::Yes).answerInput("RaceC").answerFiles(
+                {rig.dir.filePath("RaceA.hk2"), rig.dir.filePath("RaceB.hk2")});
+        else if (caption == "Import racer data (.txt) to this race.")
+            rig.dialogs.answerFile(list.fileName());
+        else if (!caption.startsWith("Repair"))
+            rig.dialogs.answer(Dialogs::Button::Yes);
+
+        QStringList cursor;
+        connect(&rig.form->recalc(), &RaceRecalculation::busyChanged, this, [&] {
+            const QCursor* c = QApplication::overrideCursor();
+            cursor << (!c ? "none" : c->shape() == Qt::WaitCursor ? "wait" : "other");
+        });
+        QMenu* file = rig.form->findChild<QMenu*>("File1");
+        QVERIFY(file);
+        QAction* item = nullptr;
+        for (QAction* a : file->actions())
+            if (a->text() == caption)
+                item = a;
+        QVERIFY2(item && item->isEnabled(), qPrintable(caption));
+        item->trigger();
+
+        QVERIFY(rig.dialogs.scriptDone());
+        QVERIFY(!cursor.isEmpty());
+        QCOMPARE(cursor.first(), QString("wait"));
+        QCOMPARE(cursor.last(), QString("none"));
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        for (const QString& n : notices)
+            QVERIFY2(rig.dialogs.texts("notice").contains(n), qPrintable(n));
     }
 
     void preconditions_data()
