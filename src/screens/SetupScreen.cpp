@@ -499,7 +499,9 @@ void SetupScreen::refreshLaneBoxes()
     facts.TimerConnected = m_form.timer().TimerConnected();
     facts.TimerLaneMask = m_form.timer().settings().TimerLaneMask;
     facts.CaptionPrefix = m_form.timer().CaptionPrefix();
-    applyProgress(m_form.progress().CaptionCalculate(m_form.session(), facts));
+    // A copy: a heat being processed keeps its own count of the cars still to run.
+    RaceProgress probe = m_form.progress();
+    applyProgress(probe.CaptionCalculate(m_form.session(), facts));
 }
 
 void SetupScreen::applyRaceSettings(int laneBits)
