@@ -61,11 +61,25 @@ void QtDialogs::critical(const QString& text)
 
 Dialogs::Button QtDialogs::confirm(const QString& text, const QList<Button>& buttons)
 {
-    QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::NoButton, m_parent);
+    return ask(QMessageBox::Question, text, buttons, std::nullopt);
+}
+
+Dialogs::Button QtDialogs::confirmPlain(const QString& text, const QList<Button>& buttons, Button defaultButton)
+{
+    return ask(QMessageBox::NoIcon, text, buttons, defaultButton);
+}
+
+Dialogs::Button QtDialogs::ask(QMessageBox::Icon icon, const QString& text, const QList<Button>& buttons,
+                               std::optional<Button> defaultButton)
+{
+    QMessageBox box(icon, title(), text, QMessageBox::NoButton, m_parent);
     QList<QPair<QAbstractButton*, Button>> map;
     for (Button b : buttons) {
         const bool rejects = b == Button::Cancel || b == Button::No || b == Button::Ignore;
-        map.append({box.addButton(buttonText(b), rejects ? QMessageBox::RejectRole : QMessageBox::AcceptRole), b});
+        QPushButton* widget = box.addButton(buttonText(b), rejects ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+        if (defaultButton == b)
+            box.setDefaultButton(widget);
+        map.append({widget, b});
     }
     box.exec();
     for (const auto& [widget, b] : map)

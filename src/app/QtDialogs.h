@@ -2,6 +2,7 @@
 
 #include "core/Dialogs.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -14,6 +15,7 @@ public:
     void notice(const QString& text) override;
     void critical(const QString& text) override;
     Button confirm(const QString& text, const QList<Button>& buttons) override;
+    Button confirmPlain(const QString& text, const QList<Button>& buttons, Button defaultButton) override;
     std::optional<QString> input(const QString& caption, const QString& prompt,
                                  const QString& defaultText) override;
     std::optional<QString> openFile(const FileDialog& dialog) override;
@@ -24,5 +26,8 @@ public:
     static QString qtFilter(const QString& filter);
 
 private:
+    Button ask(QMessageBox::Icon icon, const QString& text, const QList<Button>& buttons,
+               std::optional<Button> defaultButton);
+
     QPointer<QWidget> m_parent;
 };

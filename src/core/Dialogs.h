@@ -30,6 +30,12 @@ public:
     // A question box with the named buttons; returns the one pressed
     // (closing the box counts as the last button, normally Cancel or No).
     virtual Button confirm(const QString& text, const QList<Button>& buttons) = 0;
+    // The same question in a plain box (no icon) where Enter presses defaultButton.
+    virtual Button confirmPlain(const QString& text, const QList<Button>& buttons, Button defaultButton)
+    {
+        Q_UNUSED(defaultButton);
+        return confirm(text, buttons);
+    }
     // Input box; nullopt when cancelled.
     virtual std::optional<QString> input(const QString& caption, const QString& prompt,
                                          const QString& defaultText) = 0;
