@@ -53,7 +53,7 @@ struct BenchRace
         // the record line once more. The operator waits for it too, so it is timed with it.
         QObject::connect(recalc.get(), &RaceRecalculation::CaptionCalculateRequested, [this] {
             progress.CaptionCalculate(*session, TimerLaneFacts{});
-            session->RecordTime = Standings::CalcAverageRecord(session->store()).RecordTime;
+            session->RecordTime = recalc->currentRecord().RecordTime;
         });
     }
     RaceStore& store() { return session->store(); }

@@ -28,6 +28,13 @@ void RaceRecalculation::BusyCursor::restore()
     emit m_recalc.busyChanged(false);
 }
 
+AverageRecord RaceRecalculation::currentRecord() const
+{
+    if (m_published)
+        return *m_published;
+    return Standings::CalcAverageRecord(m_session.store());
+}
+
 QString RaceRecalculation::explanationText()
 {
     return "Repair Data is intrinsically safe. It uses only the\nbasic entry information and the raw heat data "
@@ -91,7 +98,15 @@ void RaceRecalculation::publish(Sender sender, const Outcome& outcome, BusyCurso
     if (logs)
         TextLogs::WriteTextLogs(m_session.store(), m_session.folder());
     m_session.store().FlushAllTables();
-    emit CaptionCalculateRequested();
+    {
+        m_published = &outcome.record;
+        struct Unset
+        {
+            const AverageRecord*& p;
+            ~Unset() { p = nullptr; }
+        } unset{m_published};
+        emit CaptionCalculateRequested();
+    }
     emit onDeckLaneTextsCleared();
     // The wait is over once the operator is asked to read the outcome.
     if (busy)

@@ -62,6 +62,11 @@ public:
     // wait cursor passed in is put back before that message.
     void publish(Sender sender, const Outcome& outcome, BusyCursor* busy = nullptr);
 
+    // The record and lane lines for a recount of the captions: while a stored rebuild is being
+    // published, the ones it has just worked out (nothing has changed since); otherwise worked
+    // out afresh from the open race.
+    AverageRecord currentRecord() const;
+
     static QString explanationText();
     static QString completionText(bool textLogsWritten);
 
@@ -80,4 +85,5 @@ signals:
 
 private:
     RaceSession& m_session;
+    const AverageRecord* m_published = nullptr;
 };

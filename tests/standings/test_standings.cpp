@@ -323,6 +323,25 @@ private slots:
         QCOMPARE(QFile::exists(f.dir.filePath("Pinewood heats.txt")), textLogs);
     }
 
+    // The recount of the captions a rebuild asks for shows the rebuild's record; any later
+    // recount works it out again, so a result added since is never missed.
+    void captionsRecordIsNeverStale()
+    {
+        StandingsFixture f;
+        f.addRacer("1|Ann|Lee|1");
+        f.addRacer("2|Bob|Kay|1");
+        f.addHeat("1|1|3.2");
+        RaceRecalculation recalc(*f.session);
+        QStringList seen;
+        connect(&recalc, &RaceRecalculation::CaptionCalculateRequested, this,
+                [&] { seen << recalc.currentRecord().recordLine; });
+        recalc.FileRepairDataClick(RaceRecalculation::Sender::Other);
+        f.addHeat("2|2|3.1");
+        seen << recalc.currentRecord().recordLine;
+        QCOMPARE(seen, (QStringList{"Record - " + Standings::timeText(3.2, QLocale::system()) + "  Car #1  Ann Lee",
+                                    "Record - " + Standings::timeText(3.1, QLocale::system()) + "  Car #2  Bob Kay"}));
+    }
+
     // A race run result by result with the same arithmetic as the heat-by-heat update, then rebuilt.
     void rebuildAgreesWithHeatByHeatAndWithItself()
     {
