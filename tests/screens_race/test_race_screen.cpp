@@ -250,7 +250,8 @@ private slots:
         QTest::newRow("clear this period") << "Clear this Period only." << QStringList{};
         QTest::newRow("join") << "Join two sets of race data." << QStringList{};
         QTest::newRow("import") << "Import racer data (.txt) to this race."
-                                << QStringList{"Total Racers added:  1\nFirst Car Number:  3\nLast Car Number:  3"};
+                                << QStringList{
+                                       "Total Racers added:  1\nFirst Car Number:  3\nLast Car Number:  3"};
     }
 
     void fileMenuCommands()
@@ -280,8 +281,9 @@ private slots:
         list.write("Ann,Lee\n");
         list.close();
         if (caption == "Join two sets of race data.")
-            rig.dialogs.answer(Dialogs::Button::Yes).answerInput("RaceC").answerFiles(
-                {rig.dir.filePath("RaceA.hk2"), rig.dir.filePath("RaceB.hk2")});
+            rig.dialogs.answer(Dialogs::Button::Yes)
+                .answerInput("RaceC")
+                .answerFiles({rig.dir.filePath("RaceA.hk2"), rig.dir.filePath("RaceB.hk2")});
         else if (caption == "Import racer data (.txt) to this race.")
             rig.dialogs.answerFile(list.fileName());
         else if (!caption.startsWith("Repair"))

@@ -114,7 +114,8 @@ private slots:
             << QStringList{"A|1|1|3.0000|1|", ".B|1|1|3.0003|1|7", "C|1|1|3.0006|1|"} << 1.0
             << QStringList{"1*", "7", "1*"};
         QTest::newRow("a non-competing racer with fewer heats neither stops nor splits the ranking")
-            << QStringList{"A|1|1|3.0|2|", ".B|1|1|3.1|1|7", "C|1|1|3.2|2|"} << 1.0 << QStringList{"1", "7", "2"};
+            << QStringList{"A|1|1|3.0|2|", ".B|1|1|3.1|1|7", "C|1|1|3.2|2|"} << 1.0
+            << QStringList{"1", "7", "2"};
         QTest::newRow("racers with a heat fewer rank after the end of the order")
             << QStringList{"A|1|1|3.0|2|", "B|1|1|3.1|2|", "C|1|0|3.3|1|", "D|1|0|3.4|1|"} << 1.0
             << QStringList{"1", "2", "3", "4"};
@@ -303,8 +304,9 @@ private slots:
         connect(&recalc, &RaceRecalculation::setupTabRequested, this, [&] { events << "setup"; });
         // The wait cursor, with the number of messages shown so far: it comes after the
         // explanation and goes before the completion message.
-        connect(&recalc, &RaceRecalculation::busyChanged, this,
-                [&](bool busy) { events << (busy ? "busy" : "idle") + QString::number(f.dialogs.shown.size()); });
+        connect(&recalc, &RaceRecalculation::busyChanged, this, [&](bool busy) {
+            events << (busy ? "busy" : "idle") + QString::number(f.dialogs.shown.size());
+        });
 
         recalc.FileRepairDataClick(RaceRecalculation::Sender(sender));
 
@@ -338,8 +340,9 @@ private slots:
         recalc.FileRepairDataClick(RaceRecalculation::Sender::Other);
         f.addHeat("2|2|3.1");
         seen << recalc.currentRecord().recordLine;
-        QCOMPARE(seen, (QStringList{"Record - " + Standings::timeText(3.2, QLocale::system()) + "  Car #1  Ann Lee",
-                                    "Record - " + Standings::timeText(3.1, QLocale::system()) + "  Car #2  Bob Kay"}));
+        QCOMPARE(seen, (QStringList{
+                           "Record - " + Standings::timeText(3.2, QLocale::system()) + "  Car #1  Ann Lee",
+                           "Record - " + Standings::timeText(3.1, QLocale::system()) + "  Car #2  Bob Kay"}));
     }
 
     // A race run result by result with the same arithmetic as the heat-by-heat update, then rebuilt.

@@ -461,11 +461,13 @@ private slots:
         RaceRecalculation recalc(*f.session);
         // The entry counters are refreshed once the racers are in, before the totals are shown.
         QStringList counted;
-        const RacerImport::Outcome out = RacerImport::ImportRacerData1Click(recalc, [] {}, [&] {
-            counted << QString("%1 racers, %2 notices")
-                           .arg(f.store().racerCount())
-                           .arg(f.dialogs.texts("notice").size());
-        });
+        const RacerImport::Outcome out = RacerImport::ImportRacerData1Click(
+            recalc, [] {},
+            [&] {
+                counted << QString("%1 racers, %2 notices")
+                               .arg(f.store().racerCount())
+                               .arg(f.dialogs.texts("notice").size());
+            });
         QCOMPARE(counted, QStringList{"2 racers, 2 notices"});
         QCOMPARE(out.added, 2);
         QCOMPARE(f.dialogs.texts("notice"),
