@@ -3,9 +3,9 @@
 // reversed). Each is reported as a ratio to the floor measured beside it in the same run: one
 // read of the racer and heat tables and every racer row written once in one transaction.
 
+#include "BenchSupport.h"
 #include "RaceGenerator.h"
 
-#include "core/Dialogs.h"
 #include "racing/HeatScheduler.h"
 #include "racing/RaceProgress.h"
 #include "racing/SchedulingUi.h"
@@ -13,31 +13,13 @@
 #include "store/DataFolder.h"
 #include "store/RaceSession.h"
 
-#include <QCoreApplication>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <map>
 #include <memory>
 
 namespace {
-
-// Nothing here asks the operator anything.
-class SilentDialogs : public Dialogs
-{
-public:
-    void notice(const QString&) override {}
-    void critical(const QString&) override {}
-    Button confirm(const QString&, const QList<Button>& buttons) override { return buttons.last(); }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> openFile(const FileDialog&) override { return std::nullopt; }
-    QStringList openFiles(const FileDialog&) override { return {}; }
-    std::optional<QString> saveFile(const FileDialog&) override { return std::nullopt; }
-};
 
 // A generated race whose racers have run `periodsRun` periods and are all free again.
 struct BenchRace
@@ -91,63 +73,18 @@ struct BenchRace
     }
 };
 
-using Clock = std::chrono::steady_clock;
-
-template <class F> double timed(F&& f)
-{
-    const auto start = Clock::now();
-    f();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// The same floor as the standings benchmark: both tables read once, every racer row written
-// once in one transaction.
-void floorPass(RaceStore& store)
-{
-    std::vector<RacerRow> racers = store.racers("RecordID");
-    std::vector<HeatRow> heats;
-    heats.reserve(50000);
-    QSqlQuery q = store.exec("SELECT RecordID, CAR_NUM, LANE, TIME FROM Heats ORDER BY RecordID");
-    while (q.next())
-        heats.push_back(
-            {q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toDouble()});
-    benchmark::DoNotOptimize(heats.data());
-    RaceStore::Transaction tx(store);
-    QSqlQuery u(store.db());
-    u.prepare("UPDATE Racers SET R_AVG = ?, HEATS_RUN = ?, PLACE = ? WHERE RecordID = ?");
-    for (const RacerRow& r : racers) {
-        u.bindValue(0, r.R_AVG);
-        u.bindValue(1, r.HEATS_RUN);
-        u.bindValue(2, r.PLACE);
-        u.bindValue(3, r.RecordID);
-        u.exec();
-    }
-    tx.commit();
-}
-
 void BM_CreateHeatOrder(benchmark::State& state)
 {
     const int periodsRun = int(state.range(0));
     BenchRace& race = BenchRace::get(periodsRun);
-    double floorTotal = 0, opTotal = 0;
     HeatScheduler::Outcome out;
-    for (auto _ : state) {
-        floorTotal += timed([&] { floorPass(race.store()); });
-        race.unschedule();
-        const double s = timed([&] { out = race.schedule(); });
-        opTotal += s;
-        state.SetIterationTime(s);
-    }
+    measureAgainstFloor(state, race.store(), [&] { race.unschedule(); }, [&] { out = race.schedule(); });
     // A run that did not place every running car, or had to rebuild first, measured something else.
     if (out.stop != HeatScheduler::Stop::Scheduled || out.placed != race.running || out.repaired ||
         out.period != periodsRun + 1) {
         state.SkipWithError("the period was not scheduled as a whole");
         return;
     }
-    const double n = double(state.iterations());
-    state.counters["x_floor"] = opTotal / floorTotal;
-    state.counters["floor_ms"] = floorTotal / n * 1e3;
-    state.counters["op_ms"] = opTotal / n * 1e3;
     state.counters["period"] = out.period;
     state.counters["cars"] = out.placed;
     state.counters["heats"] = out.heats;
@@ -161,12 +98,6 @@ BENCHMARK(BM_CreateHeatOrder)->Arg(0)->Arg(3)->UseManualTime()->Unit(benchmark::
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv); // the SQL driver plugins need it
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    BenchRace::all().clear();
-    return 0;
+    // The races go while the application object still lives.
+    return runBenchmarks(argc, argv, [] { BenchRace::all().clear(); });
 }

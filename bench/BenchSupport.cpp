@@ -1,0 +1,51 @@
+#include "BenchSupport.h"
+
+#include "store/RaceRows.h"
+#include "store/RaceStore.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <vector>
+
+void floorPass(RaceStore& store)
+{
+    std::vector<RacerRow> racers = store.racers("RecordID");
+    std::vector<HeatRow> heats;
+    heats.reserve(50000);
+    QSqlQuery q = store.exec("SELECT RecordID, CAR_NUM, LANE, TIME FROM Heats ORDER BY RecordID");
+    while (q.next())
+        heats.push_back({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toDouble()});
+    benchmark::DoNotOptimize(heats.data());
+    RaceStore::Transaction tx(store);
+    QSqlQuery u(store.db());
+    u.prepare("UPDATE Racers SET R_AVG = ?, HEATS_RUN = ?, PLACE = ? WHERE RecordID = ?");
+    for (const RacerRow& r : racers) {
+        u.bindValue(0, r.R_AVG);
+        u.bindValue(1, r.HEATS_RUN);
+        u.bindValue(2, r.PLACE);
+        u.bindValue(3, r.RecordID);
+        u.exec();
+    }
+    tx.commit();
+}
+
+void reportAgainstFloor(benchmark::State& state, double opSeconds, double floorSeconds)
+{
+    const double n = double(state.iterations());
+    state.counters["x_floor"] = opSeconds / floorSeconds;
+    state.counters["floor_ms"] = floorSeconds / n * 1e3;
+    state.counters["op_ms"] = opSeconds / n * 1e3;
+}
+
+int runBenchmarks(int argc, char** argv, void (*atExit)())
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (atExit)
+        atExit();
+    return 0;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/Dialogs.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+class RaceStore;
+
+// Nothing a benchmark runs asks the operator anything.
+class SilentDialogs : public Dialogs
+{
+public:
+    void notice(const QString&) override {}
+    void critical(const QString&) override {}
+    Button confirm(const QString&, const QList<Button>& buttons) override { return buttons.last(); }
+    std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> openFile(const FileDialog&) override { return std::nullopt; }
+    QStringList openFiles(const FileDialog&) override { return {}; }
+    std::optional<QString> saveFile(const FileDialog&) override { return std::nullopt; }
+};
+
+// Seconds taken by f.
+template <class F> double timed(F&& f)
+{
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The floor every figure is a ratio to: the racer and heat tables read once and every racer row
+// written once in one transaction.
+void floorPass(RaceStore& store);
+
+// Sets x_floor, floor_ms and op_ms from the totals of a run.
+void reportAgainstFloor(benchmark::State& state, double opSeconds, double floorSeconds);
+
+// Times op once an iteration with the floor measured beside it on the same store, and reports
+// the ratio; prepare runs untimed before each op.
+template <class Prepare, class Op>
+void measureAgainstFloor(benchmark::State& state, RaceStore& store, Prepare&& prepare, Op&& op)
+{
+    double floorTotal = 0, opTotal = 0;
+    for (auto _ : state) {
+        floorTotal += timed([&] { floorPass(store); });
+        prepare();
+        const double s = timed(op);
+        opTotal += s;
+        state.SetIterationTime(s);
+    }
+    reportAgainstFloor(state, opTotal, floorTotal);
+}
+
+// The benchmark program's main: the SQL driver plugins need an application object; atExit runs
+// before it goes.
+int runBenchmarks(int argc, char** argv, void (*atExit)() = nullptr);
