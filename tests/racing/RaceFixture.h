@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScheduleText.h"
 #include "ScriptedDialogs.h"
 #include "racing/RaceProgress.h"
 #include "racing/SchedulingUi.h"
@@ -77,23 +78,7 @@ public:
         }
     }
 
-    QString schedule() const
-    {
-        QStringList heats;
-        int current = -1;
-        QStringList cars;
-        for (const RacerRow& r : session->store().heatSchedule()) {
-            if (*r.HEAT != current && !cars.isEmpty()) {
-                heats << cars.join(' ');
-                cars.clear();
-            }
-            current = *r.HEAT;
-            cars << QString("%1@%2").arg(*r.CAR_NUM).arg(*r.LANE);
-        }
-        if (!cars.isEmpty())
-            heats << cars.join(' ');
-        return heats.join(" | ");
-    }
+    QString schedule() const { return scheduleText(session->store()); }
 
     // Accepts every scheduled heat as the race screen would: one result per car, heats run
     // and average brought up to date, the car free again.

@@ -1,3 +1,4 @@
+#include "ScheduleText.h"
 #include "ScriptedDialogs.h"
 #include "app/Heatkeeper.h"
 #include "app/TForm1.h"
@@ -121,23 +122,7 @@ struct Rig
         }
     }
 
-    // Heats as "car@lane" in lane order, heats separated by " | ".
-    QString schedule()
-    {
-        QStringList heats, cars;
-        int current = -1;
-        for (const RacerRow& r : store().heatSchedule()) {
-            if (*r.HEAT != current && !cars.isEmpty()) {
-                heats << cars.join(' ');
-                cars.clear();
-            }
-            current = *r.HEAT;
-            cars << QString("%1@%2").arg(*r.CAR_NUM).arg(*r.LANE);
-        }
-        if (!cars.isEmpty())
-            heats << cars.join(' ');
-        return heats.join(" | ");
-    }
+    QString schedule() { return scheduleText(store()); }
 
     // Every scheduled car's result accepted at a time of car + lane / 10, figures brought up to date.
     void acceptAll()
