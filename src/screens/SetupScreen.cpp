@@ -54,6 +54,18 @@ QFont headingFont(const QWidget* w, int pixelSize)
     f.setPixelSize(pixelSize);
     return f;
 }
+
+// A panel headed by a label inside it; the hint shows over both.
+QLabel* headedPanel(QWidget* parent, QFrame*& panelOut, const char* panelName, const char* headingName,
+                    const QString& heading, const QString& hint)
+{
+    panelOut = panel(parent, panelName);
+    panelOut->setToolTip(hint);
+    QLabel* l = label(panelOut, headingName, heading);
+    l->setToolTip(hint);
+    l->setFont(headingFont(l, 16));
+    return l;
+}
 } // namespace
 
 SetupScreen::SetupScreen(TForm1& form, QWidget* parent) : QWidget(parent), m_form(form)
@@ -140,12 +152,8 @@ SetupScreen::~SetupScreen()
 
 void SetupScreen::buildTimes()
 {
-    PanelTimes = panel(this, "PanelTimes");
-    const QString hint = "Select the Tie Time and End of Race Time.";
-    PanelTimes->setToolTip(hint);
-    Label24 = label(PanelTimes, "Label24", "Time Select");
-    Label24->setToolTip(hint);
-    Label24->setFont(headingFont(Label24, 16));
+    Label24 = headedPanel(this, PanelTimes, "PanelTimes", "Label24", "Time Select",
+                          "Select the Tie Time and End of Race Time.");
     Label25 = label(PanelTimes, "Label25", "Tie");
     LTieTime = label(PanelTimes, "LTieTime", "1.0 mS");
     UDTieTime = new UpDown(PanelTimes);
@@ -174,12 +182,8 @@ void SetupScreen::buildTimes()
 
 void SetupScreen::buildAnnounce()
 {
-    PanelAnnounce = panel(this, "PanelAnnounce");
-    const QString hint = "Select Korvex II result announcement style.";
-    PanelAnnounce->setToolTip(hint);
-    Label21 = label(PanelAnnounce, "Label21", "Announcement Style");
-    Label21->setToolTip(hint);
-    Label21->setFont(headingFont(Label21, 16));
+    Label21 = headedPanel(this, PanelAnnounce, "PanelAnnounce", "Label21", "Announcement Style",
+                          "Select Korvex II result announcement style.");
     auto radio = [this](const char* name, const QString& text, int style) {
         auto* b = new QRadioButton(text, PanelAnnounce);
         b->setObjectName(name);
