@@ -1,11 +1,22 @@
 #include "BenchSupport.h"
 
+#include "store/DataFolder.h"
 #include "store/RaceRows.h"
 #include "store/RaceStore.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
 #include <vector>
+
+GeneratedRace::GeneratedRace(const RaceShape& shape)
+{
+    const DataFolder folder(dir.path());
+    folder.ensureInstalled();
+    RaceGenerator::createRace(folder, "Bench", shape);
+    session = std::make_unique<RaceSession>(folder, dialogs);
+    session->OpenDataFiles("Bench");
+    recalc = std::make_unique<RaceRecalculation>(*session);
+}
 
 void floorPass(RaceStore& store)
 {

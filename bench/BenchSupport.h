@@ -1,9 +1,15 @@
 #pragma once
 
+#include "RaceGenerator.h"
 #include "core/Dialogs.h"
+#include "racing/RaceProgress.h"
+#include "standings/RaceRecalculation.h"
+#include "store/RaceSession.h"
 
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <memory>
 
 class RaceStore;
 
@@ -18,6 +24,20 @@ public:
     std::optional<QString> openFile(const FileDialog&) override { return std::nullopt; }
     QStringList openFiles(const FileDialog&) override { return {}; }
     std::optional<QString> saveFile(const FileDialog&) override { return std::nullopt; }
+};
+
+// A generated race named "Bench" in a folder of its own, open, with the recalculation and the
+// race progress beside it.
+struct GeneratedRace
+{
+    QTemporaryDir dir;
+    SilentDialogs dialogs;
+    std::unique_ptr<RaceSession> session;
+    std::unique_ptr<RaceRecalculation> recalc;
+    RaceProgress progress;
+
+    explicit GeneratedRace(const RaceShape& shape);
+    RaceStore& store() { return session->store(); }
 };
 
 // Seconds taken by f.

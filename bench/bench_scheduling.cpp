@@ -4,17 +4,11 @@
 // read of the racer and heat tables and every racer row written once in one transaction.
 
 #include "BenchSupport.h"
-#include "RaceGenerator.h"
 
 #include "racing/HeatScheduler.h"
-#include "racing/RaceProgress.h"
 #include "racing/SchedulingUi.h"
-#include "standings/RaceRecalculation.h"
-#include "store/DataFolder.h"
-#include "store/RaceSession.h"
 
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
@@ -22,32 +16,24 @@
 namespace {
 
 // A generated race whose racers have run `periodsRun` periods and are all free again.
-struct BenchRace
+struct BenchRace : GeneratedRace
 {
-    QTemporaryDir dir;
-    SilentDialogs dialogs;
-    std::unique_ptr<RaceSession> session;
-    std::unique_ptr<RaceRecalculation> recalc;
-    RaceProgress progress;
     SchedulingUi ui; // a screen that shows nothing
     int running = 0;
 
-    explicit BenchRace(int periodsRun)
+    explicit BenchRace(int periodsRun) : GeneratedRace(shapeFor(periodsRun))
     {
-        const DataFolder folder(dir.path());
-        folder.ensureInstalled();
+        session->settings().LanesUsedMask = 63;
+        running = store().scalar("SELECT count(*) FROM Racers WHERE RUNNING = 1").toInt();
+    }
+    static RaceShape shapeFor(int periodsRun)
+    {
         RaceShape shape;
         shape.racers = 2000;
         shape.lanes = 6;
         shape.periods = periodsRun;
-        RaceGenerator::createRace(folder, "Bench", shape);
-        session = std::make_unique<RaceSession>(folder, dialogs);
-        session->OpenDataFiles("Bench");
-        session->settings().LanesUsedMask = 63;
-        recalc = std::make_unique<RaceRecalculation>(*session);
-        running = store().scalar("SELECT count(*) FROM Racers WHERE RUNNING = 1").toInt();
+        return shape;
     }
-    RaceStore& store() { return session->store(); }
 
     // Kept until main() ends them, while the application object still lives.
     static std::map<int, std::unique_ptr<BenchRace>>& all()

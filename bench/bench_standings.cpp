@@ -3,37 +3,18 @@
 // and every racer row written once in one transaction.
 
 #include "BenchSupport.h"
-#include "RaceGenerator.h"
 
-#include "racing/RaceProgress.h"
-#include "standings/RaceRecalculation.h"
 #include "standings/Standings.h"
-#include "store/DataFolder.h"
-#include "store/RaceSession.h"
 
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <memory>
 
 namespace {
 
-struct BenchRace
+struct BenchRace : GeneratedRace
 {
-    QTemporaryDir dir;
-    SilentDialogs dialogs;
-    std::unique_ptr<RaceSession> session;
-    std::unique_ptr<RaceRecalculation> recalc;
-    RaceProgress progress;
-
-    BenchRace()
+    BenchRace() : GeneratedRace(RaceShape{})
     {
-        const DataFolder folder(dir.path());
-        folder.ensureInstalled();
-        RaceGenerator::createRace(folder, "Bench", RaceShape{});
-        session = std::make_unique<RaceSession>(folder, dialogs);
-        session->OpenDataFiles("Bench");
-        recalc = std::make_unique<RaceRecalculation>(*session);
         // What the main window does when the rebuild asks for the captions: the progress and
         // the record line once more. The operator waits for it too, so it is timed with it.
         QObject::connect(recalc.get(), &RaceRecalculation::CaptionCalculateRequested, [this] {
@@ -41,7 +22,6 @@ struct BenchRace
             session->RecordTime = recalc->currentRecord().RecordTime;
         });
     }
-    RaceStore& store() { return session->store(); }
 
     static BenchRace& get()
     {
