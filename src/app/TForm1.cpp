@@ -306,7 +306,13 @@ void TForm1::JoinData1Click()
 
 void TForm1::ImportRacerData1Click()
 {
-    RacerImport::ImportRacerData1Click(*m_recalc, [this] { EntriesExit(); }, [this] { Entries->CountHowMany(); });
+    try {
+        RacerImport::ImportRacerData1Click(*m_recalc, [this] { EntriesExit(); }, [this] { Entries->CountHowMany(); });
+    } catch (...) {
+        Entries->resumeAfterLeave();
+        throw;
+    }
+    Entries->resumeAfterLeave();
 }
 
 void TForm1::EntriesExit()

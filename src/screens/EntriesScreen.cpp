@@ -19,9 +19,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 QLabel* label(QWidget* parent, const char* name, const QString& text, const QString& hint = {})
@@ -102,7 +104,8 @@ void EntriesScreen::buildControls()
     DBNavigatorAdd = new RecordNavigator({RecordNavigator::Button::Insert}, {"Add a new Racer.   "}, this);
     DBNavigatorAdd->setObjectName("DBNavigatorAdd");
     DBNavigatorAdd->setToolTip("Add a new Racer.   ");
-    Label5 = label(this, "Label5", "First       Prev       Next       Last      Delete");
+    Label5 = label(this, "Label5", "First       Prev       Next       Last      Delete",
+                   "Browse through the racer records.");
     DBNavigator = new RecordNavigator(
         {RecordNavigator::Button::First, RecordNavigator::Button::Prior, RecordNavigator::Button::Next,
          RecordNavigator::Button::Last, RecordNavigator::Button::Delete},
@@ -259,17 +262,23 @@ void EntriesScreen::setGroupingNames(const QStringList& names)
 
 void EntriesScreen::applyTeamNames(const TeamNameLists& lists)
 {
-    for (int k = 1; k <= 3; ++k) {
-        m_showing = true;
-        combo(k)->setTeams(lists[k - 1]);
-        m_showing = false;
+    {
+        const QScopedValueRollback showing(m_showing, true);
+        for (int k = 1; k <= 3; ++k)
+            combo(k)->setTeams(lists[k - 1]);
     }
+    // A recalculation names the first car as current; while the screen is in use the racer
+    // shown stays the one new racers are numbered from.
+    if (m_shown && m_browser.currentRow())
+        syncCurrentCarNumber();
     showRecord();
 }
 
 void EntriesScreen::showRecord()
 {
-    m_showing = true;
+    // A failed read must not leave the screen deaf to the operator's edits.
+    const QScopedValueRollback showing(m_showing, true);
+    m_fieldsOf = 0;
     const std::optional<RacerRow> row = storeOpen() ? m_browser.currentRow() : std::nullopt;
     if (row) {
         EditCAR_NUM->setText(row->CAR_NUM ? QString::number(*row->CAR_NUM) : QString());
@@ -280,6 +289,7 @@ void EntriesScreen::showRecord()
         EditMISC->setText(row->MISC);
         CBRunning->setChecked(row->RUNNING);
         m_firstHadPeriod = row->FIRST.startsWith('.');
+        m_fieldsOf = row->RecordID;
     } else {
         for (QLineEdit* e : {EditCAR_NUM, EditFIRST, EditLAST, EditMISC})
             e->clear();
@@ -291,13 +301,13 @@ void EntriesScreen::showRecord()
     if (QLineEdit* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         focused && isAncestorOf(focused))
         focused->selectAll();
-    m_showing = false;
     ShowRunningState();
 }
 
 void EntriesScreen::postFields()
 {
-    if (!storeOpen() || m_browser.current() == 0)
+    // Fields that were never filled from the current racer hold nothing of it to store.
+    if (!storeOpen() || m_browser.current() == 0 || m_fieldsOf != m_browser.current())
         return;
     std::optional<RacerRow> row = store().racer(m_browser.current());
     if (!row)
@@ -376,12 +386,14 @@ void EntriesScreen::EntriesEnter()
     rbCar->setChecked(m_browser.order() == RacerBrowser::Order::CarNumber);
     rbName->setChecked(m_browser.order() == RacerBrowser::Order::Name);
     syncCurrentCarNumber();
-    m_showing = true;
-    const TeamNameLists lists = Standings::FixTeamNames(store());
-    for (int k = 1; k <= 3; ++k)
-        combo(k)->setTeams(lists[k - 1]);
-    m_showing = false;
+    // The racer first: should the team lists fail, the fields still hold the racer they edit.
     showRecord();
+    {
+        const QScopedValueRollback showing(m_showing, true);
+        const TeamNameLists lists = Standings::FixTeamNames(store());
+        for (int k = 1; k <= 3; ++k)
+            combo(k)->setTeams(lists[k - 1]);
+    }
     EditFIRST->setFocus(Qt::TabFocusReason);
 }
 
@@ -406,6 +418,17 @@ void EntriesScreen::leave(bool fieldsLive)
         m_browser.clear();
 }
 
+void EntriesScreen::resumeAfterLeave()
+{
+    if (!m_shown || m_form.Z->currentWidget() != this || !storeOpen())
+        return;
+    // The racer being edited may be gone (an incomplete one); EntriesEnter then picks another
+    // or makes car 1, so the fields are never bound to no racer.
+    if (m_browser.currentRow())
+        syncCurrentCarNumber();
+    EntriesEnter();
+}
+
 void EntriesScreen::EditCAR_NUMExit()
 {
     if (!storeOpen() || m_browser.current() == 0)
@@ -415,9 +438,10 @@ void EntriesScreen::EditCAR_NUMExit()
     switch (change.kind) {
     case CarNumberChange::Kind::Rejected: {
         QApplication::beep();
-        m_showing = true;
-        EditCAR_NUM->setText(QString::number(change.carNumber));
-        m_showing = false;
+        {
+            const QScopedValueRollback showing(m_showing, true);
+            EditCAR_NUM->setText(QString::number(change.carNumber));
+        }
         // The operator stays in the field, unless the whole screen is being left.
         if (m_refocusOnReject)
             EditCAR_NUM->setFocus(Qt::OtherFocusReason);
@@ -432,11 +456,11 @@ void EntriesScreen::EditCAR_NUMExit()
         EditFIRST->setFocus(Qt::TabFocusReason);
         break;
     case CarNumberChange::Kind::Renumbered:
-    case CarNumberChange::Kind::Unchanged:
-        m_showing = true;
+    case CarNumberChange::Kind::Unchanged: {
+        const QScopedValueRollback showing(m_showing, true);
         EditCAR_NUM->setText(QString::number(change.carNumber));
-        m_showing = false;
         break;
+    }
     }
     syncCurrentCarNumber();
 }
@@ -685,10 +709,10 @@ bool EntriesScreen::eventFilter(QObject* watched, QEvent* event)
             break;
         }
         if (w == EditCAR_NUM) {
-            m_refocusOnReject = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-                                reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
+            const QScopedValueRollback refocus(
+                m_refocusOnReject, reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                                       reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason);
             EditCAR_NUMExit();
-            m_refocusOnReject = false;
         } else if (w == EditFIRST)
             EditFIRSTExit();
         else if (w == EditLAST || w == EditMISC)
@@ -729,11 +753,27 @@ bool EntriesScreen::eventFilter(QObject* watched, QEvent* event)
             EditKeyUp(w, key->key(), key->modifiers());
         break;
     }
+    case QEvent::MouseButtonPress:
+        if (w == LRunSel)
+            m_labelDoubleClicked = false;
+        break;
     case QEvent::MouseButtonRelease:
-        if (w == LRunSel && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            LRunSelMouseUp();
+        if (w != LRunSel || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            break;
+        // The release that ends a double-click belongs to the set-all question.
+        if (std::exchange(m_labelDoubleClicked, false))
+            break;
+        LRunSelMouseUp();
+        m_labelClickFlipped = true;
         break;
     case QEvent::MouseButtonDblClick:
+        if (w == LRunSel) {
+            m_labelDoubleClicked = true;
+            // The double-click's first click has flipped the racer shown: flip it back, so that
+            // Cancel leaves every racer as it was.
+            if (std::exchange(m_labelClickFlipped, false))
+                LRunSelMouseUp();
+        }
         if (w == LRunSel || w == LRunVal)
             Label10DblClick();
         break;

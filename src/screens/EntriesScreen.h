@@ -37,6 +37,9 @@ public:
     // incomplete racers go, all is recalculated.
     void EntriesExit();
     void CountHowMany();
+    // The leave handler ran but the screen is still shown (an import that was cancelled or
+    // failed): the screen goes on with a racer that exists.
+    void resumeAfterLeave();
 
     // The racer the screen works on (0 when none).
     qint64 currentRecordId() const { return m_browser.current(); }
@@ -123,8 +126,11 @@ private:
 
     TForm1& m_form;
     RacerBrowser m_browser;
+    qint64 m_fieldsOf = 0; // the racer whose values the fields were filled with
     bool m_firstHadPeriod = false;
     bool m_shown = false;   // the Entries tab is the current page
     bool m_showing = false; // fields being filled: no handler reacts
     bool m_refocusOnReject = false;
+    bool m_labelClickFlipped = false;  // the last click on the running label flipped the racer
+    bool m_labelDoubleClicked = false; // a double-click on the running label awaits its release
 };

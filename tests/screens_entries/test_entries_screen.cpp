@@ -2,6 +2,7 @@
 #include "app/Heatkeeper.h"
 #include "app/HkApplication.h"
 #include "app/TForm1.h"
+#include "core/HkError.h"
 #include "screens/EntriesScreen.h"
 #include "screens/GroupComboBox.h"
 #include "screens/ReportsScreen.h"
@@ -543,6 +544,151 @@ private slots:
         d.type("Banks");
         d.key(Qt::Key_Return);
         QCOMPARE(s.racerByCar(2)->LAST, QString("Banks"));
+    }
+    // A double-click on the running label is the set-all question only: the flip of its first
+    // click is undone, whether or not the closing release reaches the label past the dialog.
+    void doubleClickOnTheRunningLabel_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("releaseReachesLabel");
+        QTest::addColumn<QString>("running"); // RUNNING of cars 1, 2, 3 afterwards
+        QTest::newRow("Cancel, release taken by the dialog") << int(Button::Cancel) << false << "101";
+        QTest::newRow("Cancel, release reaches the label") << int(Button::Cancel) << true << "101";
+        QTest::newRow("Yes") << int(Button::Yes) << true << "111";
+        QTest::newRow("No, release taken by the dialog") << int(Button::No) << false << "000";
+    }
+
+    void doubleClickOnTheRunningLabel()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, releaseReachesLabel);
+        QFETCH(QString, running);
+        Desk d({"1|Ann|A|1", "2|Bob|B|0", "3|Cy|C|1"});
+        QVERIFY(d.ready());
+        d.show(2);
+        const auto flags = [&d] {
+            QString out;
+            for (const QString& r : d.racers())
+                out += r.section('|', 3, 3);
+            return out;
+        };
+        d.dialogs.answer(Button(answer));
+        QTest::mouseClick(d.e->LRunSel, Qt::LeftButton);
+        QTest::mousePress(d.e->LRunSel, Qt::LeftButton);
+        QTest::mouseDClick(d.e->LRunSel, Qt::LeftButton);
+        if (releaseReachesLabel)
+            QTest::mouseRelease(d.e->LRunSel, Qt::LeftButton);
+        QCOMPARE(d.dialogs.texts("confirm"), QStringList{EntriesScreen::kSetAllQuestion});
+        QCOMPARE(flags(), running);
+        QCOMPARE(d.current(), QString("2|Bob"));
+        QCOMPARE(d.e->CBRunning->isChecked(), running[1] == '1');
+        // the next single click flips the racer shown, as always
+        QTest::mouseClick(d.e->LRunSel, Qt::LeftButton);
+        QCOMPARE(flags()[1], running[1] == '1' ? '0' : '1');
+        QVERIFY(d.criticals().isEmpty());
+    }
+
+    // An import cancelled from the entry screen has run its leave handler, which removed the
+    // blank new racer: the screen goes on with a racer that exists.
+    void cancelledImportKeepsTheScreenBound()
+    {
+        Desk d({"1|Ann|A|1", "2|Bob|B|1"});
+        QVERIFY(d.ready());
+        d.show(2);
+        d.key(Qt::Key_Down);
+        QCOMPARE(d.current(), QString("3| "));
+        d.dialogs.answerFile(std::nullopt);
+        d.form->ImportRacerData1Click();
+        QCOMPARE(d.form->Z->currentWidget(), static_cast<QWidget*>(d.e));
+        QCOMPARE(d.racers(), (QStringList{"1|Ann|A|1|||", "2|Bob|B|1|||"}));
+        const std::optional<RacerRow> shown = d.hk->session().store().racer(d.e->currentRecordId());
+        QVERIFY(shown);
+        QCOMPARE(d.current(), QString("%1|%2").arg(*shown->CAR_NUM).arg(shown->FIRST));
+        QCOMPARE(d.focusName(), QString("EditFIRST"));
+        d.key(Qt::Key_Down);
+        QCOMPARE(d.current(), QString("3| "));
+        d.type("Cal");
+        d.key(Qt::Key_Return);
+        QCOMPARE(d.racers().value(2), QString("3|Cal||1|||"));
+        QVERIFY(d.criticals().isEmpty());
+    }
+
+    // A store error while the screen is being shown is reported; afterwards the screen still
+    // stores what is typed.
+    void errorWhileShowingLeavesTheScreenWorking()
+    {
+        Desk d({"1|Ann|A|1|CATS"});
+        QVERIFY(d.ready());
+        RaceStore& s = d.hk->session().store();
+        s.exec("CREATE TEMP TRIGGER fail_teams BEFORE INSERT ON teams.Teams "
+               "BEGIN SELECT RAISE(ABORT, 'disk gone'); END");
+        bool failed = false;
+        try {
+            d.show(1);
+        } catch (const HkError&) {
+            failed = true;
+        }
+        QVERIFY(failed);
+        s.exec("DROP TRIGGER fail_teams");
+        d.e->EditLAST->setFocus();
+        d.replace("Lee");
+        d.key(Qt::Key_Return);
+        QCOMPARE(d.racers(), QStringList{"1|Ann|Lee|1|CATS||"});
+    }
+
+    // A desk session with corrections: a car number changed, a number of another racer typed,
+    // browsing back to edit an earlier racer, leaving the tab and coming back.
+    void correctionsAndBrowsingBack()
+    {
+        Desk d;
+        QVERIFY(d.ready());
+        d.show();
+        d.type("Ann");
+        d.key(Qt::Key_Return);
+        d.type("Lee");
+        d.key(Qt::Key_Down);
+        QCOMPARE(d.current(), QString("2| "));
+        d.type("Bob");
+        d.key(Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(d.focusName(), QString("EditCAR_NUM"));
+        d.replace("10");
+        d.key(Qt::Key_Return);
+        QCOMPARE(d.current(), QString("10|Bob"));
+        d.key(Qt::Key_Down); // numbered from the corrected number
+        QCOMPARE(d.current(), QString("11| "));
+        d.type("Cy");
+        d.key(Qt::Key_Return);
+        d.type("Cox");
+        d.key(Qt::Key_Tab, Qt::ShiftModifier);
+        d.key(Qt::Key_Tab, Qt::ShiftModifier);
+        d.replace("1"); // Ann's number: go to Ann, Cy keeps 11 and what was typed
+        d.key(Qt::Key_Return);
+        QCOMPARE(d.current(), QString("1|Ann"));
+        d.key(Qt::Key_PageDown);
+        d.key(Qt::Key_PageDown);
+        QCOMPARE(d.current(), QString("11|Cy"));
+        d.key(Qt::Key_PageUp);
+        d.key(Qt::Key_PageUp);
+        QCOMPARE(d.current(), QString("1|Ann"));
+        d.key(Qt::Key_Return);
+        QCOMPARE(d.focusName(), QString("EditLAST"));
+        d.replace("Lee-Ray");
+        d.key(Qt::Key_PageDown);
+        QCOMPARE(d.current(), QString("10|Bob"));
+        const QStringList expected{"1|Ann|Lee-Ray|0|||", "10|Bob||0|||", "11|Cy|Cox|0|||"};
+        QCOMPARE(d.racers(), expected);
+
+        d.leave();
+        QCOMPARE(d.racers(), expected);
+        d.show();
+        d.e->EditFIRST->setFocus();
+        const QString back = d.current();
+        d.key(Qt::Key_Down);
+        d.leave(); // the blank racer goes, the others stay as typed
+        QCOMPARE(d.racers(), expected);
+        d.show();
+        QCOMPARE(d.current(), back);
+        QVERIFY(d.criticals().isEmpty());
     }
 };
 
