@@ -142,24 +142,86 @@ class TestEntriesScreen : public QObject
     Q_OBJECT
 
 private slots:
+    // Every caption and hint of the screen as the operator sees it once the program has started.
+    void captionsAndHints()
+    {
+        Desk d;
+        QVERIFY(d.ready());
+        const QString car =
+            "New record auto-numbers from last record. \nChanging a car number will go to that "
+            "record if it \nexists or change the current car number if it does not.";
+        const QString first =
+            "The racer's first name.\n\".\" (a period) before the first name runs, can win a \n"
+            "heat but will not appear in any speed listing report.\nUseful for an illegal car "
+            "not the fault of the racer.";
+        const QString group1 = "For easy autofill typing pick Team Names with a\nunique first letter e.g. "
+                               "1Web,2Web not Web1,Web2.";
+        const QString misc = "Used for Car Name or Sponsor\nDownArrow for quick new Racer.";
+        const QString browse = "Browse through the racer records.";
+        const QString none;
+        QStringList wrong;
+        // caption null: the control has none
+        const auto row = [&d, &wrong](const char* control, const QString& caption, const QString& hint) {
+            auto* w = d.e->findChild<QWidget*>(control);
+            if (!w)
+                wrong << QString("%1 missing").arg(control);
+            else if ((!caption.isNull() && w->property("text").toString() != caption) || w->toolTip() != hint)
+                wrong << QString("%1: \"%2\" / \"%3\"")
+                             .arg(control, w->property("text").toString(), w->toolTip());
+        };
+        row("Label15", "Korvex II", "");
+        row("Label12", "Racer Entry", "");
+        row("Label1", "*Car #", car);
+        row("EditCAR_NUM", none, car);
+        row("Label2", "*First Name", first);
+        row("EditFIRST", none, first);
+        row("Label3", "Last Name", "The racer's last name");
+        row("EditLAST", none, "The racer's last name");
+        row("LabelGroup1", "GroupA", group1);
+        row("LabelGroup2", "GroupB", group1);
+        row("LabelGroup3", "GroupC", group1);
+        row("ComboGroup1", none, group1);
+        row("ComboGroup2", none, "Down Arrow in any Group for quick new Racer.");
+        row("ComboGroup3", none, "Change Team names in Setup Screen.");
+        row("Label11", "Miscellaneous", misc);
+        row("EditMISC", none, misc);
+        row("LRunSel", "*Running", "Double click \"Running\" for set ALL dialog.");
+        row("CBRunning", "No", "Click for racer present.\nEnter or Tab for Add new racer.");
+        row("Label27", "Add", "Add a new Racer.");
+        row("DBNavigatorAdd", none, "Add a new Racer.   ");
+        row("Label5", "First       Prev       Next       Last      Delete", browse);
+        row("DBNavigator", none, browse);
+        row("lEntries", "Entries 0",
+            "Shows the total number of entries,\nmay not include this record if just being added.");
+        row("LRunVal", "Running 0",
+            "Shows the total number of entries Running,\nmay not include this record if just being added.");
+        row("Label9", "* required field for Entry to race.",
+            "You must have a Car #, First Name and Running.");
+        row("Label7", "Entry Display Order", "Sets the order that entries appear on this screen.");
+        row("rbCar", "Car#", "From lowest car number to highest car number.");
+        row("rbName", "Last Name", "Alphabetically by last name, then first name.");
+        row("HelpEntry", "Help", "Click for detailed help information..");
+        row("Image1", "", "Be sure you test each car on the track before the race begins.");
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+    }
+
     void controlsAndTabOrder()
     {
         Desk d;
         QVERIFY(d.ready());
         EntriesScreen* e = d.e;
-        QCOMPARE(e->Label1->text(), QString("*Car #"));
-        QCOMPARE(e->LRunSel->toolTip(), QString("Double click \"Running\" for set ALL dialog."));
-        QCOMPARE(e->EditCAR_NUM->toolTip(),
-                 d.form->findChild<QLabel*>("Label1")->toolTip()); // start-up hints
-        QVERIFY(e->EditCAR_NUM->toolTip().startsWith("New record auto-numbers"));
-        QCOMPARE(e->LabelGroup2->toolTip(), e->ComboGroup1->toolTip());
-        QCOMPARE(e->DBNavigator->findChild<QToolButton*>("nbNext")->toolTip(),
-                 QString("   Next record - Hold to scroll  "));
-        QCOMPARE(e->DBNavigatorAdd->findChild<QToolButton*>("nbInsert")->toolTip(),
-                 QString("Add a new Racer.   "));
         QCOMPARE(e->EditFIRST->maxLength(), 15);
         QCOMPARE(e->EditMISC->maxLength(), 35);
         QCOMPARE(e->HelpEntry->focusPolicy(), Qt::NoFocus);
+        const QStringList buttonHints{"   First record   ", "   Previous record   ",
+                                      "   Next record - Hold to scroll  ", "   Last record   ",
+                                      "   Delete record   "};
+        QStringList shownHints;
+        for (const char* b : {"nbFirst", "nbPrior", "nbNext", "nbLast", "nbDelete"})
+            shownHints << e->DBNavigator->findChild<QToolButton*>(b)->toolTip();
+        QCOMPARE(shownHints, buttonHints);
+        QCOMPARE(e->DBNavigatorAdd->findChild<QToolButton*>("nbInsert")->toolTip(),
+                 QString("Add a new Racer.   "));
 
         // the grouping names reach the labels
         d.form->setGroupingNames({"Den", "Pack", "Rank"});
