@@ -332,14 +332,25 @@ void EntriesScreen::syncCurrentCarNumber()
 
 void EntriesScreen::recalculate(const std::function<void(RaceStore&)>& change)
 {
+    // What is typed is stored on its own, so a failed rebuild cannot take it back with it.
+    postFields();
     const qint64 editing = m_browser.current();
-    RacerEntryOps::recalculateAfter(m_form.recalc(), change);
-    // The rebuild names the first car as current; the operator goes on with the same racer.
-    if (!m_browser.moveTo(editing))
-        m_browser.resync();
-    syncCurrentCarNumber();
-    showRecord();
-    CountHowMany();
+    const auto showEditing = [this, editing] {
+        // The rebuild names the first car as current; the operator goes on with the same racer.
+        if (!m_browser.moveTo(editing))
+            m_browser.resync();
+        syncCurrentCarNumber();
+        showRecord();
+        CountHowMany();
+    };
+    try {
+        RacerEntryOps::recalculateAfter(m_form.recalc(), change);
+    } catch (...) {
+        // Nothing of the change was stored: the screen shows the racer as it is.
+        showEditing();
+        throw;
+    }
+    showEditing();
 }
 
 void EntriesScreen::CountHowMany()
@@ -626,9 +637,11 @@ void EntriesScreen::LRunSelMouseUp()
 {
     if (!storeOpen() || m_browser.current() == 0)
         return;
-    CBRunning->setChecked(!CBRunning->isChecked());
-    ShowRunningState();
-    recalculate([this](RaceStore&) { postFields(); });
+    const qint64 id = m_browser.current();
+    const bool running = !CBRunning->isChecked();
+    recalculate([id, running](RaceStore& s) {
+        s.exec("UPDATE Racers SET RUNNING = ? WHERE RecordID = ?", {running ? 1 : 0, id});
+    });
 }
 
 void EntriesScreen::Label10DblClick()
@@ -640,10 +653,7 @@ void EntriesScreen::Label10DblClick()
     if (answer != Dialogs::Button::Yes && answer != Dialogs::Button::No)
         return;
     const bool running = answer == Dialogs::Button::Yes;
-    recalculate([this, running](RaceStore& s) {
-        postFields();
-        s.exec("UPDATE Racers SET RUNNING = ?", {running ? 1 : 0});
-    });
+    recalculate([running](RaceStore& s) { s.exec("UPDATE Racers SET RUNNING = ?", {running ? 1 : 0}); });
 }
 
 void EntriesScreen::rbCarClick()

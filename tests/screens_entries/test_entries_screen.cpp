@@ -650,6 +650,29 @@ private slots:
         QVERIFY(d.criticals().isEmpty());
     }
 
+    // A recalculation that fails (here: the team rows cannot be written) is reported and takes
+    // back only its own change: the racer shows as stored, and what was typed is kept.
+    void failedRecalculationShowsTheRacerAsStored()
+    {
+        Desk d({"1|Ann|A|1|CATS", "2|Bob|B|0|DOGS"});
+        QVERIFY(d.ready());
+        d.show(2);
+        d.e->EditLAST->setFocus();
+        d.replace("Brown");
+        RaceStore& s = d.hk->session().store();
+        s.exec("CREATE TEMP TRIGGER fail_teams BEFORE INSERT ON teams.Teams "
+               "BEGIN SELECT RAISE(ABORT, 'disk gone'); END");
+        QTest::mouseClick(d.e->LRunSel, Qt::LeftButton);
+        QCOMPARE(d.criticals().size(), 1);
+        QCOMPARE(d.racers().value(1), QString("2|Bob|Brown|0|DOGS||"));
+        QCOMPARE(d.e->CBRunning->text(), QString("No"));
+        QCOMPARE(d.current(), QString("2|Bob"));
+        s.exec("DROP TRIGGER fail_teams");
+        QTest::mouseClick(d.e->LRunSel, Qt::LeftButton);
+        QCOMPARE(d.racers().value(1), QString("2|Bob|Brown|1|DOGS||"));
+        QCOMPARE(d.criticals().size(), 1);
+    }
+
     // An import cancelled from the entry screen has run its leave handler, which removed the
     // blank new racer: the screen goes on with a racer that exists.
     void cancelledImportKeepsTheScreenBound()
