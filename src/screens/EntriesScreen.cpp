@@ -444,8 +444,14 @@ void EntriesScreen::EditCAR_NUMExit()
 {
     if (!storeOpen() || m_browser.current() == 0)
         return;
-    const CarNumberChange change =
-        RacerEntryOps::EditCAR_NUMExit(store(), m_browser.current(), EditCAR_NUM->text());
+    CarNumberChange change;
+    try {
+        change = RacerEntryOps::EditCAR_NUMExit(store(), m_browser.current(), EditCAR_NUM->text());
+    } catch (...) {
+        // Nothing was renumbered: the field shows the number the racer still has.
+        showRecord();
+        throw;
+    }
     switch (change.kind) {
     case CarNumberChange::Kind::Rejected: {
         QApplication::beep();

@@ -650,9 +650,9 @@ private slots:
         QVERIFY(d.criticals().isEmpty());
     }
 
-    // A recalculation that fails (here: the team rows cannot be written) is reported and takes
-    // back only its own change: the racer shows as stored, and what was typed is kept.
-    void failedRecalculationShowsTheRacerAsStored()
+    // A store error part-way is reported and takes back only its own change: the racer shows
+    // as stored, and what was typed is kept.
+    void storeErrorsShowTheRacerAsStored()
     {
         Desk d({"1|Ann|A|1|CATS", "2|Bob|B|0|DOGS"});
         QVERIFY(d.ready());
@@ -671,6 +671,18 @@ private slots:
         QTest::mouseClick(d.e->LRunSel, Qt::LeftButton);
         QCOMPARE(d.racers().value(1), QString("2|Bob|Brown|1|DOGS||"));
         QCOMPARE(d.criticals().size(), 1);
+
+        // a renumbering whose results cannot follow: the racer keeps its number, and shows it
+        s.insertHeat(2, 1, 3.2);
+        s.exec("CREATE TEMP TRIGGER fail_move BEFORE UPDATE ON heats.Heats "
+               "BEGIN SELECT RAISE(ABORT, 'disk gone'); END");
+        d.e->EditCAR_NUM->setFocus();
+        d.replace("9");
+        d.key(Qt::Key_Return);
+        QCOMPARE(d.criticals().size(), 2);
+        QCOMPARE(d.current(), QString("2|Bob"));
+        QCOMPARE(d.racers().value(1), QString("2|Bob|Brown|1|DOGS||"));
+        QCOMPARE(d.heatCars(), QList<int>{2});
     }
 
     // An import cancelled from the entry screen has run its leave handler, which removed the
