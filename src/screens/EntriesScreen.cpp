@@ -738,9 +738,10 @@ bool EntriesScreen::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::KeyPress: {
-        // The arrows would move the focus off the running box; Down there means a new racer.
+        // The arrows would move the focus off the running box, or switch the display order
+        // (and so the racer a new one copies from); Down there means a new racer.
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (w == CBRunning && (key == Qt::Key_Down || key == Qt::Key_Up))
+        if ((w == CBRunning || w == rbCar || w == rbName) && (key == Qt::Key_Down || key == Qt::Key_Up))
             return true;
         break;
     }

@@ -280,6 +280,8 @@ private slots:
                                             << "5| ||0|BLUE||";
         QTest::newRow("Enter from Misc, No") << 2 << "enterNo"
                                              << "";
+        QTest::newRow("Down on the order buttons") << 2 << "downOrder"
+                                                   << "3| ||1|RED|B|";
         QTest::newRow("Down in group 2") << 2 << "downGroup2"
                                          << "3| ||1|RED|B|";
         QTest::newRow("Down in group 2, list of group 1 open") << 2 << "downList1Open"
@@ -299,6 +301,10 @@ private slots:
             d.key(Qt::Key_Down);
         } else if (how == "add") {
             d.e->DBNavigatorAdd->findChild<QToolButton*>("nbInsert")->click();
+        } else if (how == "downOrder") {
+            d.e->rbCar->setFocus();
+            d.key(Qt::Key_Down);
+            QVERIFY(d.e->rbCar->isChecked());
         } else if (how == "downGroup2") {
             d.e->ComboGroup2->addTeam("C"); // Down must not step racer 2's team from B to C
             d.e->ComboGroup2->setFocus();
