@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -42,6 +43,8 @@ QLineEdit* edit(QWidget* parent, const char* name, int maxLength, const QString&
     e->setToolTip(hint);
     return e;
 }
+
+constexpr int kCarNumberLength = 5;
 
 QFont bold(QFont f)
 {
@@ -79,7 +82,7 @@ void EntriesScreen::buildControls()
 
     Label1 = label(this, "Label1", "*Car #");
     Label1->setFont(bold(Label1->font()));
-    EditCAR_NUM = edit(this, "EditCAR_NUM", 5);
+    EditCAR_NUM = edit(this, "EditCAR_NUM", kCarNumberLength);
     Label2 = label(this, "Label2", "*First Name");
     Label2->setFont(bold(Label2->font()));
     EditFIRST = edit(this, "EditFIRST", 15);
@@ -281,7 +284,11 @@ void EntriesScreen::showRecord()
     m_fieldsOf = 0;
     const std::optional<RacerRow> row = storeOpen() ? m_browser.currentRow() : std::nullopt;
     if (row) {
-        EditCAR_NUM->setText(row->CAR_NUM ? QString::number(*row->CAR_NUM) : QString());
+        const QString car = row->CAR_NUM ? QString::number(*row->CAR_NUM) : QString();
+        // A longer number (an import may bring one) is shown whole: a cut one would be taken
+        // for a change of number when the field is left.
+        EditCAR_NUM->setMaxLength(std::max<int>(kCarNumberLength, car.size()));
+        EditCAR_NUM->setText(car);
         EditFIRST->setText(row->FIRST);
         EditLAST->setText(row->LAST);
         for (int k = 1; k <= 3; ++k)

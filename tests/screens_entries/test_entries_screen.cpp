@@ -335,6 +335,20 @@ private slots:
         QVERIFY(d.criticals().isEmpty());
     }
 
+    // A number longer than the field takes when typed is shown whole and kept.
+    void longCarNumberKept()
+    {
+        Desk d({"99999|Zed"});
+        QVERIFY(d.ready());
+        d.show(99999);
+        d.key(Qt::Key_Down);
+        QCOMPARE(d.current(), QString("100000| "));
+        d.type("Amy");
+        d.key(Qt::Key_Return);
+        d.leave();
+        QCOMPARE(d.racers(), (QStringList{"99999|Zed||1|||", "100000|Amy||1|||"}));
+    }
+
     void carNumberTyped_data()
     {
         QTest::addColumn<QString>("typed");
