@@ -261,12 +261,12 @@ void TForm1::showSetupTab()
 
 void TForm1::FileOpenClick()
 {
-    m_session.openOrCreateRace();
+    Entries->runAfterLeaving([this] { m_session.openOrCreateRace(); });
 }
 
 void TForm1::FileSaveAsClick()
 {
-    m_session.saveRaceAs();
+    Entries->runAfterLeaving([this] { m_session.saveRaceAs(); });
 }
 
 void TForm1::FileDeleteClick()
@@ -301,7 +301,7 @@ void TForm1::CreateTextLog1Click()
 
 void TForm1::JoinData1Click()
 {
-    RaceJoin::JoinData1Click(*m_recalc);
+    Entries->runAfterLeaving([this] { RaceJoin::JoinData1Click(*m_recalc); });
 }
 
 void TForm1::ImportRacerData1Click()

@@ -447,6 +447,22 @@ void EntriesScreen::resumeAfterLeave()
     EntriesEnter();
 }
 
+void EntriesScreen::runAfterLeaving(const std::function<void()>& command)
+{
+    if (m_form.Z->currentWidget() != this) {
+        command();
+        return;
+    }
+    EntriesExit();
+    try {
+        command();
+    } catch (...) {
+        resumeAfterLeave();
+        throw;
+    }
+    resumeAfterLeave();
+}
+
 void EntriesScreen::EditCAR_NUMExit()
 {
     if (!storeOpen() || m_browser.current() == 0)

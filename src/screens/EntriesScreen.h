@@ -40,6 +40,9 @@ public:
     // The leave handler ran but the screen is still shown (an import that was cancelled or
     // failed): the screen goes on with a racer that exists.
     void resumeAfterLeave();
+    // A command that closes, copies or joins the open race. Started while the screen is in
+    // use, it runs after the screen's leave handler, so the race holds no half-made racer.
+    void runAfterLeaving(const std::function<void()>& command);
 
     // The racer the screen works on (0 when none).
     qint64 currentRecordId() const { return m_browser.current(); }

@@ -670,6 +670,29 @@ private slots:
         QVERIFY(d.criticals().isEmpty());
     }
 
+    // Opening another race from the entry screen leaves the screen first: the race left holds
+    // no half-made racer (it would run in its heats), and the race opened shows in the fields.
+    void openingAnotherRaceLeavesTheScreenFirst()
+    {
+        Desk d({"1|Ann|A|1", "2|Bob|B|1"});
+        QVERIFY(d.ready());
+        d.show(2);
+        d.key(Qt::Key_Down);
+        QCOMPARE(d.current(), QString("3| "));
+        d.e->EditLAST->setFocus();
+        d.replace("Moss"); // typed into the new racer, no first name yet
+        d.dialogs.answerFile(d.dir.filePath("Fall.hk2"));
+        d.form->FileOpenClick();
+        QCOMPARE(d.hk->session().RaceName(), QString("Fall"));
+        QVERIFY(d.racers().isEmpty());
+        d.dialogs.answerFile(d.dir.filePath("Pinewood.hk2"));
+        d.form->FileOpenClick();
+        QCOMPARE(d.racers(), (QStringList{"1|Ann|A|1|||", "2|Bob|B|1|||"}));
+        d.show();
+        QCOMPARE(d.current(), QString("1|Ann"));
+        QVERIFY(d.criticals().isEmpty());
+    }
+
     // A store error part-way is reported and takes back only its own change: the racer shows
     // as stored, and what was typed is kept.
     void storeErrorsShowTheRacerAsStored()
