@@ -472,7 +472,9 @@ void EntriesScreen::EditCAR_NUMExit()
         change = RacerEntryOps::EditCAR_NUMExit(store(), m_browser.current(), EditCAR_NUM->text());
     } catch (...) {
         // Nothing was renumbered: the field shows the number the racer still has.
-        showRecord();
+        const QScopedValueRollback showing(m_showing, true);
+        const std::optional<RacerRow> row = m_browser.currentRow();
+        EditCAR_NUM->setText(row && row->CAR_NUM ? QString::number(*row->CAR_NUM) : QString());
         throw;
     }
     switch (change.kind) {
