@@ -538,6 +538,7 @@ void EntriesScreen::DBNavigatorBeforeAction()
 {
     if (!storeOpen())
         return;
+    m_actionFrom = m_browser.current();
     postFields();
     if (const std::optional<RacerRow> row = m_browser.currentRow()) {
         LastGroups = QStringList{row->GROUP1, row->GROUP2, row->GROUP3};
@@ -589,7 +590,9 @@ void EntriesScreen::DBNavigatorAction(RecordNavigator::Button b)
         m_browser.last();
         break;
     case RecordNavigator::Button::Delete: {
-        if (m_browser.current() == 0)
+        // A car number typed before the click has gone to another racer: that one was not
+        // the racer the operator chose to delete.
+        if (m_browser.current() == 0 || m_browser.current() != m_actionFrom)
             break;
         if (m_form.dialogs().confirm("Delete record?", {Dialogs::Button::Ok, Dialogs::Button::Cancel}) !=
             Dialogs::Button::Ok)

@@ -129,7 +129,8 @@ private:
 
     TForm1& m_form;
     RacerBrowser m_browser;
-    qint64 m_fieldsOf = 0; // the racer whose values the fields were filled with
+    qint64 m_fieldsOf = 0;   // the racer whose values the fields were filled with
+    qint64 m_actionFrom = 0; // the racer shown when the last navigator action started
     bool m_firstHadPeriod = false;
     bool m_shown = false;   // the Entries tab is the current page
     bool m_showing = false; // fields being filled: no handler reacts

@@ -578,6 +578,13 @@ private slots:
         QCOMPARE(d.dialogs.texts("confirm"), (QStringList{"Delete record?", "Delete record?"}));
         QCOMPARE(d.current(), QString("2|Bob"));
         QCOMPARE(d.heatCars(), (QList<int>{2, 4}));
+        // A car number typed before the click goes to that racer, which is then not deleted.
+        d.e->EditCAR_NUM->setFocus();
+        d.replace("4");
+        del->click();
+        QCOMPARE(d.current(), QString("4|"));
+        QCOMPARE(d.racers().size(), 3);
+        QCOMPARE(d.dialogs.texts("confirm").size(), 2);
         // Leaving: racer 3 (spaces) goes; racer 4 has results and stays though its name is empty.
         d.leave();
         QCOMPARE(d.racers(), (QStringList{"2|Bob||1|||", "4|||1|||"}));
