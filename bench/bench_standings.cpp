@@ -19,7 +19,7 @@ struct BenchRace : GeneratedRace
         // the record line once more. The operator waits for it too, so it is timed with it.
         QObject::connect(recalc.get(), &RaceRecalculation::CaptionCalculateRequested, [this] {
             progress.CaptionCalculate(*session, TimerLaneFacts{});
-            session->RecordTime = recalc->currentRecord().RecordTime;
+            recalc->refreshRecord();
         });
     }
 

@@ -151,9 +151,7 @@ void TForm1::CaptionCalculate()
     FileClearThisPeriodOnly->setEnabled(view.FileClearThisPeriodOnlyEnabled);
     emit progressChanged(view);
     // The record line belongs to every recount: the race page and the reports show it.
-    const AverageRecord record = m_recalc->currentRecord();
-    m_session.RecordTime = record.RecordTime;
-    emit m_recalc->averageRecordChanged(record);
+    m_recalc->refreshRecord();
 }
 
 void TForm1::setGroupingNames(const QStringList& names)

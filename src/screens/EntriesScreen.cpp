@@ -673,9 +673,7 @@ void EntriesScreen::LRunSelMouseUp()
         return;
     const qint64 id = m_browser.current();
     const bool running = !CBRunning->isChecked();
-    recalculate([id, running](RaceStore& s) {
-        s.exec("UPDATE Racers SET RUNNING = ? WHERE RecordID = ?", {running ? 1 : 0, id});
-    });
+    recalculate([id, running](RaceStore& s) { RacerEntryOps::setRunning(s, id, running); });
 }
 
 void EntriesScreen::Label10DblClick()
@@ -687,7 +685,7 @@ void EntriesScreen::Label10DblClick()
     if (answer != Dialogs::Button::Yes && answer != Dialogs::Button::No)
         return;
     const bool running = answer == Dialogs::Button::Yes;
-    recalculate([running](RaceStore& s) { s.exec("UPDATE Racers SET RUNNING = ?", {running ? 1 : 0}); });
+    recalculate([running](RaceStore& s) { RacerEntryOps::setRunning(s, std::nullopt, running); });
 }
 
 void EntriesScreen::rbCarClick()

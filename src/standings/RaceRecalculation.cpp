@@ -35,6 +35,13 @@ AverageRecord RaceRecalculation::currentRecord() const
     return Standings::CalcAverageRecord(m_session.store());
 }
 
+void RaceRecalculation::refreshRecord()
+{
+    const AverageRecord record = currentRecord();
+    m_session.RecordTime = record.RecordTime;
+    emit averageRecordChanged(record);
+}
+
 QString RaceRecalculation::explanationText()
 {
     return "Repair Data is intrinsically safe. It uses only the\nbasic entry information and the raw heat data "

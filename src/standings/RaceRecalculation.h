@@ -66,6 +66,9 @@ public:
     // published, the ones it has just worked out (nothing has changed since); otherwise worked
     // out afresh from the open race.
     AverageRecord currentRecord() const;
+    // The record and lane lines of a recount (currentRecord): the open race's record time
+    // follows them and the labels are told.
+    void refreshRecord();
 
     static QString explanationText();
     static QString completionText(bool textLogsWritten);

@@ -167,11 +167,12 @@ void RacerEntryOps::recalculateAfter(RaceRecalculation& recalc, const std::funct
     recalc.publish(RaceRecalculation::Sender::Other, outcome);
 }
 
-void RacerEntryOps::setAllRunning(RaceRecalculation& recalc, bool running)
+void RacerEntryOps::setRunning(RaceStore& store, std::optional<qint64> recordId, bool running)
 {
-    recalculateAfter(recalc, [running](RaceStore& store) {
+    if (recordId)
+        store.exec("UPDATE Racers SET RUNNING = ? WHERE RecordID = ?", {running ? 1 : 0, *recordId});
+    else
         store.exec("UPDATE Racers SET RUNNING = ?", {running ? 1 : 0});
-    });
 }
 
 void RacerEntryOps::EntriesExit(RaceRecalculation& recalc)

@@ -77,8 +77,9 @@ public:
     // stored as one unit, then the rebuild is published as for any control.
     static void recalculateAfter(RaceRecalculation& recalc, const std::function<void(RaceStore&)>& change);
 
-    // Every racer running (or none), then the full rebuild.
-    static void setAllRunning(RaceRecalculation& recalc, bool running);
+    // The running flag of one racer, or of every racer when no racer is named. The standings
+    // follow from it: run it inside recalculateAfter.
+    static void setRunning(RaceStore& store, std::optional<qint64> recordId, bool running);
 
     // Leaving the entry screen, once the screen has stored the racer being edited: incomplete
     // racers go and everything is worked out again, in one transaction.

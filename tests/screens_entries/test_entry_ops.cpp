@@ -213,9 +213,12 @@ private slots:
         f.addHeat("1|1|3.0");
         f.addHeat("2|1|3.5");
         RaceRecalculation recalc(*f.session);
-        RacerEntryOps::setAllRunning(recalc, true);
+        const auto setAll = [&](bool running) {
+            RacerEntryOps::recalculateAfter(recalc, [running](RaceStore& s) { RacerEntryOps::setRunning(s, std::nullopt, running); });
+        };
+        setAll(true);
         QCOMPARE(f.racerFigures(), (QStringList{"1|Ann|3.0000|1|1", "2|Bob|3.5000|1|2"}));
-        RacerEntryOps::setAllRunning(recalc, false);
+        setAll(false);
         QCOMPARE(RacerEntryOps::CountHowMany(f.store()).RunningCount, 0);
     }
 
