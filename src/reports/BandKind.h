@@ -1,0 +1,3 @@
+#pragma once
+
+enum class BandKind { Title, ColumnHeader, GroupHeader, Detail, PageFooter, Summary };

@@ -1,0 +1,58 @@
+#include "PainterRenderer.h"
+
+#include "core/HkError.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+
+void PainterRenderer::paintPage(QPainter& painter, const ReportPage& page, qreal scale)
+{
+    const auto toDevice = [scale](const QRectF& r) {
+        return QRectF(r.left() * scale, r.top() * scale, r.width() * scale, r.height() * scale);
+    };
+    for (const PrintedBand& band : page.bands) {
+        for (const ReportItem& item : band.items) {
+            if (item.kind == ReportItem::Kind::Fill) {
+                painter.fillRect(toDevice(item.rect), item.color);
+                continue;
+            }
+            if (item.text.isEmpty())
+                continue;
+            // Point sizes are physical; the device's resolution already turns them into its units.
+            painter.setFont(QFont(item.font, painter.device()));
+            painter.setPen(item.color);
+            painter.drawText(toDevice(item.rect), int(item.alignment) | Qt::TextDontClip | Qt::TextSingleLine,
+                             item.text);
+        }
+    }
+}
+
+void PainterRenderer::render(const ReportDocument& document, QPagedPaintDevice* device)
+{
+    device->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
+    QPainter painter;
+    if (!painter.begin(device))
+        throw HkError("The report could not be printed: the printer or file is not ready.");
+    const qreal scale = device->logicalDpiX() / 72.0;
+    // The painter starts at the printable area; a printer's own margins push it in.
+    const QPointF origin = device->pageLayout().paintRectPoints().topLeft();
+    painter.translate(-origin * scale);
+    for (size_t i = 0; i < document.pages.size(); ++i) {
+        if (i > 0)
+            device->newPage();
+        paintPage(painter, document.pages[i], scale);
+    }
+    painter.end();
+}
+
+void PainterRenderer::writePdf(const ReportDocument& document, QIODevice* device)
+{
+    QPdfWriter writer(device);
+    writer.setTitle(document.title);
+    writer.setCreator(QStringLiteral("Heatkeeper"));
+    writer.setResolution(1200);
+    render(document, &writer);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "PrintContext.h"
+
+#include <QColor>
+#include <QRectF>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+// A part of a band: a fixed caption, or a value taken from the current record.
+struct ReportField
+{
+    QString name;
+    QRectF rect; // within the band, points
+    QString caption;
+    std::function<QVariant(const PrintContext&)> data; // unset for a caption
+    // A number mask such as "#0.0000": the count of digits after the point is what is shown.
+    QString mask;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    qreal pointSize = 12;
+    bool bold = false;
+    QColor color = Qt::black;
+    // A disabled part prints nothing.
+    bool enabled = true;
+};
