@@ -1,6 +1,5 @@
 #include "TimerProtocol.h"
 
-#include <QLocale>
 #include <algorithm>
 #include <cmath>
 
@@ -115,13 +114,43 @@ QString NextResultLine(QByteArray& timerReply)
     }
 }
 
+static bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+static bool allDigits(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), isDigit);
+}
+
+std::optional<qint64> timeTenThousandths(const QString& text)
+{
+    // The timer sends digits only; NextResultLine puts a point before the last four of
+    // 4 to 6 of them and leaves 7 as they are.
+    QString digits;
+    if (text.size() == 7 && allDigits(text)) {
+        digits = text;
+    } else {
+        const qsizetype point = text.indexOf(u'.');
+        if (point < 1 || point > 2 || text.size() != point + 5)
+            return std::nullopt;
+        digits = text.left(point) + text.mid(point + 1);
+        if (!allDigits(digits))
+            return std::nullopt;
+    }
+    qint64 value = 0;
+    for (QChar c : digits)
+        value = value * 10 + (c.unicode() - u'0');
+    return value;
+}
+
 bool parseSeconds(const QString& text, double* seconds)
 {
-    bool ok = false;
-    const double v = QLocale::c().toDouble(text, &ok);
-    if (ok && seconds)
-        *seconds = v;
-    return ok;
+    const std::optional<qint64> t = timeTenThousandths(text);
+    if (t && seconds)
+        *seconds = static_cast<double>(*t) / 10000.0;
+    return t.has_value();
 }
 
 } // namespace TimerProtocol

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <optional>
 
 // What passes over the serial line to the Korvex II and back. Everything here is bytes:
 // value bytes are raw (64 + n) and never go through a text codec.
@@ -44,8 +45,13 @@ int laneMaskForCount(int count);
 // left in the reply it returns an empty text and leaves the reply alone.
 QString NextResultLine(QByteArray& timerReply);
 
-// A time text from NextResultLine as seconds; false when it is not a number.
-// Always read with the C locale: the timer knows no decimal comma.
+// A time text from NextResultLine in whole ten-thousandths of a second; nullopt when it is
+// not what a time line of 4 to 7 digits becomes there ("0.1234", "2.3456", "12.3456",
+// "1234567"). Signs, exponents, "inf", "nan", "1.5", ".3", a decimal comma and any other
+// length are malformed. Seven digits are ten-thousandths like the rest: 123.4567 s.
+std::optional<qint64> timeTenThousandths(const QString& text);
+
+// The same time as seconds; false, and *seconds untouched, when it is malformed.
 bool parseSeconds(const QString& text, double* seconds);
 
 } // namespace TimerProtocol

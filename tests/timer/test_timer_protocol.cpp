@@ -28,6 +28,8 @@ private slots:
     void storedPortName_data();
     void storedPortName();
     void portMap();
+    void timeTexts_data();
+    void timeTexts();
     void timesAreReadWithTheCLocale();
 };
 
@@ -276,6 +278,61 @@ void TestTimerProtocol::portMap()
     qunsetenv("HEATKEEPER_PORTS");
 }
 
+void TestTimerProtocol::timeTexts_data()
+{
+    // A time line as it arrives (CR and its separator added here) and what it is worth in
+    // ten-thousandths; -1 for a line that is no time.
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<qint64>("expected");
+
+    QTest::newRow("4 digits") << QByteArray("1234") << qint64(1234);
+    QTest::newRow("5 digits") << QByteArray("29120") << qint64(29120);
+    QTest::newRow("6 digits") << QByteArray("123456") << qint64(123456);
+    QTest::newRow("6 digits, leading zero") << QByteArray("029120") << qint64(29120);
+    QTest::newRow("7 digits") << QByteArray("1234567") << qint64(1234567);
+    QTest::newRow("padded") << QByteArray("   31000   ") << qint64(31000);
+    QTest::newRow("zero") << QByteArray("0000") << qint64(0);
+    QTest::newRow("3 digits") << QByteArray("123") << qint64(-1);
+    QTest::newRow("8 digits") << QByteArray("12345678") << qint64(-1);
+    QTest::newRow("empty") << QByteArray("   ") << qint64(-1);
+    QTest::newRow("inf") << QByteArray("inf") << qint64(-1);
+    QTest::newRow("nan") << QByteArray("nan") << qint64(-1);
+    QTest::newRow("infinity") << QByteArray("infinity") << qint64(-1);
+    QTest::newRow("4 letters") << QByteArray("inf0") << qint64(-1);
+    QTest::newRow("minus") << QByteArray("-1234") << qint64(-1);
+    QTest::newRow("plus") << QByteArray("+1234") << qint64(-1);
+    QTest::newRow("minus, 7 long") << QByteArray("-123456") << qint64(-1);
+    QTest::newRow("exponent") << QByteArray("1e+05") << qint64(-1);
+    QTest::newRow("exponent, 7 long") << QByteArray("1234e56") << qint64(-1);
+    QTest::newRow("1.5") << QByteArray("1.5") << qint64(-1);
+    QTest::newRow(".3") << QByteArray(".3") << qint64(-1);
+    QTest::newRow("seconds with point") << QByteArray("2.3456") << qint64(-1);
+    QTest::newRow("decimal comma") << QByteArray("2,3456") << qint64(-1);
+    QTest::newRow("hex") << QByteArray("0x1234") << qint64(-1);
+    QTest::newRow("space inside") << QByteArray("12 345") << qint64(-1);
+    QTest::newRow("superscript digit") << QByteArray("1234\xb2") << qint64(-1);
+}
+
+void TestTimerProtocol::timeTexts()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(qint64, expected);
+    QByteArray reply = line + " \r!";
+    const QString text = NextResultLine(reply);
+    const std::optional<qint64> t = timeTenThousandths(text);
+    double seconds = -7;
+    const bool parsed = parseSeconds(text, &seconds);
+    if (expected < 0) {
+        QVERIFY2(!t, qPrintable(text));
+        QVERIFY(!parsed);
+        QCOMPARE(seconds, -7.0);
+    } else {
+        QCOMPARE(t, std::optional<qint64>(expected));
+        QVERIFY(parsed);
+        QCOMPARE(seconds, expected / 10000.0);
+    }
+}
+
 void TestTimerProtocol::timesAreReadWithTheCLocale()
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -283,7 +340,11 @@ void TestTimerProtocol::timesAreReadWithTheCLocale()
     double seconds = 0;
     QVERIFY(parseSeconds(NextResultLine(reply), &seconds));
     QCOMPARE(seconds, 2.3456);
-    QVERIFY(!parseSeconds("2,3456", &seconds));
+    // Texts NextResultLine never makes, which a lenient number reader would take.
+    for (const char* text :
+         {"2,3456", "+2.3456", "-2.3456", " 2.3456", "2.3456 ", "2.34560", "12.345", "1e3"})
+        QVERIFY2(!parseSeconds(text, &seconds), text);
+    QVERIFY(!timeTenThousandths(QString::fromUtf8("\u0662.\u0663\u0664\u0665\u0666"))); // Arabic-Indic digits
     QLocale::setDefault(QLocale::c());
 }
 
