@@ -98,11 +98,11 @@ private slots:
         QTest::addColumn<bool>("keepTogether");
         QTest::addColumn<bool>("reprint");
         QTest::addColumn<QStringList>("page2Start");
-        // Records 0..29 in group 1, the rest in group 2: the header of group 2 would fit as the last
-        // band of page 1 (y = 36 + 30 + 20 + 20 + 30 * 20 = 706 of 721.6) but its first detail would not.
-        QTest::newRow("plain") << false << false << QStringList{"30", "31"};
-        QTest::newRow("keep together") << true << false << QStringList{"Group 2", "30"};
-        QTest::newRow("keep together, reprint") << true << true << QStringList{"Group 2", "30"};
+        // Records 0..28 in group 1, the rest in group 2: the header of group 2 would fit as the last
+        // band of page 1 (y = 36 + 30 + 20 + 20 + 29 * 20 = 686 of 721.6) but its first detail would not.
+        QTest::newRow("plain") << false << false << QStringList{"29", "30"};
+        QTest::newRow("keep together") << true << false << QStringList{"Group 2", "29"};
+        QTest::newRow("keep together, reprint") << true << true << QStringList{"Group 2", "29"};
     }
 
     void groupHeaderKeepsTogetherAndReprints()
@@ -112,7 +112,7 @@ private slots:
         QFETCH(QStringList, page2Start);
         Fixture f(100);
         for (int i = 0; i < 100; ++i)
-            f.groupOf.push_back(i < 30 ? 1 : 2);
+            f.groupOf.push_back(i < 29 ? 1 : 2);
         ReportBand& g = f.addGroup(20);
         g.setKeepTogether(keepTogether);
         g.setReprintOnNewPage(reprint);
@@ -120,10 +120,9 @@ private slots:
 
         const QStringList page1 = dataTexts(doc.pages[0]);
         QCOMPARE(page1.first(), "Group 1");
-        QCOMPARE(page1.last(), keepTogether ? "29" : "Group 2");
+        QCOMPARE(page1.last(), keepTogether ? "28" : "Group 2");
         QCOMPARE(dataTexts(doc.pages[1]).mid(0, 2), page2Start);
         // Group 2 continues onto page 3: its header comes again only when asked to.
-        QCOMPARE(dataTexts(doc.pages[2]).first(), reprint ? "Group 2" : dataTexts(doc.pages[2]).first());
         QCOMPARE(dataTexts(doc.pages[2]).count("Group 2"), reprint ? 1 : 0);
         QCOMPARE(bandNames(doc.pages[2]).mid(0, 2), QStringList({"Header", reprint ? "Group" : "Detail"}));
     }

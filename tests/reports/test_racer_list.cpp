@@ -1,0 +1,205 @@
+#include "reports/RacerListReport.h"
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPdfWriter>
+#include <QTest>
+
+namespace {
+
+RacerRow racer(int car, const QString& first, const QString& last, bool running, double avg,
+               const QString& place)
+{
+    RacerRow r;
+    r.CAR_NUM = car;
+    r.FIRST = first;
+    r.LAST = last;
+    r.RUNNING = running;
+    r.R_AVG = avg;
+    r.PLACE = place;
+    r.GROUP1 = "Den 4";
+    return r;
+}
+
+ReportCaptions captions(PrinterStyle style = PrinterStyle::Fast)
+{
+    ReportCaptions c;
+    c.raceName = "Spring";
+    c.QRLSetPeriod = "Set 1  Period 2";
+    c.categoryNames = {"Den", "Pack", "Rank"};
+    c.printedAt = QDateTime(QDate(2024, 3, 9), QTime(14, 5));
+    c.printerStyle = style;
+    return c;
+}
+
+std::vector<RacerRow> manyRacers(int count)
+{
+    std::vector<RacerRow> rows;
+    for (int i = 1; i <= count; ++i)
+        rows.push_back(racer(i, "Ann", "Lee", true, 3 + i / 1000.0, QString::number(i)));
+    return rows;
+}
+
+std::vector<const PrintedBand*> bandsNamed(const ReportPage& page, const QString& name)
+{
+    std::vector<const PrintedBand*> out;
+    for (const PrintedBand& b : page.bands)
+        if (b.name == name)
+            out.push_back(&b);
+    return out;
+}
+
+} // namespace
+
+class TestRacerList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void racerLine_data()
+    {
+        QTest::addColumn<RacerRow>("row");
+        QTest::addColumn<QString>("car");
+        QTest::addColumn<bool>("carLeft");
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("average");
+
+        QTest::newRow("running with results")
+            << racer(12, "Ann", "Lee", true, 3.12345, "2") << "12" << false << "2"
+            << "3.1235";
+        QTest::newRow("tied place") << racer(12, "Ann", "Lee", true, 3.1, "2*") << "12" << false << "2*"
+                                    << "3.1000";
+        QTest::newRow("not running") << racer(7, "Bo", "Ray", false, 3.5, "4") << "--7" << true << "4"
+                                     << "3.5000";
+        QTest::newRow("no results") << racer(8, "Cy", "Orr", true, 0, "") << "8" << false << QString()
+                                    << QString();
+        QTest::newRow("non-competing")
+            << racer(9, ".Pace", "Car", true, 2.9, "1") << "9" << false << QString() << QString();
+        QTest::newRow("not running, no results")
+            << racer(10, "Di", "Fox", false, 0, "") << "--10" << true << QString() << QString();
+    }
+
+    void racerLine()
+    {
+        QFETCH(RacerRow, row);
+        QFETCH(QString, car);
+        QFETCH(bool, carLeft);
+        QFETCH(QString, place);
+        QFETCH(QString, average);
+        QLocale::setDefault(QLocale::c());
+
+        const ReportDocument doc = RacerListReport::build({row}, RacerListOrder::ByCarNumber, captions());
+        const auto details = bandsNamed(doc.pages[0], "DetailBand2");
+        QCOMPARE(details.size(), size_t(1));
+        const PrintedBand& line = *details[0];
+        QCOMPARE(line.item("QRLabel45")->text, car);
+        QCOMPARE(bool(line.item("QRLabel45")->alignment & Qt::AlignLeft), carLeft);
+        QCOMPARE(bool(line.item("QRLabel45")->alignment & Qt::AlignRight), !carLeft);
+        QCOMPARE(line.item("Name")->text, row.FIRST + ' ' + row.LAST);
+        QCOMPARE(line.item("GROUP1")->text, "Den 4");
+        // An empty place and average print nothing at all, not an empty or zero text.
+        QCOMPARE(line.item("PLACE") ? line.item("PLACE")->text : QString(), place);
+        QCOMPARE(line.item("R_AVG") ? line.item("R_AVG")->text : QString(), average);
+        if (line.item("R_AVG"))
+            QCOMPARE(line.item("R_AVG")->value, QVariant(row.R_AVG));
+    }
+
+    void emptyRaceHasTitleHeaderAndFooterOnly()
+    {
+        const ReportDocument doc = RacerListReport::build({}, RacerListOrder::ByName, captions());
+        QCOMPARE(doc.pages.size(), size_t(1));
+        QStringList bands;
+        for (const PrintedBand& b : doc.pages[0].bands)
+            bands << b.name;
+        QCOMPARE(bands, QStringList({"QRBand3", "QRBand2", "QRBand4"}));
+        const QString dateTime = QLocale::system().toString(captions().printedAt, QLocale::ShortFormat);
+        QCOMPARE(doc.pages[0].texts(),
+                 QStringList({"Korvex II", "( -- #  =  Not Running)", "Spring", "Racers by Racer Name",
+                              "Car #", "Name", "Den", "Pack", "Rank", "Place", "Average", dateTime,
+                              "Set 1  Period 2", "Page 1"}));
+    }
+
+    void titleFollowsOrder()
+    {
+        const auto title = [](RacerListOrder order) {
+            return RacerListReport::build({}, order, captions()).pages[0].bands[0].item("QRLTitle")->text;
+        };
+        QCOMPARE(title(RacerListOrder::ByCarNumber), "Racers by Car Number");
+        QCOMPARE(title(RacerListOrder::ByName), "Racers by Racer Name");
+    }
+
+    void rowsKeepTheOrderGiven()
+    {
+        const std::vector<RacerRow> rows{racer(5, "Zed", "Abe", true, 0, ""),
+                                         racer(2, "Al", "Zorn", true, 0, "")};
+        const ReportDocument doc = RacerListReport::build(rows, RacerListOrder::ByName, captions());
+        const auto details = bandsNamed(doc.pages[0], "DetailBand2");
+        QCOMPARE(details[0]->item("QRLabel45")->text, "5");
+        QCOMPARE(details[1]->item("QRLabel45")->text, "2");
+    }
+
+    void printerStyleTogglesBack()
+    {
+        const PrinterStyle fast(PrinterStyle::Fast);
+        QCOMPARE(fast.caption(), "Fast Printer");
+        QCOMPARE(fast.toggled().caption(), "Slow Printer");
+        QCOMPARE(fast.toggled().toggled(), fast);
+        QCOMPARE(PrinterStyle::fromCaption("Slow Printer").toggled(), fast);
+        QCOMPARE(PrinterStyle::fromSettingsLetter('S').settingsLetter(), 'S');
+        QCOMPARE(PrinterStyle::fromSettingsLetter('F').settingsLetter(), 'F');
+    }
+
+    void slowStylePrintsNoColour()
+    {
+        const ReportDocument doc =
+            RacerListReport::build(manyRacers(80), RacerListOrder::ByCarNumber, captions(PrinterStyle::Slow));
+        QVERIFY(doc.pages.size() > 1);
+        for (const ReportPage& page : doc.pages)
+            for (const PrintedBand& b : page.bands)
+                for (const ReportItem& i : b.items)
+                    QVERIFY2(i.kind != ReportItem::Kind::Fill, qPrintable(b.name));
+    }
+
+    void fastStyleShadesFromWhiteOnEveryPage()
+    {
+        const ReportDocument doc =
+            RacerListReport::build(manyRacers(80), RacerListOrder::ByCarNumber, captions());
+        QVERIFY(doc.pages.size() >= 3);
+        for (const ReportPage& page : doc.pages) {
+            QCOMPARE(bandsNamed(page, "QRBand2").front()->color, PrinterStyle::yellow());
+            const auto rows = bandsNamed(page, "DetailBand2");
+            QVERIFY(rows.size() > 2);
+            for (size_t i = 0; i < rows.size(); ++i) {
+                const QColor expected = i % 2 == 0 ? QColor(Qt::white) : PrinterStyle::lightGrey();
+                QCOMPARE(rows[i]->color, expected);
+                // White rows carry no fill; grey ones a fill under their texts.
+                QCOMPARE(rows[i]->items.front().kind == ReportItem::Kind::Fill, i % 2 == 1);
+            }
+        }
+    }
+
+    void fixedCaptionsFitTheirPlaces()
+    {
+        // A header or title text wider than its place would run into its neighbour on paper.
+        const ReportDocument doc =
+            RacerListReport::build(manyRacers(1), RacerListOrder::ByCarNumber, captions());
+        QBuffer sink;
+        sink.open(QIODevice::WriteOnly);
+        QPdfWriter points(&sink); // measures in points
+        points.setResolution(72);
+        for (const PrintedBand& b : doc.pages[0].bands) {
+            if (b.kind == BandKind::Detail)
+                continue;
+            for (const ReportItem& i : b.items)
+                if (i.isText()) {
+                    const qreal width = QFontMetricsF(i.font, &points).horizontalAdvance(i.text);
+                    QVERIFY2(width <= i.rect.width(),
+                             qPrintable(QString("%1: %2 in %3").arg(i.text).arg(width).arg(i.rect.width())));
+                }
+        }
+    }
+};
+
+QTEST_MAIN(TestRacerList)
+#include "test_racer_list.moc"
