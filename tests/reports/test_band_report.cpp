@@ -93,6 +93,31 @@ private slots:
         }
     }
 
+    void summaryFollowsTheLastRecord_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("lastPage");
+        QTest::newRow("room left") << 3
+                                   << QStringList({"Title", "Header", "Detail", "Detail", "Detail", "Summary",
+                                                   "Footer"});
+        // 31 details fill page 1 to 706 of 721.6: the summary goes over, under the column header.
+        QTest::newRow("page full") << 31 << QStringList({"Header", "Summary", "Footer"});
+    }
+
+    void summaryFollowsTheLastRecord()
+    {
+        QFETCH(int, count);
+        QFETCH(QStringList, lastPage);
+        Fixture f(count);
+        f.report.addBand("Summary", BandKind::Summary, 20)
+            .addData("S", {0, 0, 100, 20},
+                     [](const PrintContext& c) { return QVariant("after " + QString::number(c.record)); });
+        const ReportDocument doc = f.report.run();
+        QCOMPARE(bandNames(doc.pages.back()), lastPage);
+        QCOMPARE(doc.pages.back().texts().at(lastPage.indexOf("Summary")),
+                 "after " + QString::number(count - 1));
+    }
+
     void groupHeaderKeepsTogetherAndReprints_data()
     {
         QTest::addColumn<bool>("keepTogether");
