@@ -3,8 +3,8 @@
 #include "RaceGenerator.h"
 #include "core/Dialogs.h"
 #include "racing/RaceProgress.h"
-#include "standings/RaceRecalculation.h"
-#include "store/RaceSession.h"
+#include "operations/RaceRecalculation.h"
+#include "operations/RaceSession.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -34,7 +34,6 @@ struct GeneratedRace
     SilentDialogs dialogs;
     std::unique_ptr<RaceSession> session;
     std::unique_ptr<RaceRecalculation> recalc;
-    RaceProgress progress;
 
     explicit GeneratedRace(const RaceShape& shape);
     RaceStore& store() { return session->store(); }

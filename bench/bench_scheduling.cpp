@@ -5,8 +5,8 @@
 
 #include "BenchSupport.h"
 
-#include "racing/HeatScheduler.h"
-#include "racing/SchedulingUi.h"
+#include "operations/HeatScheduler.h"
+#include "operations/SchedulingUi.h"
 
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
@@ -54,7 +54,7 @@ struct BenchRace : GeneratedRace
 
     HeatScheduler::Outcome schedule()
     {
-        HeatScheduler scheduler(*session, progress, ui, [this] { recalc->rebuild(); });
+        HeatScheduler scheduler(*session, ui, [this] { recalc->rebuild(); });
         return scheduler.CreateHeatOrder(true);
     }
 };

@@ -17,8 +17,8 @@ struct BenchRace : GeneratedRace
     {
         // What the main window does when the rebuild asks for the captions: the progress and
         // the record line once more. The operator waits for it too, so it is timed with it.
-        QObject::connect(recalc.get(), &RaceRecalculation::CaptionCalculateRequested, [this] {
-            progress.CaptionCalculate(*session, TimerLaneFacts{});
+        QObject::connect(recalc.get(), &RaceRecalculation::recalculated, [this] {
+            session->CaptionCalculate(TimerLaneFacts{});
             recalc->refreshRecord();
         });
     }
@@ -62,7 +62,7 @@ void BM_FullRecalculation(benchmark::State& state)
     BenchRace& race = BenchRace::get();
     measureAgainstFloor(
         state, race.store(), [&] { makeStale(race.store()); },
-        [&] { race.recalc->FileRepairDataClick(RaceRecalculation::Sender::Other); });
+        [&] { race.recalc->recalculate(RaceRecalculation::Sender::Other); });
     countRace(state);
 }
 
@@ -70,9 +70,9 @@ void BM_FullRecalculation(benchmark::State& state)
 void BM_FullRecalculationNothingStale(benchmark::State& state)
 {
     BenchRace& race = BenchRace::get();
-    race.recalc->FileRepairDataClick(RaceRecalculation::Sender::Other);
+    race.recalc->recalculate(RaceRecalculation::Sender::Other);
     measureAgainstFloor(
-        state, race.store(), [] {}, [&] { race.recalc->FileRepairDataClick(RaceRecalculation::Sender::Other); });
+        state, race.store(), [] {}, [&] { race.recalc->recalculate(RaceRecalculation::Sender::Other); });
     countRace(state);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/DataFolder.h"
-#include "store/RaceSession.h"
+#include "operations/RaceSession.h"
 
 #include <memory>
 

@@ -11,14 +11,15 @@
 #include "screens/ReportsScreen.h"
 #include "screens/SetupScreen.h"
 #include "TSplashScreen.h"
-#include "standings/RaceRecalculation.h"
+#include "operations/RaceRecalculation.h"
 #include "standings/Standings.h"
-#include "store/HeatDataClearing.h"
-#include "store/RaceJoin.h"
-#include "store/RaceSession.h"
-#include "store/RacerImport.h"
+#include "operations/HeatDataClearing.h"
+#include "operations/RaceJoin.h"
+#include "operations/RaceSession.h"
+#include "operations/RacerImport.h"
 #include "store/TextLogs.h"
-#include "timer/GroupTablePortMemory.h"
+#include "operations/GroupTablePortMemory.h"
+#include "racing/TimerLaneFacts.h"
 #include "timer/TimerLink.h"
 
 #include <QApplication>
@@ -28,7 +29,7 @@
 #include <QProgressBar>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTimer>
+#include <algorithm>
 
 // The pictures are compiled into the static GUI library, whose resource table the linker
 // would otherwise drop: nothing refers to it by name.
@@ -43,8 +44,10 @@ TForm1::TForm1(RaceSession& session, Dialogs& dialogs, QWidget* parent)
 {
     initResources();
     m_timer = new TimerLink(dialogs, *m_portMemory, {}, this);
-    m_timer->setRaceSettings(&m_session.settings());
+    m_timer->bindSettings(&m_session.settings());
     m_recalc = new RaceRecalculation(session, this);
+    m_session.setBusyIndicator(this);
+    m_context = std::make_unique<ScreenContext>(ScreenContext{session, *m_recalc, *m_timer, dialogs, *this});
 
     setObjectName("Form1");
     setWindowTitle(" ");
@@ -61,12 +64,12 @@ TForm1::TForm1(RaceSession& session, Dialogs& dialogs, QWidget* parent)
     tabFont.setBold(true);
     tabFont.setPixelSize(19);
     Z->tabBar()->setFont(tabFont);
-    Setup = new SetupScreen(*this, Z);
-    Entries = new EntriesScreen(*this, Z);
-    Race = new RaceScreen(*this, Z);
-    Reports = new ReportsScreen(*this, Z);
-    ReRace = new ReRaceScreen(*this, Z);
-    Hidden = new HiddenScreen(*this, Z);
+    Setup = new SetupScreen(*m_context, Z);
+    Entries = new EntriesScreen(*m_context, Z);
+    Race = new RaceScreen(*m_context, Z);
+    Reports = new ReportsScreen(*m_context, Z);
+    ReRace = new ReRaceScreen(*m_context, Z);
+    Hidden = new HiddenScreen(*m_context, Z);
     Z->addTab(Setup, SetupScreen::kCaption);
     Z->addTab(Entries, EntriesScreen::kCaption);
     Z->addTab(Race, RaceScreen::kCaption);
@@ -83,10 +86,6 @@ TForm1::TForm1(RaceSession& session, Dialogs& dialogs, QWidget* parent)
     ProgressBar->setFixedWidth(200);
     ProgressBar->hide();
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName("Timer1");
-    Timer1->setInterval(2000);
-
     buildMenu();
     menuBar()->setCornerWidget(ProgressBar, Qt::TopRightCorner);
 
@@ -94,30 +93,23 @@ TForm1::TForm1(RaceSession& session, Dialogs& dialogs, QWidget* parent)
     new EnterAsTab(this, Z);
 
     connect(&m_session, &RaceSession::raceNameChanged, this, &TForm1::updateCaption);
-    connect(&m_session, &RaceSession::setupTabRequested, this, &TForm1::showSetupTab);
+    connect(&m_session, &RaceSession::showPageRequested, this, [this](Page page) { showPage(page); });
     connect(&m_session, &RaceSession::settingsApplied, this, [this] {
         CreateTextLog1->setChecked(m_session.settings().textLogs);
         applyHints();
     });
     // Opening a race ends with the full recalculation, which shows the Setup tab.
     connect(&m_session, &RaceSession::raceOpened, this,
-            [this] { m_recalc->FileRepairDataClick(RaceRecalculation::Sender::None); });
-    connect(m_recalc, &RaceRecalculation::CaptionCalculateRequested, this, &TForm1::CaptionCalculate);
-    connect(m_recalc, &RaceRecalculation::setupTabRequested, this, &TForm1::showSetupTab);
-    connect(m_recalc, &RaceRecalculation::busyChanged, this, [](bool busy) {
-        if (busy)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
-    });
+            [this] { m_recalc->recalculate(RaceRecalculation::Sender::None); });
+    connect(m_recalc, &RaceRecalculation::recalculated, this, &TForm1::CaptionCalculate);
     connect(Z, &QTabWidget::currentChanged, this, &TForm1::ZChange);
 
-    connect(m_timer, &TimerLink::mainCaptionChanged, this, &QWidget::setWindowTitle);
+    connect(m_timer, &TimerLink::windowCaptionChanged, this, &QWidget::setWindowTitle);
     connect(m_timer, &TimerLink::progressMaximumChanged, ProgressBar, &QProgressBar::setMaximum);
     connect(m_timer, &TimerLink::progressPositionChanged, ProgressBar, &QProgressBar::setValue);
     connect(m_timer, &TimerLink::progressVisibleChanged, ProgressBar, &QWidget::setVisible);
-    connect(m_timer, &TimerLink::mainWindowEnabledChanged, this, &QWidget::setEnabled);
-    connect(m_timer, &TimerLink::mainWindowRaised, this, [this] {
+    connect(m_timer, &TimerLink::inputAllowedChanged, this, &QWidget::setEnabled);
+    connect(m_timer, &TimerLink::searchFinished, this, [this] {
         raise();
         activateWindow();
     });
@@ -128,14 +120,14 @@ TForm1::~TForm1() = default;
 void TForm1::setSplash(TSplashScreen* splash)
 {
     m_splash = splash;
-    connect(m_timer, &TimerLink::splashCaptionChanged, splash, &QWidget::setWindowTitle);
-    connect(m_timer, &TimerLink::splashVisibleChanged, splash, [splash](bool visible) {
+    connect(m_timer, &TimerLink::searchCaptionChanged, splash, &QWidget::setWindowTitle);
+    connect(m_timer, &TimerLink::searchShown, splash, [splash](bool visible) {
         splash->setVisible(visible);
         if (visible)
             splash->repaint();
     });
-    connect(m_timer, &TimerLink::splashLabel4Changed, splash->Label4, &QLabel::setText);
-    connect(m_timer, &TimerLink::splashLabel5Changed, splash->Label5, &QLabel::setText);
+    connect(m_timer, &TimerLink::firmwareVersionRead, splash->Label4, &QLabel::setText);
+    connect(m_timer, &TimerLink::portStatusChanged, splash->Label5, &QLabel::setText);
     connect(&m_session, &RaceSession::splashRequested, splash, &QWidget::setVisible);
 }
 
@@ -145,28 +137,20 @@ void TForm1::CaptionCalculate()
     facts.TimerConnected = m_timer->TimerConnected();
     facts.TimerLaneMask = m_timer->settings().TimerLaneMask;
     facts.CaptionPrefix = m_timer->CaptionPrefix();
-    const ProgressView view = m_progress.CaptionCalculate(m_session, facts);
-    setWindowTitle(view.windowCaption);
-    FileClearHeatData->setEnabled(view.FileClearHeatDataEnabled);
-    FileClearThisPeriodOnly->setEnabled(view.FileClearThisPeriodOnlyEnabled);
-    emit progressChanged(view);
+    const RaceState state = m_session.CaptionCalculate(facts);
+    setWindowTitle(state.windowCaption);
+    FileClearHeatData->setEnabled(state.canClearHeats);
+    FileClearThisPeriodOnly->setEnabled(state.canClearHeats);
     // The record line belongs to every recount: the race page and the reports show it.
     m_recalc->refreshRecord();
-}
-
-void TForm1::setGroupingNames(const QStringList& names)
-{
-    QStringList three = names.mid(0, 3);
-    while (three.size() < 3)
-        three << QString();
-    m_groupingNames = three;
-    emit groupingNamesChanged(m_groupingNames);
 }
 
 void TForm1::ZChange(int index)
 {
     const int left = m_currentTab;
     m_currentTab = index;
+    // The entry screen stores the racer being edited before anything else reacts.
+    Entries->pageChanged(currentPage());
     if (Z->widget(left) == Setup && index != left)
         Setup->SetupExit();
     // Every arrival on the Setup tab looks for the timer again.
@@ -254,7 +238,7 @@ void TForm1::CloseRaceTables()
 
 void TForm1::showSetupTab()
 {
-    Z->setCurrentWidget(Setup);
+    showPage(Page::Setup);
 }
 
 void TForm1::FileOpenClick()
@@ -274,12 +258,12 @@ void TForm1::FileDeleteClick()
 
 void TForm1::FileRepairDataClick()
 {
-    m_recalc->FileRepairDataClick(RaceRecalculation::Sender::MenuItem);
+    m_recalc->recalculate(RaceRecalculation::Sender::MenuItem);
 }
 
 void TForm1::FileClearHeatDataClick()
 {
-    if (!HeatDataClearing::FileClearHeatData(*m_recalc))
+    if (!HeatDataClearing::startOver(*m_recalc))
         return;
     CaptionCalculate();
     emit m_recalc->onDeckLaneTextsCleared();
@@ -288,24 +272,25 @@ void TForm1::FileClearHeatDataClick()
 
 void TForm1::FileClearThisPeriodOnlyClick()
 {
-    HeatDataClearing::FileClearThisPeriodOnly(*m_recalc, m_progress.CurrentSet, m_progress.CurrentPeriod);
+    const RaceProgress& progress = m_session.progress();
+    HeatDataClearing::clearThisPeriod(*m_recalc, progress.CurrentSet, progress.CurrentPeriod);
 }
 
 void TForm1::CreateTextLog1Click()
 {
     // The menu flips its own check: the settings decide it.
-    CreateTextLog1->setChecked(TextLogs::CreateTextLog1Click(m_session.settings(), m_dialogs));
+    CreateTextLog1->setChecked(m_session.toggleTextLogs());
 }
 
 void TForm1::JoinData1Click()
 {
-    Entries->runAfterLeaving([this] { RaceJoin::JoinData1Click(*m_recalc); });
+    Entries->runAfterLeaving([this] { RaceJoin::join(*m_recalc); });
 }
 
 void TForm1::ImportRacerData1Click()
 {
     try {
-        RacerImport::ImportRacerData1Click(*m_recalc, [this] { EntriesExit(); }, [this] { Entries->CountHowMany(); });
+        RacerImport::importFile(*m_recalc, [this] { EntriesExit(); }, [this] { m_session.refreshEntryCounts(); });
     } catch (...) {
         Entries->resumeAfterLeave();
         throw;
@@ -340,6 +325,88 @@ void TForm1::closeEvent(QCloseEvent* event)
     }
     event->accept();
     QApplication::quit();
+}
+
+QWidget* TForm1::pageWidget(Page page) const
+{
+    switch (page) {
+    case Page::Setup:
+        return Setup;
+    case Page::Entries:
+        return Entries;
+    case Page::Race:
+        return Race;
+    case Page::Reports:
+        return Reports;
+    case Page::ReRace:
+        return ReRace;
+    case Page::Hidden:
+        return Hidden;
+    }
+    return Setup;
+}
+
+void TForm1::showPage(Page page, const QString& focus)
+{
+    QWidget* w = pageWidget(page);
+    Z->setCurrentWidget(w);
+    if (focus.isEmpty())
+        return;
+    if (auto* control = w->findChild<QWidget*>(focus))
+        control->setFocus();
+}
+
+Page TForm1::currentPage() const
+{
+    for (Page p : {Page::Setup, Page::Entries, Page::Race, Page::Reports, Page::ReRace, Page::Hidden})
+        if (Z->currentWidget() == pageWidget(p))
+            return p;
+    return Page::Setup;
+}
+
+bool TForm1::isPageShown(Page page) const
+{
+    return Z->isTabVisible(Z->indexOf(pageWidget(page)));
+}
+
+void TForm1::setPageShown(Page page, bool shown)
+{
+    const int index = Z->indexOf(pageWidget(page));
+    Z->setTabVisible(index, shown);
+    Z->setTabEnabled(index, shown);
+}
+
+void TForm1::beginBusy(bool windowToo)
+{
+    if (m_busyCursor++ == 0)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (windowToo && m_busyWindow++ == 0)
+        setEnabled(false);
+}
+
+void TForm1::endBusy(bool windowToo)
+{
+    if (windowToo && m_busyWindow > 0 && --m_busyWindow == 0)
+        setEnabled(true);
+    if (m_busyCursor > 0 && --m_busyCursor == 0)
+        QApplication::restoreOverrideCursor();
+}
+
+void TForm1::progressStart(int maximum)
+{
+    ProgressBar->setMaximum(std::max(1, maximum));
+    ProgressBar->setValue(0);
+    ProgressBar->show();
+}
+
+void TForm1::progressAdvance(int steps)
+{
+    ProgressBar->setValue(std::min(ProgressBar->maximum(), ProgressBar->value() + steps));
+}
+
+void TForm1::progressHide()
+{
+    ProgressBar->hide();
 }
 
 void TForm1::restoreFromSecondStart()

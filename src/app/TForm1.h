@@ -1,7 +1,7 @@
 #pragma once
 
-#include "racing/ProgressView.h"
-#include "racing/RaceProgress.h"
+#include "screens/ScreenContext.h"
+#include "screens/Shell.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -17,7 +17,6 @@ class QAction;
 class QMenu;
 class QProgressBar;
 class QTabWidget;
-class QTimer;
 class RaceSession;
 class SetupScreen;
 class EntriesScreen;
@@ -27,7 +26,7 @@ class ReRaceScreen;
 class HiddenScreen;
 
 // The main window: every screen is a tab of the page control `Z`; the file menu works on whole races.
-class TForm1 : public QMainWindow
+class TForm1 : public QMainWindow, public Shell
 {
     Q_OBJECT
 public:
@@ -37,24 +36,34 @@ public:
     RaceSession& session() { return m_session; }
     Dialogs& dialogs() { return m_dialogs; }
     TimerLink& timer() { return *m_timer; }
-    RaceProgress& progress() { return m_progress; }
     RaceRecalculation& recalc() { return *m_recalc; }
     TSplashScreen* splash() const { return m_splash; }
     // The splash window serves the timer search and the opening of a race.
     void setSplash(TSplashScreen* splash);
 
     // Derives the race progress again and shows it everywhere (the screens apply their parts).
-    void CaptionCalculate();
+    void CaptionCalculate() override;
+
+    // The shell the screens use.
+    void showPage(Page page, const QString& focus = QString()) override;
+    Page currentPage() const override;
+    bool isPageShown(Page page) const override;
+    void setPageShown(Page page, bool shown) override;
+    QWidget* window() override { return this; }
+    void beginBusy(bool windowToo) override;
+    void endBusy(bool windowToo) override;
+    void progressStart(int maximum) override;
+    void progressAdvance(int steps) override;
+    void progressHide() override;
 
     // Opens the race named last, or "Pinewood".
     void Initialize();
     void CloseRaceTables();
     // Shows or hides pop-up hints program-wide.
-    void applyHints();
+    void applyHints() override;
 
     QTabWidget* Z = nullptr;
     QProgressBar* ProgressBar = nullptr;
-    QTimer* Timer1 = nullptr;
 
     QMenu* File1 = nullptr;
     QAction* FileOpen = nullptr;
@@ -81,15 +90,6 @@ public:
 
     HintController* hints() const { return m_hints; }
 
-    // The three grouping names as last applied: team report buttons, entry-screen group
-    // labels, race-screen group heading and report headings all take them from here.
-    const QStringList& groupingNames() const { return m_groupingNames; }
-    void setGroupingNames(const QStringList& names);
-
-signals:
-    void progressChanged(const ProgressView& view);
-    void groupingNamesChanged(const QStringList& names);
-
 public slots:
     void FileOpenClick();
     void FileRepairDataClick();
@@ -115,16 +115,18 @@ private:
     void buildMenu();
     void updateCaption();
     QAction* addItem(QMenu* menu, const char* name, const QString& caption);
+    QWidget* pageWidget(Page page) const;
 
     RaceSession& m_session;
     Dialogs& m_dialogs;
     std::unique_ptr<PortMemory> m_portMemory;
     TimerLink* m_timer = nullptr;
     RaceRecalculation* m_recalc = nullptr;
-    RaceProgress m_progress;
+    std::unique_ptr<ScreenContext> m_context;
+    int m_busyCursor = 0;
+    int m_busyWindow = 0;
     TSplashScreen* m_splash = nullptr;
     HintController* m_hints = nullptr;
     bool m_shuttingDown = false;
     int m_currentTab = 0; // the tab shown before a change of tab
-    QStringList m_groupingNames{QString(), QString(), QString()};
 };

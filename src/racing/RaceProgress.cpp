@@ -2,7 +2,6 @@
 
 #include "PeriodEndUi.h"
 #include "core/Dialogs.h"
-#include "store/RaceSession.h"
 #include "store/RaceStore.h"
 
 #include <QSqlQuery>
@@ -40,9 +39,9 @@ void RaceProgress::DeriveSetAndPeriod(const RaceStore& store, int lanesUsedMask)
         CurrentPeriod = LanesUsedCount;
 }
 
-ProgressView RaceProgress::CaptionCalculate(const RaceSession& session, const TimerLaneFacts& timer)
+RaceState RaceProgress::CaptionCalculate(const RaceStore& store, int lanesUsedMask, const QString& raceName,
+                                         const TimerLaneFacts& timer)
 {
-    const RaceStore& store = session.store();
     QSqlQuery q = store.exec("SELECT "
                              "(SELECT count(*) FROM Racers WHERE RUNNING = 1 AND NOT_ASSIGNED = 1), "
                              "(SELECT count(*) FROM Racers WHERE RUNNING = 1 AND NOT_ASSIGNED = 0), "
@@ -52,54 +51,24 @@ ProgressView RaceProgress::CaptionCalculate(const RaceSession& session, const Ti
     ScheduledCount = q.value(1).toInt();
     const bool heatsExist = q.value(2).toInt() != 0;
 
-    DeriveSetAndPeriod(store, session.settings().LanesUsedMask);
+    DeriveSetAndPeriod(store, lanesUsedMask);
 
-    ProgressView v;
-    v.FileClearHeatDataEnabled = ScheduledCount > 0 || heatsExist;
-    v.FileClearThisPeriodOnlyEnabled = v.FileClearHeatDataEnabled;
-
-    const QString set = QString::number(CurrentSet);
-    const QString period = QString::number(CurrentPeriod);
-    v.QRLSet = set;
-    v.QRLPeriod = period;
-    v.RVSet = set;
-    v.RVPeriod = period;
-    v.RVScheduled = QString::number(ScheduledCount);
-    v.QRLSetPeriod = "Set " + set + "  Period " + period;
-
-    if (ScheduledCount != 0) {
-        v.RVRaced = QString::number(FreeCount);
-    } else {
-        v.RVHeat = "X";
-        v.RVRaced = "0";
-    }
-    v.RVTotal = QString::number(FreeCount + ScheduledCount);
-
-    // A new period may be scheduled only when nothing of the current one is waiting.
-    v.btCreateRuns = {true, ScheduledCount <= 0};
-    v.btRunHeat = {true, ScheduledCount > 0};
-    v.btReRace = {false, false};
-    v.btAccept = {false, false};
-    v.btCancelRace = {false, false};
-
-    v.windowCaption = timer.CaptionPrefix + session.RaceName();
-    v.lRaceName = session.RaceName();
-
-    // The lanes in use may change only before racing begins, and only the lanes the timer has.
-    v.laneBoxesChangeable = timer.TimerConnected && !heatsExist && v.RVScheduled == "0";
-    if (v.laneBoxesChangeable) {
-        for (int k = 0; k < 6; ++k)
-            v.XLaneEnabled[k] = (timer.TimerLaneMask >> k) & 1;
-        v.XLaneTop = 22;
-        v.LblConnectionVisible = false;
-    } else {
-        v.XLaneEnabled.fill(false);
-        v.XLaneTop = 10;
-        v.LblConnectionVisible = true;
-        v.LblConnection =
-            timer.TimerConnected ? "Can't be changed once racing begins." : "Korvex II connection not found.";
-    }
-    return v;
+    RaceState s;
+    s.canClearHeats = ScheduledCount > 0 || heatsExist;
+    s.set = CurrentSet;
+    s.period = CurrentPeriod;
+    s.scheduled = ScheduledCount;
+    s.betweenPeriods = ScheduledCount == 0;
+    s.raced = ScheduledCount != 0 ? FreeCount : 0;
+    s.totalRacers = FreeCount + ScheduledCount;
+    s.canCreateHeatOrder = ScheduledCount <= 0;
+    s.canRunHeat = ScheduledCount > 0;
+    s.raceName = raceName;
+    s.windowCaption = timer.CaptionPrefix + raceName;
+    s.timerConnected = timer.TimerConnected;
+    s.timerLaneMask = timer.TimerLaneMask;
+    s.lanesChangeable = timer.TimerConnected && !heatsExist && ScheduledCount == 0;
+    return s;
 }
 
 QString RaceProgress::periodEndText(int period)

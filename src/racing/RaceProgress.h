@@ -1,13 +1,12 @@
 #pragma once
 
-#include "ProgressView.h"
+#include "RaceState.h"
 #include "TimerLaneFacts.h"
 
 #include <QString>
 
 class Dialogs;
 class PeriodEndUi;
-class RaceSession;
 class RaceStore;
 
 // Where the race stands: lanes in use, set, period and the cars still scheduled in the period.
@@ -35,9 +34,10 @@ public:
     // speed order. With no lane in use the set and period keep their values.
     void DeriveSetAndPeriod(const RaceStore& store, int lanesUsedMask);
 
-    // Recounts the period's racers, derives set and period and returns what the screens show.
-    // The caller applies the view and then refreshes the record line (CalcAverageRecord).
-    ProgressView CaptionCalculate(const RaceSession& session, const TimerLaneFacts& timer);
+    // Recounts the period's racers, derives set and period and returns where the race stands.
+    // The caller shows it and then refreshes the record line (CalcAverageRecord).
+    RaceState CaptionCalculate(const RaceStore& store, int lanesUsedMask, const QString& raceName,
+                               const TimerLaneFacts& timer);
 
     // After a heat has been accepted and CaptionCalculate has run: when that heat closed the
     // period, tell the operator whether a period or a whole set has ended.

@@ -1,12 +1,13 @@
 #include "EntriesScreen.h"
 
-#include "GroupComboBox.h"
-#include "app/TForm1.h"
+#include "widgets/GroupComboBox.h"
+#include "ScreenContext.h"
+#include "Shell.h"
 #include "core/Dialogs.h"
-#include "standings/RaceRecalculation.h"
+#include "operations/RaceRecalculation.h"
 #include "standings/Standings.h"
-#include "store/RaceSession.h"
-#include "store/RacerEntryOps.h"
+#include "operations/RaceSession.h"
+#include "operations/RacerEntryOps.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -53,19 +54,18 @@ QFont bold(QFont f)
 }
 } // namespace
 
-EntriesScreen::EntriesScreen(TForm1& form, QWidget* parent)
-    : QWidget(parent), m_form(form), m_browser(form.session().store())
+EntriesScreen::EntriesScreen(const ScreenContext& context, QWidget* parent)
+    : QWidget(parent), m_ctx(context), m_browser(context.session.store())
 {
     setObjectName("Entries");
     buildControls();
 
-    connect(&m_form.recalc(), &RaceRecalculation::teamNamesRebuilt, this, &EntriesScreen::applyTeamNames);
-    connect(&m_form, &TForm1::groupingNamesChanged, this, &EntriesScreen::setGroupingNames);
+    connect(&m_ctx.recalc, &RaceRecalculation::teamNamesRebuilt, this, &EntriesScreen::applyTeamNames);
+    connect(&m_ctx.session, &RaceSession::categoryNamesChanged, this, &EntriesScreen::setGroupingNames);
     // Another race: nothing of the old one may be written into the new one.
-    connect(&m_form.session(), &RaceSession::raceOpened, this, [this] { m_browser.clear(); });
-    if (m_form.Z)
-        connect(m_form.Z, &QTabWidget::currentChanged, this, &EntriesScreen::pageChanged);
-    const QStringList names = m_form.groupingNames();
+    connect(&m_ctx.session, &RaceSession::raceOpened, this, [this] { m_browser.clear(); });
+    connect(&m_ctx.session, &RaceSession::entryCountsChanged, this, &EntriesScreen::showCounts);
+    const QStringList names = m_ctx.session.categoryNames();
     if (!names.join(QString()).isEmpty())
         setGroupingNames(names);
 }
@@ -233,12 +233,12 @@ void EntriesScreen::buildControls()
 
 RaceStore& EntriesScreen::store()
 {
-    return m_form.session().store();
+    return m_ctx.session.store();
 }
 
 bool EntriesScreen::storeOpen()
 {
-    return m_form.session().store().isOpen();
+    return m_ctx.session.store().isOpen();
 }
 
 GroupComboBox* EntriesScreen::combo(int k) const
@@ -246,10 +246,10 @@ GroupComboBox* EntriesScreen::combo(int k) const
     return k == 1 ? ComboGroup1 : k == 2 ? ComboGroup2 : ComboGroup3;
 }
 
-void EntriesScreen::pageChanged(int index)
+void EntriesScreen::pageChanged(Page page)
 {
     const bool wasShown = m_shown;
-    m_shown = m_form.Z->widget(index) == this;
+    m_shown = page == Page::Entries;
     if (m_shown)
         EntriesEnter();
     else if (wasShown)
@@ -334,7 +334,7 @@ void EntriesScreen::postFields()
 
 void EntriesScreen::syncCurrentCarNumber()
 {
-    m_form.session().CurrentCarNumber = m_browser.currentCarNumber();
+    m_ctx.session.CurrentCarNumber = m_browser.currentCarNumber();
 }
 
 void EntriesScreen::recalculate(const std::function<void(RaceStore&)>& change)
@@ -351,7 +351,7 @@ void EntriesScreen::recalculate(const std::function<void(RaceStore&)>& change)
         CountHowMany();
     };
     try {
-        RacerEntryOps::recalculateAfter(m_form.recalc(), change);
+        RacerEntryOps::recalculateAfter(m_ctx.recalc, change);
     } catch (...) {
         // Nothing of the change was stored: the screen shows the racer as it is.
         showEditing();
@@ -362,9 +362,11 @@ void EntriesScreen::recalculate(const std::function<void(RaceStore&)>& change)
 
 void EntriesScreen::CountHowMany()
 {
-    const EntryCounts c = RacerEntryOps::CountHowMany(store());
-    if (!storeOpen())
-        return;
+    m_ctx.session.refreshEntryCounts();
+}
+
+void EntriesScreen::showCounts(const EntryCounts& c)
+{
     lEntries->setText(c.entriesText);
     LRunVal->setText(c.runningText);
     RunningCount = c.records == 0 ? 1 : c.RunningCount;
@@ -396,7 +398,7 @@ void EntriesScreen::EntriesEnter()
     if (store().racerCount() == 0) {
         makeFirstRacer();
     } else {
-        const int wanted = m_form.session().CurrentCarNumber;
+        const int wanted = m_ctx.session.CurrentCarNumber;
         if (m_browser.currentCarNumber() != wanted || !m_browser.currentRow())
             if (!m_browser.moveToCar(wanted))
                 m_browser.resync();
@@ -419,7 +421,7 @@ void EntriesScreen::EntriesExit()
 {
     // Only while the screen is in use do its fields hold the racer's latest values; otherwise
     // another operation may have changed the racer since.
-    leave(m_form.Z->currentWidget() == this);
+    leave(m_ctx.shell.currentPage() == Page::Entries);
 }
 
 void EntriesScreen::leave(bool fieldsLive)
@@ -431,14 +433,14 @@ void EntriesScreen::leave(bool fieldsLive)
             EditCAR_NUMExit();
         postFields();
     }
-    RacerEntryOps::EntriesExit(m_form.recalc());
+    RacerEntryOps::leaveEntries(m_ctx.recalc);
     if (!m_browser.moveTo(m_browser.current()))
         m_browser.clear();
 }
 
 void EntriesScreen::resumeAfterLeave()
 {
-    if (!m_shown || m_form.Z->currentWidget() != this || !storeOpen())
+    if (!m_shown || m_ctx.shell.currentPage() != Page::Entries || !storeOpen())
         return;
     // The racer being edited may be gone (an incomplete one); EntriesEnter then picks another
     // or makes car 1, so the fields are never bound to no racer.
@@ -449,7 +451,7 @@ void EntriesScreen::resumeAfterLeave()
 
 void EntriesScreen::runAfterLeaving(const std::function<void()>& command)
 {
-    if (m_form.Z->currentWidget() != this) {
+    if (m_ctx.shell.currentPage() != Page::Entries) {
         command();
         return;
     }
@@ -469,7 +471,7 @@ void EntriesScreen::EditCAR_NUMExit()
         return;
     CarNumberChange change;
     try {
-        change = RacerEntryOps::EditCAR_NUMExit(store(), m_browser.current(), EditCAR_NUM->text());
+        change = RacerEntryOps::changeCarNumber(store(), m_browser.current(), EditCAR_NUM->text());
     } catch (...) {
         // Nothing was renumbered: the field shows the number the racer still has.
         const QScopedValueRollback showing(m_showing, true);
@@ -551,16 +553,16 @@ void EntriesScreen::DBNavigatorBeforeAction()
 
 void EntriesScreen::addRacer()
 {
-    FillNewRacer(RacerEntryOps::newRacerCarNumber(store(), m_form.session().CurrentCarNumber));
+    FillNewRacer(RacerEntryOps::newRacerCarNumber(store(), m_ctx.session.CurrentCarNumber));
     CountHowMany();
 }
 
 void EntriesScreen::FillNewRacer(int n)
 {
-    const qint64 id = RacerEntryOps::FillNewRacer(store(), n, LastGroups, LastRunning);
+    const qint64 id = RacerEntryOps::addRacer(store(), n, LastGroups, LastRunning);
     AddPending = false;
     m_browser.moveTo(id);
-    m_form.session().CurrentCarNumber = n;
+    m_ctx.session.CurrentCarNumber = n;
     showRecord();
     EditFIRST->setFocus(Qt::TabFocusReason);
     EditFIRST->selectAll();
@@ -594,7 +596,7 @@ void EntriesScreen::DBNavigatorAction(RecordNavigator::Button b)
         // the racer the operator chose to delete.
         if (m_browser.current() == 0 || m_browser.current() != m_actionFrom)
             break;
-        if (m_form.dialogs().confirm("Delete record?", {Dialogs::Button::Ok, Dialogs::Button::Cancel}) !=
+        if (m_ctx.dialogs.confirm("Delete record?", {Dialogs::Button::Ok, Dialogs::Button::Cancel}) !=
             Dialogs::Button::Ok)
             break;
         const QList<qint64> ids = m_browser.ids();
@@ -680,7 +682,7 @@ void EntriesScreen::Label10DblClick()
 {
     if (!storeOpen())
         return;
-    const Dialogs::Button answer = m_form.dialogs().confirm(
+    const Dialogs::Button answer = m_ctx.dialogs.confirm(
         kSetAllQuestion, {Dialogs::Button::Yes, Dialogs::Button::No, Dialogs::Button::Cancel});
     if (answer != Dialogs::Button::Yes && answer != Dialogs::Button::No)
         return;
@@ -706,7 +708,7 @@ void EntriesScreen::rbNameClick()
 
 void EntriesScreen::HelpEntriesClick()
 {
-    m_form.dialogs().notice(
+    m_ctx.dialogs.notice(
         "ENTER or TAB - Next Field.        \nSHIFT/TAB - Previous Field.       \nPageUp - Prior Record.      "
         "      \n"
         "PageDown - Next Record.           \nCTRL/PageUp - First Record.       \nCTRL/PageDown - Last "
@@ -782,7 +784,7 @@ bool EntriesScreen::eventFilter(QObject* watched, QEvent* event)
             }
             if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Tab) &&
                 storeOpen()) {
-                if (m_form.dialogs().confirm(kAnotherRacerQuestion,
+                if (m_ctx.dialogs.confirm(kAnotherRacerQuestion,
                                              {Dialogs::Button::Yes, Dialogs::Button::No}) ==
                     Dialogs::Button::Yes) {
                     AddPending = true;

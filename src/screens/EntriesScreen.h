@@ -1,6 +1,8 @@
 #pragma once
 
-#include "RecordNavigator.h"
+#include "ScreenContext.h"
+#include "operations/Page.h"
+#include "widgets/RecordNavigator.h"
 #include "standings/StandingsModel.h"
 #include "store/RacerBrowser.h"
 
@@ -8,7 +10,6 @@
 #include <QWidget>
 #include <functional>
 
-class TForm1;
 class GroupComboBox;
 class QCheckBox;
 class QLabel;
@@ -16,6 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class RaceStore;
+struct EntryCounts;
 
 // The "Entries" tab: one racer at a time, typed from the keyboard at the registration desk.
 // The fields are plain widgets bound to the current racer (by RecordID) and stored when a
@@ -24,7 +26,7 @@ class EntriesScreen : public QWidget
 {
     Q_OBJECT
 public:
-    EntriesScreen(TForm1& form, QWidget* parent = nullptr);
+    EntriesScreen(const ScreenContext& context, QWidget* parent = nullptr);
 
     static constexpr const char* kCaption = "Entries";
     static constexpr const char* kAnotherRacerQuestion = "Enter another Racer?";
@@ -37,6 +39,8 @@ public:
     // incomplete racers go, all is recalculated.
     void EntriesExit();
     void CountHowMany();
+    // The page shown changed: arriving enters the screen, leaving stores and cleans up.
+    void pageChanged(Page page);
     // The leave handler ran but the screen is still shown (an import that was cancelled or
     // failed): the screen goes on with a racer that exists.
     void resumeAfterLeave();
@@ -123,11 +127,11 @@ private:
     void makeFirstRacer();
     void applyTeamNames(const TeamNameLists& lists);
     void setGroupingNames(const QStringList& names);
-    void pageChanged(int index);
+    void showCounts(const EntryCounts& counts);
     // Leaving: the fields are stored first when they hold what the operator typed.
     void leave(bool fieldsLive);
 
-    TForm1& m_form;
+    const ScreenContext m_ctx;
     RacerBrowser m_browser;
     qint64 m_fieldsOf = 0;   // the racer whose values the fields were filled with
     qint64 m_actionFrom = 0; // the racer shown when the last navigator action started

@@ -1,7 +1,7 @@
 #include "HiddenScreen.h"
 
-#include "app/TForm1.h"
-#include "store/RaceSession.h"
+#include "Shell.h"
+#include "operations/RaceSession.h"
 #include "timer/TimerLink.h"
 #include "timer/TimerProtocol.h"
 
@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <algorithm>
 
-HiddenScreen::HiddenScreen(TForm1& form, QWidget* parent) : QWidget(parent), m_form(form)
+HiddenScreen::HiddenScreen(const ScreenContext& context, QWidget* parent) : QWidget(parent), m_ctx(context)
 {
     setObjectName("Hidden");
 
@@ -34,22 +34,20 @@ HiddenScreen::HiddenScreen(TForm1& form, QWidget* parent) : QWidget(parent), m_f
     grid->setColumnStretch(2, 1);
 
     connect(UDLanes, &UpDown::clicked, this, &HiddenScreen::UDLanesClick);
-    connect(&m_form.timer(), &TimerLink::timerSettingsRead, this, &HiddenScreen::showTimerLaneCount);
+    connect(&m_ctx.timer, &TimerLink::timerSettingsRead, this, &HiddenScreen::showTimerLaneCount);
 }
 
 void HiddenScreen::showTimerLaneCount()
 {
-    LLanes->setText(QString::number(m_form.timer().settings().TimerLaneCount) + " Lanes");
+    LLanes->setText(QString::number(m_ctx.timer.settings().TimerLaneCount) + " Lanes");
 }
 
 void HiddenScreen::UDLanesClick(UpDown::Button button)
 {
-    int& count = m_form.timer().settings().TimerLaneCount;
+    int& count = m_ctx.timer.settings().TimerLaneCount;
     count = std::clamp(count + (button == UpDown::Button::Up ? 1 : -1), 1, 6);
     showTimerLaneCount();
     // Racing uses lanes 1..count from now on; the lane boxes stay as they are.
-    m_form.session().settings().LanesUsedMask = TimerProtocol::laneMaskForCount(count);
-    if (m_form.session().store().isOpen())
-        m_form.session().StoreUserSettings();
-    m_form.timer().sendLaneCount(count);
+    m_ctx.session.setLanesForTimerCount(count);
+    m_ctx.timer.sendLaneCount(count);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "UpDown.h"
+#include "ScreenContext.h"
+#include "widgets/UpDown.h"
 
 #include <QWidget>
 
-class TForm1;
 class QLabel;
 
 // The "Hidden" tab: sets how many lanes the timer has.
@@ -12,7 +12,7 @@ class HiddenScreen : public QWidget
 {
     Q_OBJECT
 public:
-    HiddenScreen(TForm1& form, QWidget* parent = nullptr);
+    HiddenScreen(const ScreenContext& context, QWidget* parent = nullptr);
 
     static constexpr const char* kCaption = "Hidden";
 
@@ -27,5 +27,5 @@ public slots:
     void showTimerLaneCount();
 
 private:
-    TForm1& m_form;
+    const ScreenContext m_ctx;
 };

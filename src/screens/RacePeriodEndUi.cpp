@@ -1,29 +1,28 @@
 #include "RacePeriodEndUi.h"
 
 #include "RaceScreen.h"
-#include "ReportsScreen.h"
-#include "app/TForm1.h"
+#include "Shell.h"
 
 #include <QApplication>
 #include <QLabel>
-#include <QTabWidget>
 #include <QTimer>
 
-RacePeriodEndUi::RacePeriodEndUi(TForm1& form, RaceScreen& race) : m_form(form), m_race(race) {}
+RacePeriodEndUi::RacePeriodEndUi(const ScreenContext& context, RaceScreen& race) : m_ctx(context), m_race(race) {}
 
 void RacePeriodEndUi::stopOnDeck()
 {
-    m_form.Timer1->stop();
+    m_race.Timer1->stop();
     m_race.lRecord2->clear();
 }
 
 void RacePeriodEndUi::paintWindow(const QColor& colour)
 {
-    QPalette pal = m_form.palette();
+    QWidget* window = m_ctx.shell.window();
+    QPalette pal = window->palette();
     pal.setColor(QPalette::Window, colour);
-    m_form.setPalette(pal);
+    window->setPalette(pal);
     // The fixed cells of the results grid take the same colour once that grid exists.
-    m_form.repaint();
+    window->repaint();
 }
 
 void RacePeriodEndUi::beginSetEndDisplay()
@@ -37,7 +36,7 @@ void RacePeriodEndUi::endSetEndDisplay()
 {
     paintWindow(Qt::yellow);
     m_race.Image3->show();
-    m_form.repaint();
+    m_ctx.shell.window()->repaint();
 }
 
 void RacePeriodEndUi::setHeatCounter(const QString& text)
@@ -47,8 +46,5 @@ void RacePeriodEndUi::setHeatCounter(const QString& text)
 
 void RacePeriodEndUi::showReportsPage()
 {
-    m_form.Z->setCurrentWidget(m_form.Reports);
-    // The speed report button belongs to the Reports page.
-    if (auto* repSpeed = m_form.findChild<QWidget*>("RepSpeed"))
-        repSpeed->setFocus();
+    m_ctx.shell.showPage(Page::Reports, "RepSpeed");
 }

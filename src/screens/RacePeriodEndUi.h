@@ -1,17 +1,17 @@
 #pragma once
 
+#include "ScreenContext.h"
 #include "racing/PeriodEndUi.h"
 
 #include <QColor>
 
 class RaceScreen;
-class TForm1;
 
 // Carries out the end of a period or set on the main window and the race page.
 class RacePeriodEndUi : public PeriodEndUi
 {
 public:
-    RacePeriodEndUi(TForm1& form, RaceScreen& race);
+    RacePeriodEndUi(const ScreenContext& context, RaceScreen& race);
 
     void stopOnDeck() override;
     void beginSetEndDisplay() override;
@@ -22,6 +22,6 @@ public:
 private:
     void paintWindow(const QColor& colour);
 
-    TForm1& m_form;
+    const ScreenContext m_ctx;
     RaceScreen& m_race;
 };

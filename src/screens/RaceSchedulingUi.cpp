@@ -1,51 +1,16 @@
 #include "RaceSchedulingUi.h"
 
-#include "EntriesScreen.h"
 #include "RaceScreen.h"
-#include "SetupScreen.h"
-#include "app/TForm1.h"
+#include "Shell.h"
+#include "operations/RaceSession.h"
 
-#include <QApplication>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QTabWidget>
-#include <algorithm>
 
-RaceSchedulingUi::RaceSchedulingUi(TForm1& form, RaceScreen& race) : m_form(form), m_race(race) {}
+RaceSchedulingUi::RaceSchedulingUi(const ScreenContext& context, RaceScreen& race) : m_ctx(context), m_race(race) {}
 
-RaceSchedulingUi::~RaceSchedulingUi()
+void RaceSchedulingUi::schedulingStarted()
 {
-    m_form.ProgressBar->hide();
-    if (m_cursorShown)
-        QApplication::restoreOverrideCursor();
-    if (m_windowDisabled)
-        m_form.setEnabled(true);
-}
-
-void RaceSchedulingUi::CountHowMany()
-{
-    m_form.Entries->CountHowMany();
-}
-
-void RaceSchedulingUi::showEntriesPage()
-{
-    m_form.Z->setCurrentWidget(m_form.Entries);
-}
-
-void RaceSchedulingUi::beginBusy()
-{
-    if (!m_cursorShown) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_cursorShown = true;
-    }
-    m_form.setEnabled(false);
-    m_windowDisabled = true;
     m_race.btRunHeat->setEnabled(false);
-}
-
-void RaceSchedulingUi::PanelLanesUsedClick()
-{
-    m_form.Setup->PanelLanesUsedClick();
 }
 
 void RaceSchedulingUi::setScheduleButtons(const QString& createRunsCaption, const QString& rePrintCaption,
@@ -54,43 +19,14 @@ void RaceSchedulingUi::setScheduleButtons(const QString& createRunsCaption, cons
     m_race.btCreateRuns->setText(createRunsCaption);
     // A new period may be scheduled only while nothing of the last one is waiting, whatever
     // the run asks for the pair.
-    m_race.btCreateRuns->setEnabled(enabled && m_form.progress().ScheduledCount <= 0);
+    m_race.btCreateRuns->setEnabled(enabled && m_ctx.session.progress().ScheduledCount <= 0);
     // The schedule button lives on the Reports page.
-    if (auto* rePrint = m_form.findChild<QPushButton*>("bRePrint")) {
-        rePrint->setText(rePrintCaption);
-        rePrint->setEnabled(enabled);
-    }
+    emit m_race.scheduleButtonChanged(rePrintCaption, enabled);
 }
 
-void RaceSchedulingUi::progressStart(int maximum)
+void RaceSchedulingUi::recount()
 {
-    m_form.ProgressBar->setMaximum(std::max(1, maximum));
-    m_form.ProgressBar->setValue(0);
-    m_form.ProgressBar->show();
-}
-
-void RaceSchedulingUi::progressAdvance(int steps)
-{
-    QProgressBar* bar = m_form.ProgressBar;
-    bar->setValue(std::min(bar->maximum(), bar->value() + steps));
-}
-
-void RaceSchedulingUi::progressHide()
-{
-    m_form.ProgressBar->hide();
-}
-
-void RaceSchedulingUi::CaptionCalculate()
-{
-    m_form.CaptionCalculate();
-}
-
-void RaceSchedulingUi::restoreCursor()
-{
-    if (m_cursorShown) {
-        QApplication::restoreOverrideCursor();
-        m_cursorShown = false;
-    }
+    m_ctx.shell.CaptionCalculate();
 }
 
 void RaceSchedulingUi::previewSchedule()
@@ -99,22 +35,16 @@ void RaceSchedulingUi::previewSchedule()
     // where that preview opens once they are.
 }
 
-void RaceSchedulingUi::LoadOnDeckList(int deckHeat)
+void RaceSchedulingUi::showOnDeck(int heat)
 {
     // Nothing to load yet: the on-deck rotation of lRecord2 comes with running heats. This is
-    // where the texts of heat deckHeat are loaded and Timer1 started once it exists.
-    Q_UNUSED(deckHeat);
-}
-
-void RaceSchedulingUi::enableMainWindow()
-{
-    m_form.setEnabled(true);
-    m_windowDisabled = false;
+    // where the texts of the heat are loaded and the rotation started once it exists.
+    Q_UNUSED(heat);
 }
 
 void RaceSchedulingUi::showRacePage()
 {
-    m_form.Z->setCurrentWidget(&m_race);
+    m_ctx.shell.showPage(Page::Race);
     m_race.btRunHeat->setEnabled(true);
     m_race.btRunHeat->setFocus();
 }

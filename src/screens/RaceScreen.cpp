@@ -2,9 +2,10 @@
 
 #include "RacePeriodEndUi.h"
 #include "RaceSchedulingUi.h"
-#include "app/TForm1.h"
-#include "racing/HeatScheduler.h"
-#include "standings/RaceRecalculation.h"
+#include "Shell.h"
+#include "operations/HeatScheduler.h"
+#include "operations/RaceRecalculation.h"
+#include "operations/RaceSession.h"
 #include "timer/TimerLink.h"
 
 #include <QFrame>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <optional>
 
@@ -26,15 +28,15 @@ QFont boldFont(const QWidget* w, int pixelSize)
     return f;
 }
 
-void setState(QWidget* w, const ProgressView::ButtonState& s)
+void setState(QWidget* w, bool visible, bool enabled)
 {
-    w->setEnabled(s.enabled);
-    w->setVisible(s.visible);
+    w->setEnabled(enabled);
+    w->setVisible(visible);
 }
 
 } // namespace
 
-RaceScreen::RaceScreen(TForm1& form, QWidget* parent) : QWidget(parent), m_form(form)
+RaceScreen::RaceScreen(const ScreenContext& context, QWidget* parent) : QWidget(parent), m_ctx(context)
 {
     setObjectName("Race");
     buildBand();
@@ -50,9 +52,14 @@ RaceScreen::RaceScreen(TForm1& form, QWidget* parent) : QWidget(parent), m_form(
     page->addStretch(1); // the heat grids go here
     page->addWidget(lRecord2);
 
-    connect(&m_form, &TForm1::progressChanged, this, &RaceScreen::applyProgress);
-    connect(&m_form.recalc(), &RaceRecalculation::averageRecordChanged, this, &RaceScreen::showAverageRecord);
+    connect(&m_ctx.session, &RaceSession::raceStateChanged, this, &RaceScreen::applyProgress);
+    connect(&m_ctx.recalc, &RaceRecalculation::averageRecordChanged, this, &RaceScreen::showAverageRecord);
     connect(btCreateRuns, &QPushButton::clicked, this, &RaceScreen::btCreateRunsClick);
+
+    // The on-deck rotation along the bottom.
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(2000);
 }
 
 QLabel* RaceScreen::addCounter(QWidget* parent, const char* labelName, const char* valueName,
@@ -144,7 +151,7 @@ void RaceScreen::buildBand()
     if (!picture.isNull())
         Image3->setPixmap(picture.scaledToHeight(56, Qt::SmoothTransformation));
 
-    btCreateRuns = addButton("btCreateRuns", m_form.progress().CreateRunsCaption,
+    btCreateRuns = addButton("btCreateRuns", m_ctx.session.progress().CreateRunsCaption,
                              "Click to schedule all 'running' cars in heats for this period.");
     btRunHeat =
         addButton("btRunHeat", "Run Heat", "Click to display the next heat and make the computer 'Ready'.");
@@ -172,20 +179,21 @@ void RaceScreen::buildBand()
         band->addWidget(b);
 }
 
-void RaceScreen::applyProgress(const ProgressView& view)
+void RaceScreen::applyProgress(const RaceState& state)
 {
-    RVTotal->setText(view.RVTotal);
-    RVScheduled->setText(view.RVScheduled);
-    RVRaced->setText(view.RVRaced);
-    RVSet->setText(view.RVSet);
-    RVPeriod->setText(view.RVPeriod);
-    if (view.RVHeat)
-        RVHeat->setText(*view.RVHeat);
-    setState(btCreateRuns, view.btCreateRuns);
-    setState(btRunHeat, view.btRunHeat);
-    setState(btAccept, view.btAccept);
-    setState(btCancelRace, view.btCancelRace);
-    setState(btReRace, view.btReRace);
+    RVTotal->setText(QString::number(state.totalRacers));
+    RVScheduled->setText(QString::number(state.scheduled));
+    RVRaced->setText(QString::number(state.raced));
+    RVSet->setText(QString::number(state.set));
+    RVPeriod->setText(QString::number(state.period));
+    // While a period runs the heat counter keeps its text.
+    if (state.betweenPeriods)
+        RVHeat->setText("X");
+    setState(btCreateRuns, true, state.canCreateHeatOrder);
+    setState(btRunHeat, true, state.canRunHeat);
+    setState(btAccept, false, false);
+    setState(btCancelRace, false, false);
+    setState(btReRace, false, false);
 }
 
 void RaceScreen::showAverageRecord(const AverageRecord& record)
@@ -196,19 +204,19 @@ void RaceScreen::showAverageRecord(const AverageRecord& record)
 
 void RaceScreen::btCreateRunsClick()
 {
-    RaceSchedulingUi ui(m_form, *this);
+    RaceSchedulingUi ui(m_ctx, *this);
     // The rebuild runs inside the scheduling transaction; what it found is shown only once
     // the schedule and the rebuild have been stored together.
     std::optional<RaceRecalculation::Outcome> rebuilt;
-    HeatScheduler scheduler(m_form.session(), m_form.progress(), ui,
-                            [this, &rebuilt] { rebuilt = m_form.recalc().rebuild(); });
-    scheduler.CreateHeatOrder(m_form.timer().TimerConnected());
+    HeatScheduler scheduler(m_ctx.session, ui,
+                            [this, &rebuilt] { rebuilt = m_ctx.recalc.rebuild(); });
+    scheduler.CreateHeatOrder(m_ctx.timer.TimerConnected());
     if (rebuilt)
-        m_form.recalc().publish(RaceRecalculation::Sender::Other, *rebuilt);
+        m_ctx.recalc.publish(RaceRecalculation::Sender::Other, *rebuilt);
 }
 
 void RaceScreen::AnnouncePeriodEnd()
 {
-    RacePeriodEndUi ui(m_form, *this);
-    m_form.progress().AnnouncePeriodEnd(m_form.dialogs(), ui);
+    RacePeriodEndUi ui(m_ctx, *this);
+    m_ctx.session.progress().AnnouncePeriodEnd(m_ctx.dialogs, ui);
 }

@@ -1,14 +1,15 @@
 #pragma once
 
-#include "racing/ProgressView.h"
+#include "ScreenContext.h"
+#include "racing/RaceState.h"
 #include "standings/AverageRecord.h"
 
 #include <QWidget>
 
-class TForm1;
 class QFrame;
 class QLabel;
 class QPushButton;
+class QTimer;
 
 // The "Race" tab, the screen shown on the projector while racing: the band of counters,
 // headings and buttons across the top and the record / on-deck line along the bottom.
@@ -16,7 +17,7 @@ class RaceScreen : public QWidget
 {
     Q_OBJECT
 public:
-    RaceScreen(TForm1& form, QWidget* parent = nullptr);
+    RaceScreen(const ScreenContext& context, QWidget* parent = nullptr);
 
     static constexpr const char* kCaption = "Race";
 
@@ -26,7 +27,7 @@ public:
     void AnnouncePeriodEnd();
 
     // Counters and button states as the race progress decided them.
-    void applyProgress(const ProgressView& view);
+    void applyProgress(const RaceState& state);
     // The record line: shown along the bottom and the first of the on-deck texts.
     void showAverageRecord(const AverageRecord& record);
     const QString& recordText() const { return m_recordText; }
@@ -53,6 +54,11 @@ public:
     QPushButton* btAccept = nullptr;
     QPushButton* btReRace = nullptr;
     QLabel* lRecord2 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+signals:
+    // The schedule button of the Reports page follows the scheduling run.
+    void scheduleButtonChanged(const QString& caption, bool enabled);
 
 private:
     void buildBand();
@@ -60,6 +66,6 @@ private:
     QLabel* addCounter(QWidget* parent, const char* labelName, const char* valueName, const QString& caption,
                        QLabel** label);
 
-    TForm1& m_form;
+    const ScreenContext m_ctx;
     QString m_recordText;
 };

@@ -1,8 +1,8 @@
 #include "ReRaceScreen.h"
 
-#include "app/TForm1.h"
+#include "Shell.h"
 
-ReRaceScreen::ReRaceScreen(TForm1& form, QWidget* parent) : QWidget(parent), m_form(form)
+ReRaceScreen::ReRaceScreen(const ScreenContext& context, QWidget* parent) : QWidget(parent), m_ctx(context)
 {
     setObjectName("ReRace");
 }

@@ -1,18 +1,18 @@
 #pragma once
 
+#include "ScreenContext.h"
 #include <QWidget>
 
-class TForm1;
 
 // The "Re-Race" tab of the main window.
 class ReRaceScreen : public QWidget
 {
     Q_OBJECT
 public:
-    ReRaceScreen(TForm1& form, QWidget* parent = nullptr);
+    ReRaceScreen(const ScreenContext& context, QWidget* parent = nullptr);
 
     static constexpr const char* kCaption = "Re-Race";
 
 private:
-    TForm1& m_form;
+    const ScreenContext m_ctx;
 };

@@ -1,8 +1,8 @@
 #include "ReportsScreen.h"
 
-#include "app/TForm1.h"
+#include "Shell.h"
 
-ReportsScreen::ReportsScreen(TForm1& form, QWidget* parent) : QWidget(parent), m_form(form)
+ReportsScreen::ReportsScreen(const ScreenContext& context, QWidget* parent) : QWidget(parent), m_ctx(context)
 {
     setObjectName("Reports");
 }

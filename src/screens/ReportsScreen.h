@@ -1,18 +1,18 @@
 #pragma once
 
+#include "ScreenContext.h"
 #include <QWidget>
 
-class TForm1;
 
 // The "Reports" tab of the main window.
 class ReportsScreen : public QWidget
 {
     Q_OBJECT
 public:
-    ReportsScreen(TForm1& form, QWidget* parent = nullptr);
+    ReportsScreen(const ScreenContext& context, QWidget* parent = nullptr);
 
     static constexpr const char* kCaption = "Reports";
 
 private:
-    TForm1& m_form;
+    const ScreenContext m_ctx;
 };

@@ -1,15 +1,14 @@
 #include "SetupScreen.h"
 
-#include "CategoryNameGrid.h"
-#include "HiddenScreen.h"
-#include "ServiceConsole.h"
-#include "app/TForm1.h"
+#include "widgets/CategoryNameGrid.h"
+#include "widgets/ServiceConsole.h"
+#include "Shell.h"
 #include "core/Dialogs.h"
-#include "racing/ProgressView.h"
+#include "racing/RaceState.h"
 #include "racing/TimerLaneFacts.h"
 #include "standings/Standings.h"
 #include "store/GroupTable.h"
-#include "store/RaceSession.h"
+#include "operations/RaceSession.h"
 #include "timer/TimerLink.h"
 
 #include <QButtonGroup>
@@ -24,12 +23,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <cmath>
 
 namespace {
 constexpr int kLaneBoxesTopChangeable = 22;
+// Lower while the explanation below the boxes is shown.
+constexpr int kLaneBoxesTopFixed = 10;
 constexpr int kLblConnectionTop = 34;
 
 QLabel* label(QWidget* parent, const char* name, const QString& text)
@@ -68,7 +70,7 @@ QLabel* headedPanel(QWidget* parent, QFrame*& panelOut, const char* panelName, c
 }
 } // namespace
 
-SetupScreen::SetupScreen(TForm1& form, QWidget* parent) : QWidget(parent), m_form(form)
+SetupScreen::SetupScreen(const ScreenContext& context, QWidget* parent) : QWidget(parent), m_ctx(context)
 {
     setObjectName("Setup");
 
@@ -127,15 +129,16 @@ SetupScreen::SetupScreen(TForm1& form, QWidget* parent) : QWidget(parent), m_for
     connect(HelpSetup, &QPushButton::clicked, this, &SetupScreen::HelpSetupClick);
     connect(cbShowHint, &QCheckBox::clicked, this, &SetupScreen::cbShowHintClick);
 
-    connect(&m_form, &TForm1::progressChanged, this, &SetupScreen::applyProgress);
-    connect(&m_form.timer(), &TimerLink::timerSettingsRead, this, &SetupScreen::showTimerSettings);
-    connect(&m_form.timer(), &TimerLink::connectedChanged, this, [this](bool connected) {
+    connect(&m_ctx.session, &RaceSession::raceStateChanged, this, &SetupScreen::applyProgress);
+    connect(&m_ctx.timer, &TimerLink::timerSettingsRead, this, &SetupScreen::showTimerSettings);
+    connect(&m_ctx.timer, &TimerLink::connectedChanged, this, [this](bool connected) {
         // A line lost outside a search takes the lanes out of reach at once.
-        if (!connected && !m_form.timer().searching())
+        if (!connected && !m_ctx.timer.searching())
             refreshLaneBoxes();
     });
-    RaceSession& session = m_form.session();
+    RaceSession& session = m_ctx.session;
     connect(&session, &RaceSession::settingsApplied, this, &SetupScreen::applyRaceSettings);
+    connect(&session, &RaceSession::lanesUsedChanged, this, &SetupScreen::tickLanes);
     // Another race brings its own grouping names to every screen at once. A name being typed
     // belonged to the race that was closed: it must not land in the new one.
     connect(&session, &RaceSession::raceOpened, this, [this] {
@@ -226,6 +229,11 @@ void SetupScreen::buildLanes()
         box->move(12 + 46 * k, kLaneBoxesTopChangeable);
         box->adjustSize();
         connect(box, &QCheckBox::clicked, this, &SetupScreen::PanelLanesUsedClick);
+        // Scheduling takes the lanes the boxes show, however they were set.
+        connect(box, &QCheckBox::toggled, this, [this] {
+            if (XLane[5])
+                reportLaneBoxes();
+        });
         XLane[k] = box;
     }
     LblConnection = label(PanelLanesUsed, "LblConnection", QString());
@@ -249,7 +257,7 @@ void SetupScreen::buildNames()
 
     connect(CategoryNameGrid, &::CategoryNameGrid::nameEdited, this, [this](int row, const QString& name) {
         // Typing edits the row at once; the other screens take it up when the grid is left.
-        m_form.session().store().group().setName(row, name);
+        m_ctx.session.store().group().setName(row, name);
     });
     connect(CategoryNameGrid, &::CategoryNameGrid::exited, this, &SetupScreen::CategoryNameGridExit);
 }
@@ -277,9 +285,9 @@ void SetupScreen::SetupShow()
     {
         m_inSetupShow = true;
         auto done = qScopeGuard([this] { m_inSetupShow = false; });
-        m_form.timer().CheckForSerial();
+        m_ctx.timer.CheckForSerial();
     }
-    m_form.CaptionCalculate();
+    m_ctx.shell.CaptionCalculate();
     CategoryNameGridExit();
     CategoryNameGrid->lower();
     PanelNames->repaint();
@@ -287,15 +295,15 @@ void SetupScreen::SetupShow()
 
 void SetupScreen::SetupExit()
 {
-    if (m_form.session().settings().EndTime < 4)
-        m_form.dialogs().notice(kEndTimeWarning);
+    if (m_ctx.session.settings().EndTime < 4)
+        m_ctx.dialogs.notice(kEndTimeWarning);
 }
 
 void SetupScreen::loadGroupingNames()
 {
-    if (!m_form.session().store().isOpen())
+    if (!m_ctx.session.store().isOpen())
         return;
-    const QList<GroupRow> rows = m_form.session().store().group().rows();
+    const QList<GroupRow> rows = m_ctx.session.store().group().rows();
     QStringList names;
     for (int k = 0; k < ::CategoryNameGrid::kRows; ++k)
         names << (k < rows.size() ? rows[k].G_NAME : QString());
@@ -304,32 +312,32 @@ void SetupScreen::loadGroupingNames()
 
 void SetupScreen::CategoryNameGridExit()
 {
-    if (!m_form.session().store().isOpen())
+    if (!m_ctx.session.store().isOpen())
         return;
     CategoryNameGrid->commitEditing();
     loadGroupingNames();
     CategoryNameGrid->setCurrentCell(0, 0);
-    m_form.setGroupingNames(CategoryNameGrid->names());
-    m_form.session().store().FlushAllTables();
+    m_ctx.session.setCategoryNames(CategoryNameGrid->names());
+    m_ctx.session.store().FlushAllTables();
 }
 
 void SetupScreen::cbShowHintClick()
 {
-    m_form.session().settings().showHints = cbShowHint->isChecked();
-    m_form.applyHints();
+    m_ctx.session.settings().showHints = cbShowHint->isChecked();
+    m_ctx.shell.applyHints();
     storeSettings();
 }
 
 void SetupScreen::Image4DblClick()
 {
     auto* console =
-        new ServiceConsole(m_form.timer().TimerConnected() ? m_form.timer().portNumber() : 0, &m_form);
+        new ServiceConsole(m_ctx.timer.TimerConnected() ? m_ctx.timer.portNumber() : 0, m_ctx.shell.window());
     console->show();
 }
 
 void SetupScreen::HelpSetupClick()
 {
-    m_form.dialogs().notice("Announcement Style sets the type of message made\n"
+    m_ctx.dialogs.notice("Announcement Style sets the type of message made\n"
                             "  by Korvex II. It and the other selections below\n"
                             "  (except Lanes Used) may be changed at any time.\n\n"
                             "Click on any Team name to change it to a\n"
@@ -346,55 +354,55 @@ void SetupScreen::HelpSetupClick()
 void SetupScreen::storeSettings()
 {
     // Stored at once, so a change survives even an abrupt end of the program.
-    if (m_form.session().store().isOpen())
-        m_form.session().StoreUserSettings();
+    if (m_ctx.session.store().isOpen())
+        m_ctx.session.StoreUserSettings();
 }
 
 void SetupScreen::showTieTime()
 {
-    const double tie = m_form.session().settings().TieTime;
+    const double tie = m_ctx.session.settings().TieTime;
     LTieTime->setText(QLocale::system().toString(tie, 'f', 1) + " mS");
     UDTieTime->setPosition(static_cast<int>(std::lround(tie * 10)));
 }
 
 void SetupScreen::showEndTime()
 {
-    const int end = m_form.session().settings().EndTime;
+    const int end = m_ctx.session.settings().EndTime;
     LEndTime->setText(QString::number(end) + " S");
     UDEndTime->setPosition(end);
 }
 
 void SetupScreen::UDTieTimeClick(UpDown::Button button)
 {
-    RaceSettings& s = m_form.session().settings();
+    RaceSettings& s = m_ctx.session.settings();
     // Counted in tenths so that ten steps from 1.0 land on 2.0 exactly.
     const long tenths = std::lround(s.TieTime * 10) + (button == UpDown::Button::Up ? 1 : -1);
     s.TieTime = std::clamp(tenths, 0L, 20L) / 10.0;
     showTieTime();
-    m_form.timer().sendTieTime(s.TieTime);
+    m_ctx.timer.sendTieTime(s.TieTime);
     // Ties in the places depend on the tie window.
-    if (m_form.session().store().isOpen())
-        Standings::CalcPlaces(m_form.session().store(), s.TieTime);
+    if (m_ctx.session.store().isOpen())
+        Standings::CalcPlaces(m_ctx.session.store(), s.TieTime);
     storeSettings();
 }
 
 void SetupScreen::UDEndTimeClick(UpDown::Button button)
 {
-    RaceSettings& s = m_form.session().settings();
+    RaceSettings& s = m_ctx.session.settings();
     s.EndTime = std::clamp(s.EndTime + (button == UpDown::Button::Up ? 1 : -1), 0, 60);
     showEndTime();
-    m_form.timer().sendEndTime(s.EndTime);
+    m_ctx.timer.sendEndTime(s.EndTime);
     storeSettings();
 }
 
 void SetupScreen::RBAnnounceClick(QObject* sender)
 {
-    RaceSettings& s = m_form.session().settings();
+    RaceSettings& s = m_ctx.session.settings();
     if (auto* b = qobject_cast<QAbstractButton*>(sender); b && m_styles->id(b) >= 0) {
         s.AnnounceStyle = m_styles->id(b);
         storeSettings();
     }
-    m_form.timer().sendAnnounceStyle(s.AnnounceStyle);
+    m_ctx.timer.sendAnnounceStyle(s.AnnounceStyle);
 }
 
 void SetupScreen::checkStyleButton(int style)
@@ -412,42 +420,42 @@ void SetupScreen::checkStyleButton(int style)
 
 void SetupScreen::AudTestClick()
 {
-    m_form.timer().sendAudioTest();
+    m_ctx.timer.sendAudioTest();
 }
 
 bool SetupScreen::laneBoxEnabled(int k) const
 {
     // The box's own state: the whole window is disabled while heats are scheduled.
-    return XLane[k]->isEnabledTo(&m_form);
+    return XLane[k]->isEnabledTo(m_ctx.shell.window());
+}
+
+int SetupScreen::laneBoxMask(bool tickedOnly) const
+{
+    int mask = 0;
+    for (int k = 0; k < 6; ++k)
+        if (laneBoxEnabled(k) && (!tickedOnly || XLane[k]->isChecked()))
+            mask |= 1 << k;
+    return mask;
+}
+
+void SetupScreen::reportLaneBoxes()
+{
+    m_ctx.session.laneBoxesShown(laneBoxMask(true), laneBoxMask(false));
 }
 
 void SetupScreen::deriveLanesUsed()
 {
-    if (!laneBoxEnabled(0) || m_inLanesClick)
+    if (m_inLanesClick)
         return;
-    m_inLanesClick = true;
-    int mask = 0;
-    int count = 0;
-    for (int k = 0; k < 6; ++k) {
-        if (XLane[k]->isChecked() && laneBoxEnabled(k)) {
-            ++count;
-            mask |= 1 << k;
-        }
-    }
-    if (count == 0) {
-        if (m_form.timer().TimerConnected())
-            m_form.dialogs().notice(kNoLanesMessage);
-        for (int k = 0; k < 6; ++k) {
-            if (laneBoxEnabled(k)) {
-                XLane[k]->setChecked(true);
-                ++count;
-                mask |= 1 << k;
-            }
-        }
-    }
-    m_form.session().settings().LanesUsedMask = mask;
-    m_form.progress().LanesUsedCount = count;
-    m_inLanesClick = false;
+    QScopedValueRollback<bool> inClick(m_inLanesClick, true);
+    m_ctx.session.chooseLanes(laneBoxMask(true), laneBoxMask(false), m_ctx.timer.TimerConnected());
+}
+
+void SetupScreen::tickLanes(int mask)
+{
+    for (int k = 0; k < 6; ++k)
+        if (laneBoxEnabled(k))
+            XLane[k]->setChecked(mask & (1 << k));
 }
 
 void SetupScreen::PanelLanesUsedClick()
@@ -460,35 +468,35 @@ void SetupScreen::PanelLanesUsedClick()
 
 void SetupScreen::lUnHideDblClick()
 {
-    QTabWidget* z = m_form.Z;
-    const int index = z->indexOf(m_form.Hidden);
-    const bool shown = !z->isTabVisible(index);
-    z->setTabVisible(index, shown);
-    z->setTabEnabled(index, shown);
+    const bool shown = !m_ctx.shell.isPageShown(Page::Hidden);
+    m_ctx.shell.setPageShown(Page::Hidden, shown);
     // The timer goes back to its defaults; the program's own values stay as they are.
     if (shown)
-        m_form.timer().sendResetLine();
+        m_ctx.timer.sendResetLine();
 }
 
-void SetupScreen::applyProgress(const ProgressView& view)
+void SetupScreen::applyProgress(const RaceState& state)
 {
     for (int k = 0; k < 6; ++k) {
-        XLane[k]->setEnabled(view.XLaneEnabled[k]);
-        XLane[k]->move(XLane[k]->x(), view.XLaneTop);
+        XLane[k]->setEnabled(state.lanesChangeable && ((state.timerLaneMask >> k) & 1));
+        XLane[k]->move(XLane[k]->x(), state.lanesChangeable ? kLaneBoxesTopChangeable : kLaneBoxesTopFixed);
     }
-    LblConnection->setVisible(view.LblConnectionVisible);
-    LblConnection->setText(view.LblConnection);
-    m_form.session().setLaneBoxesAccept(view.laneBoxesChangeable);
+    LblConnection->setVisible(!state.lanesChangeable);
+    LblConnection->setText(state.lanesChangeable  ? QString()
+                           : state.timerConnected ? "Can't be changed once racing begins."
+                                                  : "Korvex II connection not found.");
+    reportLaneBoxes();
 }
 
 void SetupScreen::showTimerSettings()
 {
     showTieTime();
     showEndTime();
-    const int timerMask = m_form.timer().settings().TimerLaneMask;
+    const int timerMask = m_ctx.timer.settings().TimerLaneMask;
     for (int k = 0; k < 6; ++k)
         XLane[k]->setEnabled(timerMask & (1 << k));
-    checkStyleButton(m_form.session().settings().AnnounceStyle);
+    reportLaneBoxes();
+    checkStyleButton(m_ctx.session.settings().AnnounceStyle);
     // A reconnection found the timer from some other screen's command: nothing recounts after
     // it, and a race under way must not get its lanes back.
     if (!m_inSetupShow)
@@ -497,20 +505,19 @@ void SetupScreen::showTimerSettings()
 
 void SetupScreen::refreshLaneBoxes()
 {
-    if (!m_form.session().store().isOpen())
+    if (!m_ctx.session.store().isOpen())
         return;
     TimerLaneFacts facts;
-    facts.TimerConnected = m_form.timer().TimerConnected();
-    facts.TimerLaneMask = m_form.timer().settings().TimerLaneMask;
-    facts.CaptionPrefix = m_form.timer().CaptionPrefix();
+    facts.TimerConnected = m_ctx.timer.TimerConnected();
+    facts.TimerLaneMask = m_ctx.timer.settings().TimerLaneMask;
+    facts.CaptionPrefix = m_ctx.timer.CaptionPrefix();
     // A copy: a heat being processed keeps its own count of the cars still to run.
-    RaceProgress probe = m_form.progress();
-    applyProgress(probe.CaptionCalculate(m_form.session(), facts));
+    applyProgress(m_ctx.session.probeState(facts));
 }
 
 void SetupScreen::applyRaceSettings(int laneBits)
 {
-    const RaceSettings& s = m_form.session().settings();
+    const RaceSettings& s = m_ctx.session.settings();
     RBAnnounceClick(nullptr);
     checkStyleButton(s.AnnounceStyle);
     showTieTime();

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "UpDown.h"
+#include "ScreenContext.h"
+#include "widgets/UpDown.h"
 
 #include <QWidget>
 #include <array>
 
-class TForm1;
 class CategoryNameGrid;
 class QButtonGroup;
 class QCheckBox;
@@ -13,7 +13,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-struct ProgressView;
+struct RaceState;
 
 // The "Setup" tab: the timer's tie window, end time and announcement style, the lanes in use,
 // the three grouping names, the hints switch and two concealed service functions.
@@ -21,11 +21,10 @@ class SetupScreen : public QWidget
 {
     Q_OBJECT
 public:
-    SetupScreen(TForm1& form, QWidget* parent = nullptr);
+    SetupScreen(const ScreenContext& context, QWidget* parent = nullptr);
     ~SetupScreen() override;
 
     static constexpr const char* kCaption = "Setup";
-    static constexpr const char* kNoLanesMessage = "No lanes checked not allowed.";
     static constexpr const char* kEndTimeWarning =
         "WARNING: End Times less than 4 seconds may not allow\n"
         "  all cars to finish before the heat ends. See Setup Help.";
@@ -85,7 +84,7 @@ public slots:
     void lUnHideDblClick();
 
     // The race progress decides whether the lane boxes can be changed.
-    void applyProgress(const ProgressView& view);
+    void applyProgress(const RaceState& state);
     // The timer's own settings were read back.
     void showTimerSettings();
     // A race's stored settings were applied; laneBits are its stored lanes.
@@ -104,12 +103,16 @@ private:
     void checkStyleButton(int style);
     bool laneBoxEnabled(int k) const;
     void deriveLanesUsed();
+    // Lanes whose box can be used (and, with tickedOnly, is ticked), bit k-1 = lane k.
+    int laneBoxMask(bool tickedOnly) const;
+    void reportLaneBoxes();
+    void tickLanes(int mask);
     void storeSettings();
     void loadGroupingNames();
     // The lane boxes as the race progress and the timer allow them now.
     void refreshLaneBoxes();
 
-    TForm1& m_form;
+    const ScreenContext m_ctx;
     QButtonGroup* m_styles = nullptr;
     bool m_inLanesClick = false;
     bool m_inSetupShow = false; // its own recount follows the search

@@ -4,7 +4,6 @@
 #include "DataFolder.h"
 #include "RaceSettings.h"
 #include "RaceStore.h"
-#include "core/Dialogs.h"
 #include "core/HkError.h"
 
 #include <QSaveFile>
@@ -80,15 +79,4 @@ void TextLogs::WriteTextLogs(const RaceStore& store, const DataFolder& folder)
 
     writeWhole(folder.resolve(racerLogName(store.raceName())), racers);
     writeWhole(folder.resolve(heatLogName(store.raceName())), heats);
-}
-
-bool TextLogs::CreateTextLog1Click(RaceSettings& settings, Dialogs& dialogs)
-{
-    settings.textLogs = !settings.textLogs;
-    if (settings.textLogs)
-        dialogs.notice("Text logs of the Racer and Heat data will be created\nautomatically after each heat. "
-                       "This process can slow\nsome computers.");
-    else
-        dialogs.notice("Text log files have been turned off.");
-    return settings.textLogs;
 }

@@ -5,9 +5,7 @@
 #include <QStringList>
 
 class DataFolder;
-class Dialogs;
 class RaceStore;
-struct RaceSettings;
 
 // The racer and heat text logs beside the race's tables, for other programs to read.
 class TextLogs
@@ -27,7 +25,4 @@ public:
     static QString heatLine(const HeatRow& h);
     // Seven characters, four decimals, always "." as the decimal point.
     static QString timeText(double seconds);
-
-    // Flips the switch and tells the operator what it means. Nothing is written now.
-    static bool CreateTextLog1Click(RaceSettings& settings, Dialogs& dialogs);
 };

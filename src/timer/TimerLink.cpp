@@ -73,8 +73,8 @@ void TimerLink::setConnected(bool connected)
 
 void TimerLink::setCaptions(const QString& caption)
 {
-    emit mainCaptionChanged(caption);
-    emit splashCaptionChanged(caption);
+    emit windowCaptionChanged(caption);
+    emit searchCaptionChanged(caption);
 }
 
 void TimerLink::connectionLost(const QString& message)
@@ -88,7 +88,7 @@ void TimerLink::connectionLost(const QString& message)
     m_port->select(0);
     if (m_quitting)
         return;
-    emit mainCaptionChanged(m_captionPrefix + LostCaption);
+    emit windowCaptionChanged(m_captionPrefix + LostCaption);
     m_dialogs.notice(message);
     CheckForSerial();
 }
@@ -183,11 +183,11 @@ void TimerLink::CheckForSerial()
         return; // a search never runs inside itself
     m_searching = true;
     auto done = qScopeGuard([this] {
-        emit mainCaptionChanged(m_captionPrefix + m_raceName);
+        emit windowCaptionChanged(m_captionPrefix + m_raceName);
         emit progressVisibleChanged(false);
-        emit splashVisibleChanged(false);
-        emit mainWindowEnabledChanged(true);
-        emit mainWindowRaised();
+        emit searchShown(false);
+        emit inputAllowedChanged(true);
+        emit searchFinished();
         m_searching = false;
     });
 
@@ -195,8 +195,8 @@ void TimerLink::CheckForSerial()
     const int remembered = PortMemory::portFromName(nameRead);
     m_port->select(remembered);
 
-    emit mainWindowEnabledChanged(false);
-    emit splashVisibleChanged(true);
+    emit inputAllowedChanged(false);
+    emit searchShown(true);
 
     const QString p = QString::number(remembered);
     setCaptions("Confirming Com " + p + ".");
@@ -208,7 +208,7 @@ void TimerLink::CheckForSerial()
     if (a == Attempt::Answered) {
         found = remembered;
     } else {
-        emit splashLabel5Changed("COM fail");
+        emit portStatusChanged("COM fail");
         bool search = true;
         if (a == Attempt::Silent) {
             m_dialogs.notice(
@@ -248,10 +248,13 @@ void TimerLink::rememberPort(const QString& nameRead, int portNumber)
 void TimerLink::ReadTimerSettings()
 {
     const QByteArray reply = QueryTimer(TimerProtocol::settingsRequest());
-    m_settings.applySettingsReply(reply, *m_race);
+    if (m_readBack)
+        m_readBack(reply, m_settings);
+    else
+        m_settings.applySettingsReply(reply, m_ownValues);
     if (reply.size() >= 7 && !m_settings.firmwareVersion.isEmpty())
-        emit splashLabel4Changed(m_settings.versionCaption());
-    emit splashLabel5Changed("COM " + QString::number(m_port->portNumber()));
+        emit firmwareVersionRead(m_settings.versionCaption());
+    emit portStatusChanged("COM " + QString::number(m_port->portNumber()));
     emit timerSettingsRead();
 }
 

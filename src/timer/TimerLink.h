@@ -2,11 +2,11 @@
 
 #include "SerialPort.h"
 #include "TimerSettings.h"
-#include "store/RaceSettings.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class Dialogs;
@@ -15,7 +15,7 @@ class PortMemory;
 // The connection to the Korvex II: finds it on a serial port, keeps the connection state,
 // writes command lines and collects one-line answers, and mirrors the timer's settings.
 // It tells the operator things only through Dialogs and shows its progress through signals
-// that the main window and splash window bind to.
+// that the main window binds to.
 class TimerLink : public QObject
 {
     Q_OBJECT
@@ -45,8 +45,16 @@ public:
     const TimerSettings& settings() const { return m_settings; }
     // Where the timer's tie time, end time and announcement style are read back into: the
     // open race's settings once bound, else values of the link's own.
-    void setRaceSettings(RaceSettings* raceSettings) { m_race = raceSettings ? raceSettings : &m_ownRace; }
-    RaceSettings& raceSettings() { return *m_race; }
+    template <class Settings> void bindSettings(Settings* race)
+    {
+        if (!race) {
+            m_readBack = {};
+            return;
+        }
+        m_readBack = [race](const QByteArray& reply, TimerSettings& timer) {
+            timer.applySettingsReply(reply, *race);
+        };
+    }
 
     // Waits n ticks of 55 ms (between n and n+1) while events are processed. Returns at
     // once for n < 1 and once stopWaiting() was called.
@@ -62,7 +70,7 @@ public:
     QByteArray QueryTimer(const QByteArray& command);
     // Finds the timer: confirms the remembered port, else searches ports 1..20.
     void CheckForSerial();
-    // Asks the timer for its settings and takes them over (into raceSettings() too).
+    // Asks the timer for its settings and takes them over (into the bound settings too).
     void ReadTimerSettings();
     // Takes the next lane or time line off TimerReply.
     QString NextResultLine();
@@ -80,16 +88,21 @@ public:
     void sendResetLine();
 
 signals:
-    void mainCaptionChanged(const QString& caption);
-    void splashCaptionChanged(const QString& caption);
-    void splashVisibleChanged(bool visible);
-    void splashLabel4Changed(const QString& text); // firmware version, "KX 2.16"
-    void splashLabel5Changed(const QString& text); // "COM fail" or "COM 7"
+    // The main window's caption.
+    void windowCaptionChanged(const QString& caption);
+    // What the search is doing, for the main window and the search window alike.
+    void searchCaptionChanged(const QString& caption);
+    // The search window is shown while the timer is looked for.
+    void searchShown(bool visible);
+    void firmwareVersionRead(const QString& text); // "KX 2.16"
+    void portStatusChanged(const QString& text);   // "COM fail" or "COM 7"
     void progressMaximumChanged(int maximum);
     void progressPositionChanged(int position);
     void progressVisibleChanged(bool visible);
-    void mainWindowEnabledChanged(bool enabled);
-    void mainWindowRaised();
+    // The operator may not use the main window while the timer is looked for.
+    void inputAllowedChanged(bool allowed);
+    // The search is over: the main window comes to the front.
+    void searchFinished();
     // The settings were read back from the timer: the Setup screen shows them again.
     void timerSettingsRead();
     void connectedChanged(bool connected);
@@ -109,8 +122,8 @@ private:
     PortMemory& m_portMemory;
     std::unique_ptr<SerialPort> m_port;
     TimerSettings m_settings;
-    RaceSettings m_ownRace;
-    RaceSettings* m_race = &m_ownRace;
+    TimerValues m_ownValues;
+    std::function<void(const QByteArray&, TimerSettings&)> m_readBack;
     QByteArray m_timerReply;
     QString m_captionPrefix = "Korvex II - Heatkeeper - ";
     QString m_raceName;

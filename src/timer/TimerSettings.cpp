@@ -1,13 +1,12 @@
 #include "TimerSettings.h"
 
 #include "TimerProtocol.h"
-#include "store/RaceSettings.h"
 
 #include <cmath>
 
 using TimerProtocol::valueOf;
 
-bool TimerSettings::applySettingsReply(const QByteArray& reply, RaceSettings& race)
+bool TimerSettings::applySettingsReply(const QByteArray& reply, TimerValues& race)
 {
     if (reply.size() < 4)
         return false;

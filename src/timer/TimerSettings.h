@@ -3,7 +3,13 @@
 #include <QByteArray>
 #include <QString>
 
-struct RaceSettings;
+// The timer's values that live in the open race's settings, as the settings reply carries them.
+struct TimerValues
+{
+    double TieTime = 1.0; // milliseconds
+    int EndTime = 7;      // whole seconds
+    int AnnounceStyle = 1;
+};
 
 // What only the timer knows about itself. Its tie time, end time and announcement style
 // live once, in the open race's settings, and are read back into those.
@@ -16,7 +22,17 @@ struct TimerSettings
     // Reads the answer to "00" into these values and the race's TieTime, EndTime and
     // AnnounceStyle. A reply of fewer than 4 bytes carries nothing, and a field outside its
     // range keeps the value already held. Returns whether the reply was long enough.
-    bool applySettingsReply(const QByteArray& reply, RaceSettings& race);
+    bool applySettingsReply(const QByteArray& reply, TimerValues& race);
+    // The same for any settings that hold these three values under these names.
+    template <class Settings> bool applySettingsReply(const QByteArray& reply, Settings& race)
+    {
+        TimerValues v{race.TieTime, race.EndTime, race.AnnounceStyle};
+        const bool carried = applySettingsReply(reply, v);
+        race.TieTime = v.TieTime;
+        race.EndTime = v.EndTime;
+        race.AnnounceStyle = v.AnnounceStyle;
+        return carried;
+    }
 
     // Lane count for a lane mask the timer reports (an unusual mask counts as 4 lanes).
     static int laneCountForMask(int timerLaneMask);

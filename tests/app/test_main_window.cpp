@@ -1,9 +1,10 @@
-#include "ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 #include "app/Heatkeeper.h"
 #include "app/HintController.h"
 #include "app/HkApplication.h"
 #include "app/StartupHints.h"
 #include "app/TForm1.h"
+#include "screens/RaceScreen.h"
 #include "app/TSplashScreen.h"
 #include "core/HkError.h"
 #include "store/GroupTable.h"
@@ -92,8 +93,8 @@ private slots:
         form->SaveCurrentData1->trigger(); // does nothing, asks nothing
         QVERIFY(dialogs.shown.isEmpty());
 
-        QCOMPARE(form->Timer1->interval(), 2000);
-        QVERIFY(!form->Timer1->isActive());
+        QCOMPARE(form->Race->Timer1->interval(), 2000);
+        QVERIFY(!form->Race->Timer1->isActive());
         QVERIFY(!form->ProgressBar->isVisible());
         QCOMPARE(form->ProgressBar->maximum(), 1);
         QCOMPARE(form->minimumSize(), QSize(640, 480));

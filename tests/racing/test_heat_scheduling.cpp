@@ -1,6 +1,6 @@
-#include "RaceFixture.h"
+#include "support/RaceFixture.h"
 #include "core/HkError.h"
-#include "racing/HeatScheduler.h"
+#include "operations/HeatScheduler.h"
 
 #include <QtTest>
 
@@ -29,7 +29,7 @@ class TestHeatScheduling : public QObject
     // One "Create Heat Order" with the timer connected and the stand-in recalculation.
     static HeatScheduler::Outcome createHeatOrder(RaceFixture& fx, RecordingUi& ui, int* repairs = nullptr)
     {
-        HeatScheduler scheduler(*fx.session, fx.progress, ui, [&fx, repairs] {
+        HeatScheduler scheduler(*fx.session, ui, [&fx, repairs] {
             if (repairs)
                 ++*repairs;
             fx.rebuildFigures();
@@ -112,8 +112,8 @@ private slots:
         QCOMPARE(out.heats, sizes.count('+') + 1);
         QVERIFY(!out.repaired);
         QVERIFY(fx.dialogs.shown.isEmpty());
-        QCOMPARE(ui.view.RVScheduled, QString::number(cars));
-        QCOMPARE(fx.progress.ScheduledCount, cars);
+        QCOMPARE(ui.state.scheduled, cars);
+        QCOMPARE(fx.progress().ScheduledCount, cars);
     }
 
     // Equal averages keep the order of entry, whatever the car numbers.
@@ -297,11 +297,11 @@ private slots:
         fx.setLanes(63);
         fx.addRacers(3);
         RecordingUi ui(fx);
-        ui.lanesFromBoxes = 3;
+        ui.tickLanes(3);
         const auto out = createHeatOrder(fx, ui);
         QCOMPARE(fx.schedule(), QString("1@1 2@2 | 3@1"));
         QCOMPARE(out.heats, 2);
-        QCOMPARE(fx.progress.LanesUsedCount, 2);
+        QCOMPARE(fx.progress().LanesUsedCount, 2);
     }
 
     // What the screen is asked to do, in order, and the progress bar's range.
@@ -334,33 +334,32 @@ private slots:
             createHeatOrder(fx);
             fx.acceptAll(steadyTime);
         }
-        QCOMPARE(fx.progress.CreateRunsCaption, createRunsBefore);
+        QCOMPARE(fx.progress().CreateRunsCaption, createRunsBefore);
 
         RecordingUi ui(fx);
         createHeatOrder(fx, ui);
         const QStringList expected = {
             "CountHowMany",
-            "beginBusy",
-            "PanelLanesUsedClick",
+            "beginBusy window",
+            "schedulingStarted",
             "buttons Working|Working|off",
             QString("progressStart %1").arg(progressMax),
             "progressHide",
-            "CaptionCalculate",
-            "restoreCursor",
+            "recount",
+            "endBusy window",
             "previewSchedule",
             "buttons Create Race Order|Schedule|on",
-            "LoadOnDeckList 1",
-            "enableMainWindow",
+            "showOnDeck 1",
             "showRacePage",
         };
         QCOMPARE(ui.calls, expected);
         QCOMPARE(ui.progressed, progressed);
-        QCOMPARE(fx.progress.CreateRunsCaption, QString("Create Race Order"));
+        QCOMPARE(fx.progress().CreateRunsCaption, QString("Create Race Order"));
         // The preview and the counters see the stored schedule.
         QCOMPARE(ui.previewed, fx.schedule());
-        QCOMPARE(ui.view.RVScheduled, QString("5"));
-        QVERIFY(!ui.view.btCreateRuns.enabled);
-        QVERIFY(ui.view.btRunHeat.enabled);
+        QCOMPARE(ui.state.scheduled, 5);
+        QVERIFY(!ui.state.canCreateHeatOrder);
+        QVERIFY(ui.state.canRunHeat);
         // Two heats formed: the old heat 1 of the racer not running reads 2 now.
         if (periods > 0)
             QCOMPARE(fx.store().racerByCar(6)->HEAT, std::optional<int>(2));
@@ -380,7 +379,7 @@ private slots:
         QTest::newRow("none running")
             << "1/3.1/1x 2/3.2/2x" << true << int(HeatScheduler::Stop::NoneRunning)
             << "No Racers have been set as Running!\nUse Entries Screen to set cars Running."
-            << QStringList{"CountHowMany", "showEntriesPage"};
+            << QStringList{"CountHowMany", QString("showPage %1").arg(int(Page::Entries))};
         QTest::newRow("no timer")
             << "1/0/ 2/0/" << false << int(HeatScheduler::Stop::NoTimer)
             << "No lanes used information is available.\n You must connect Korvex II first."
@@ -400,14 +399,14 @@ private slots:
         const QString before = fx.snapshot();
         RecordingUi ui(fx);
         int repairs = 0;
-        HeatScheduler scheduler(*fx.session, fx.progress, ui, [&repairs] { ++repairs; });
+        HeatScheduler scheduler(*fx.session, ui, [&repairs] { ++repairs; });
         const auto out = scheduler.CreateHeatOrder(timer);
         QCOMPARE(int(out.stop), stop);
         QCOMPARE(fx.dialogs.texts("notice"), QStringList{message});
         QCOMPARE(ui.calls, calls);
         QCOMPARE(repairs, 0);
         QCOMPARE(fx.snapshot(), before);
-        QCOMPARE(fx.progress.CreateRunsCaption, QString("Create Heat Order"));
+        QCOMPARE(fx.progress().CreateRunsCaption, QString("Create Heat Order"));
     }
 
     // A failure while storing leaves the racers as they were, the recalculation's work
@@ -434,12 +433,12 @@ private slots:
         fx.store().exec("DROP TRIGGER refuse_car_5");
         QCOMPARE(fx.snapshot(), before);
         QVERIFY(!ui.calls.contains("showRacePage"));
-        const QStringList tail = ui.calls.mid(ui.calls.indexOf("progressHide"));
-        QCOMPARE(tail, (QStringList{"progressHide", "buttons Create Heat Order|Schedule|on", "restoreCursor",
-                                    "enableMainWindow", "CaptionCalculate"}));
-        QCOMPARE(fx.progress.CreateRunsCaption, QString("Create Heat Order"));
-        QCOMPARE(ui.view.RVScheduled, QString("0"));
-        QVERIFY(ui.view.btCreateRuns.enabled);
+        const QStringList tail = ui.calls.mid(ui.calls.indexOf("buttons Create Heat Order|Schedule|on"));
+        QCOMPARE(tail, (QStringList{"buttons Create Heat Order|Schedule|on", "recount", "progressHide",
+                                    "endBusy window"}));
+        QCOMPARE(fx.progress().CreateRunsCaption, QString("Create Heat Order"));
+        QCOMPARE(ui.state.scheduled, 0);
+        QVERIFY(ui.state.canCreateHeatOrder);
 
         // Once the fault is gone the same period is scheduled in full.
         const auto out = createHeatOrder(fx);

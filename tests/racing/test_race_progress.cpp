@@ -1,4 +1,4 @@
-#include "RaceFixture.h"
+#include "support/RaceFixture.h"
 #include "racing/PeriodEndUi.h"
 
 #include <QtTest>
@@ -79,15 +79,12 @@ private slots:
         RaceFixture fx;
         fx.setLanes(lanes);
         fx.seed(racers);
-        const ProgressView v = fx.progress.CaptionCalculate(*fx.session, fx.timer);
-        QCOMPARE(fx.progress.CurrentSet, set);
-        QCOMPARE(fx.progress.CurrentPeriod, period);
-        QCOMPARE(fx.progress.LanesUsedCount, qPopulationCount(quint32(lanes)));
-        QCOMPARE(v.RVSet, QString::number(set));
-        QCOMPARE(v.RVPeriod, QString::number(period));
-        QCOMPARE(v.QRLSet, QString::number(set));
-        QCOMPARE(v.QRLPeriod, QString::number(period));
-        QCOMPARE(v.QRLSetPeriod, QString("Set %1  Period %2").arg(set).arg(period));
+        const RaceState v = fx.session->CaptionCalculate(fx.timer);
+        QCOMPARE(fx.progress().CurrentSet, set);
+        QCOMPARE(fx.progress().CurrentPeriod, period);
+        QCOMPARE(fx.progress().LanesUsedCount, qPopulationCount(quint32(lanes)));
+        QCOMPARE(v.set, set);
+        QCOMPARE(v.period, period);
     }
 
     // With no lane in use the set and period stay where they were.
@@ -95,15 +92,15 @@ private slots:
     {
         RaceFixture fx;
         fx.seed("1/3.1/12 2/3.2/21");
-        fx.progress.CurrentSet = 3;
-        fx.progress.CurrentPeriod = 2;
+        fx.progress().CurrentSet = 3;
+        fx.progress().CurrentPeriod = 2;
         fx.setLanes(64); // only a bit above lane 6
-        const ProgressView v = fx.progress.CaptionCalculate(*fx.session, fx.timer);
-        QCOMPARE(fx.progress.LanesUsedCount, 0);
-        QCOMPARE(fx.progress.CurrentSet, 3);
-        QCOMPARE(fx.progress.CurrentPeriod, 2);
-        QCOMPARE(v.RVSet, QString("3"));
-        QCOMPARE(v.RVPeriod, QString("2"));
+        const RaceState v = fx.session->CaptionCalculate(fx.timer);
+        QCOMPARE(fx.progress().LanesUsedCount, 0);
+        QCOMPARE(fx.progress().CurrentSet, 3);
+        QCOMPARE(fx.progress().CurrentPeriod, 2);
+        QCOMPARE(v.set, 3);
+        QCOMPARE(v.period, 2);
     }
 
     void counters_data()
@@ -163,21 +160,17 @@ private slots:
         RaceFixture fx;
         fx.setLanes(15);
         fx.seed(racers);
-        const ProgressView v = fx.progress.CaptionCalculate(*fx.session, fx.timer);
-        QCOMPARE(v.RVTotal, total);
-        QCOMPARE(v.RVScheduled, scheduled);
-        QCOMPARE(fx.progress.ScheduledCount, scheduled.toInt());
-        QCOMPARE(v.RVRaced, raced);
-        QCOMPARE(v.RVHeat.value_or(QString()), heat);
-        QCOMPARE(v.btCreateRuns.enabled, createRuns);
-        QCOMPARE(v.btRunHeat.enabled, runHeat);
-        QVERIFY(v.btCreateRuns.visible && v.btRunHeat.visible);
-        for (const auto& hidden : {v.btAccept, v.btCancelRace, v.btReRace})
-            QVERIFY(!hidden.visible && !hidden.enabled);
-        QCOMPARE(v.FileClearHeatDataEnabled, clearMenus);
-        QCOMPARE(v.FileClearThisPeriodOnlyEnabled, clearMenus);
+        const RaceState v = fx.session->CaptionCalculate(fx.timer);
+        QCOMPARE(QString::number(v.totalRacers), total);
+        QCOMPARE(QString::number(v.scheduled), scheduled);
+        QCOMPARE(fx.progress().ScheduledCount, scheduled.toInt());
+        QCOMPARE(QString::number(v.raced), raced);
+        QCOMPARE(v.betweenPeriods ? QString("X") : QString(), heat);
+        QCOMPARE(v.canCreateHeatOrder, createRuns);
+        QCOMPARE(v.canRunHeat, runHeat);
+        QCOMPARE(v.canClearHeats, clearMenus);
         QCOMPARE(v.windowCaption, QString("Korvex II - Heatkeeper - Pinewood"));
-        QCOMPARE(v.lRaceName, QString("Pinewood"));
+        QCOMPARE(v.raceName, QString("Pinewood"));
     }
 
     void laneBoxes_data()
@@ -186,20 +179,18 @@ private slots:
         QTest::addColumn<int>("timerLanes");
         QTest::addColumn<QString>("racers");
         QTest::addColumn<QString>("enabled");
-        QTest::addColumn<int>("top");
-        QTest::addColumn<QString>("label"); // empty: hidden
 
         QTest::newRow("connected, before racing") << true << 7 << "1/0/ 2/0/"
-                                                  << "111000" << 22 << "";
+                                                  << "111000";
         QTest::newRow("connected, all six lanes") << true << 63 << "1/0/"
-                                                  << "111111" << 22 << "";
+                                                  << "111111";
         QTest::newRow("connected, results exist") << true << 63 << "1/3.1/1 2/3.2/2"
-                                                  << "000000" << 10 << "Can't be changed once racing begins.";
+                                                  << "000000";
         QTest::newRow("connected, period scheduled")
             << true << 63 << "1/0/s 2/0/s"
-            << "000000" << 10 << "Can't be changed once racing begins.";
+            << "000000";
         QTest::newRow("not connected") << false << 63 << "1/0/ 2/0/"
-                                       << "000000" << 10 << "Korvex II connection not found.";
+                                       << "000000";
     }
 
     void laneBoxes()
@@ -208,23 +199,20 @@ private slots:
         QFETCH(int, timerLanes);
         QFETCH(QString, racers);
         QFETCH(QString, enabled);
-        QFETCH(int, top);
-        QFETCH(QString, label);
 
         RaceFixture fx;
         fx.seed(racers);
         fx.timer.TimerConnected = connected;
         fx.timer.TimerLaneMask = timerLanes;
-        const ProgressView v = fx.progress.CaptionCalculate(*fx.session, fx.timer);
+        const RaceState v = fx.session->CaptionCalculate(fx.timer);
+        // The boxes of the timer's lanes are usable while the lanes may change.
         QString boxes;
-        for (bool b : v.XLaneEnabled)
-            boxes += b ? '1' : '0';
+        for (int k = 0; k < 6; ++k)
+            boxes += v.lanesChangeable && (v.timerLaneMask >> k) & 1 ? '1' : '0';
         QCOMPARE(boxes, enabled);
-        QCOMPARE(v.laneBoxesChangeable, enabled != "000000");
-        QCOMPARE(v.XLaneTop, top);
-        QCOMPARE(v.LblConnectionVisible, !label.isEmpty());
-        if (!label.isEmpty())
-            QCOMPARE(v.LblConnection, label);
+        QCOMPARE(v.lanesChangeable, enabled != "000000");
+        QCOMPARE(v.timerConnected, connected);
+
     }
 
     void announcePeriodEnd_data()
@@ -271,9 +259,9 @@ private slots:
         RaceFixture fx;
         fx.setLanes(lanes);
         fx.seed(racers);
-        fx.progress.CaptionCalculate(*fx.session, fx.timer);
+        fx.session->CaptionCalculate(fx.timer);
         RecordingPeriodEndUi ui(fx.dialogs);
-        QCOMPARE(int(fx.progress.AnnouncePeriodEnd(fx.dialogs, ui)), end);
+        QCOMPARE(int(fx.progress().AnnouncePeriodEnd(fx.dialogs, ui)), end);
         QCOMPARE(ui.steps(), steps);
         QCOMPARE(fx.dialogs.texts("notice"), message.isEmpty() ? QStringList{} : QStringList{message});
     }

@@ -1,13 +1,13 @@
-#include "ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 #include "app/Heatkeeper.h"
 #include "app/HkApplication.h"
 #include "app/TForm1.h"
 #include "core/HkError.h"
 #include "screens/EntriesScreen.h"
-#include "screens/GroupComboBox.h"
+#include "screens/widgets/GroupComboBox.h"
 #include "screens/ReportsScreen.h"
 #include "screens/SetupScreen.h"
-#include "standings/RaceRecalculation.h"
+#include "operations/RaceRecalculation.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -224,7 +224,7 @@ private slots:
                  QString("Add a new Racer.   "));
 
         // the grouping names reach the labels
-        d.form->setGroupingNames({"Den", "Pack", "Rank"});
+        d.form->session().setCategoryNames({"Den", "Pack", "Rank"});
         QCOMPARE(e->LabelGroup2->text(), QString("Pack"));
 
         // Enter follows the tab order and wraps from the last control to the first; of the two
@@ -619,7 +619,7 @@ private slots:
     {
         Desk d({"1|Ann", "2|Bob"}, {"1|1|3.0", "2|1|2.5"});
         QVERIFY(d.ready());
-        d.form->recalc().FileRepairDataClick(RaceRecalculation::Sender::Other);
+        d.form->recalc().recalculate(RaceRecalculation::Sender::Other);
         d.show(2);
         RaceStore& s = d.hk->session().store();
         QCOMPARE(s.racerByCar(1)->PLACE, QString("2"));

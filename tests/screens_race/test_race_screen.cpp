@@ -1,18 +1,19 @@
-#include "ScheduleText.h"
-#include "ScriptedDialogs.h"
+#include "support/BusyRecorder.h"
+#include "support/ScheduleText.h"
+#include "support/ScriptedDialogs.h"
 #include "app/Heatkeeper.h"
 #include "app/TForm1.h"
 #include "core/HkError.h"
 #include "screens/RaceScreen.h"
 #include "screens/SetupScreen.h"
-#include "standings/RaceRecalculation.h"
+#include "operations/RaceRecalculation.h"
 #include "store/DataFolder.h"
 #include "store/RaceFiles.h"
-#include "store/RaceSession.h"
+#include "operations/RaceSession.h"
 #include "timer/TimerLink.h"
 
 #ifdef KORVEX_SIM_EXE
-#include "SimProcess.h"
+#include "support/SimProcess.h"
 #endif
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QScopeGuard>
 #include <QtTest>
 #include <memory>
 
@@ -275,10 +277,14 @@ private slots:
             rig.dialogs.answer(Dialogs::Button::Yes);
 
         QStringList cursor;
-        connect(&rig.form->recalc(), &RaceRecalculation::busyChanged, this, [&] {
-            const QCursor* c = QApplication::overrideCursor();
-            cursor << (!c ? "none" : c->shape() == Qt::WaitCursor ? "wait" : "other");
-        });
+        BusyRecorder busy(
+            [&](bool) {
+                const QCursor* c = QApplication::overrideCursor();
+                cursor << (!c ? "none" : c->shape() == Qt::WaitCursor ? "wait" : "other");
+            },
+            rig.form);
+        rig.form->session().setBusyIndicator(&busy);
+        auto restore = qScopeGuard([&] { rig.form->session().setBusyIndicator(rig.form); });
         QMenu* file = rig.form->findChild<QMenu*>("File1");
         QVERIFY(file);
         QAction* item = nullptr;
@@ -482,20 +488,20 @@ private slots:
         const QString recordLine = rig.race->lRecord2->text();
         QVERIFY(recordLine.contains("Car #1"));
         rig.race->RVHeat->setText("1");
-        rig.form->Timer1->start();
+        rig.race->Timer1->start();
 
         rig.race->AnnouncePeriodEnd();
 
         QCOMPARE(rig.dialogs.texts("notice"), message.isEmpty() ? QStringList{} : QStringList{message});
         QCOMPARE(rig.dialogs.looks, looks);
         if (message.isEmpty()) {
-            QVERIFY(rig.form->Timer1->isActive());
+            QVERIFY(rig.race->Timer1->isActive());
             QCOMPARE(rig.race->lRecord2->text(), recordLine);
             QCOMPARE(rig.race->RVHeat->text(), QString("1"));
             QCOMPARE(rig.form->Z->currentWidget(), rig.race);
             return;
         }
-        QVERIFY(!rig.form->Timer1->isActive());
+        QVERIFY(!rig.race->Timer1->isActive());
         QCOMPARE(rig.race->RVHeat->text(), QString("X"));
         QCOMPARE(rig.form->Z->currentWidget()->objectName(), QString("Reports"));
         QCOMPARE(rig.form->palette().color(QPalette::Window), QColor(Qt::yellow));

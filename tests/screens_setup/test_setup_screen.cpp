@@ -1,8 +1,8 @@
-#include "SetupFixture.h"
+#include "support/SetupFixture.h"
 #include "app/HintController.h"
 #include "app/HkApplication.h"
 #include "screens/EntriesScreen.h"
-#include "screens/UpDown.h"
+#include "screens/widgets/UpDown.h"
 #include "store/DataFolder.h"
 #include "store/RaceStore.h"
 
@@ -71,7 +71,7 @@ void TestSetupScreen::showingSetupLooksForTheTimer()
         QCOMPARE(box->y(), 10);
     }
     QCOMPARE(f.grid()->names(), (QStringList{"GroupA", "GroupB", "GroupC"}));
-    QCOMPARE(f.form()->groupingNames(), (QStringList{"GroupA", "GroupB", "GroupC"}));
+    QCOMPARE(f.hk->session().categoryNames(), (QStringList{"GroupA", "GroupB", "GroupC"}));
 
     // Leaving the tab searches nothing; every return to it searches again.
     f.dialogs.clear();
@@ -86,7 +86,7 @@ void TestSetupScreen::renamedGroupingReachesTheScreens()
 {
     SetupFixture f;
     QVERIFY(startWithoutTimer(f));
-    QSignalSpy spy(f.form(), &TForm1::groupingNamesChanged);
+    QSignalSpy spy(&f.hk->session(), &RaceSession::categoryNamesChanged);
 
     QLineEdit* editor = editRow(f.grid(), 1);
     QVERIFY(editor);
@@ -97,7 +97,7 @@ void TestSetupScreen::renamedGroupingReachesTheScreens()
 
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.last().first().toStringList(), (QStringList{"GroupA", "Lions", "GroupC"}));
-    QCOMPARE(f.form()->groupingNames(), (QStringList{"GroupA", "Lions", "GroupC"}));
+    QCOMPARE(f.hk->session().categoryNames(), (QStringList{"GroupA", "Lions", "GroupC"}));
     QCOMPARE(f.form()->Entries->LabelGroup2->text(), QString("Lions"));
     QCOMPARE(f.group().row(2).G_NAME, QString("Lions"));
     QCOMPARE(f.group().rowCount(), 5);
@@ -105,7 +105,7 @@ void TestSetupScreen::renamedGroupingReachesTheScreens()
     // Stored: the next start shows it.
     f.dialogs.answer(Button::Ignore);
     QVERIFY(f.start());
-    QCOMPARE(f.form()->groupingNames().value(1), QString("Lions"));
+    QCOMPARE(f.hk->session().categoryNames().value(1), QString("Lions"));
 }
 
 void TestSetupScreen::anotherRaceBringsItsOwnNames()
@@ -121,7 +121,7 @@ void TestSetupScreen::anotherRaceBringsItsOwnNames()
     f.dialogs.answerFile(f.dir.filePath("Spring.hk2"));
     f.form()->FileOpen->trigger();
     QCOMPARE(f.hk->session().RaceName(), QString("Spring"));
-    QCOMPARE(f.form()->groupingNames(), (QStringList{"Scouts", "GroupB", "GroupC"}));
+    QCOMPARE(f.hk->session().categoryNames(), (QStringList{"Scouts", "GroupB", "GroupC"}));
     QCOMPARE(f.grid()->names(), (QStringList{"Scouts", "GroupB", "GroupC"}));
     QCOMPARE(f.group().row(1).G_NAME, QString("Scouts"));
     QCOMPARE(GroupTable(DataFolder(f.dir.path()).resolve("Pinewood group.dat")).row(1).G_NAME,
@@ -185,7 +185,7 @@ void TestSetupScreen::typingKeepsToEightCharactersAndEscapeKeepsIt()
     QCOMPARE(f.grid()->activeEditor(), editor);
     f.setup()->cbShowHint->setFocus();
     QCOMPARE(f.group().row(3).G_NAME, QString("Owls"));
-    QCOMPARE(f.form()->groupingNames().value(2), QString("Owls"));
+    QCOMPARE(f.hk->session().categoryNames().value(2), QString("Owls"));
     QCOMPARE(f.group().rowCount(), 5);
 }
 

@@ -1,8 +1,8 @@
-#include "SetupFixture.h"
-#include "SimProcess.h"
+#include "support/SetupFixture.h"
+#include "support/SimProcess.h"
 #include "app/HkApplication.h"
-#include "screens/ServiceConsole.h"
-#include "screens/UpDown.h"
+#include "screens/widgets/ServiceConsole.h"
+#include "screens/widgets/UpDown.h"
 #include "store/RaceStore.h"
 #include "timer/TimerLink.h"
 #include "timer/TimerProtocol.h"
@@ -113,16 +113,16 @@ void TestSetupTimer::lanesUsedFollowTheTimersLanes()
     QCOMPARE(settings.LanesUsedMask, 63);
     s->XLane[3]->click();
     QCOMPARE(settings.LanesUsedMask, 7);
-    QCOMPARE(f.form()->progress().LanesUsedCount, 3);
+    QCOMPARE(f.hk->session().progress().LanesUsedCount, 3);
 
     // Unchecking every lane is refused and the timer's lanes come back.
     for (int k = 0; k < 3; ++k)
         s->XLane[k]->click();
-    QCOMPARE(f.dialogs.texts("notice"), QStringList{SetupScreen::kNoLanesMessage});
+    QCOMPARE(f.dialogs.texts("notice"), QStringList{RaceSession::noLanesText()});
     for (int k = 0; k < 4; ++k)
         QVERIFY(s->XLane[k]->isChecked());
     QCOMPARE(settings.LanesUsedMask, 15);
-    QCOMPARE(f.form()->progress().LanesUsedCount, 4);
+    QCOMPARE(f.hk->session().progress().LanesUsedCount, 4);
     // Stored with the race: "0" + 15.
     QCOMPARE(f.group().row(5).G_NAME.at(3), QChar('0' + 15));
 }

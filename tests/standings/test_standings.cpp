@@ -1,7 +1,8 @@
-#include "StandingsFixture.h"
+#include "support/BusyRecorder.h"
+#include "support/StandingsFixture.h"
 
 #include "core/HkError.h"
-#include "standings/RaceRecalculation.h"
+#include "operations/RaceRecalculation.h"
 #include "standings/Standings.h"
 #include "standings/StandingsMath.h"
 #include "store/TextLogs.h"
@@ -299,16 +300,17 @@ private slots:
             seen = a;
             events << "record";
         });
-        connect(&recalc, &RaceRecalculation::CaptionCalculateRequested, this, [&] { events << "captions"; });
+        connect(&recalc, &RaceRecalculation::recalculated, this, [&] { events << "captions"; });
         connect(&recalc, &RaceRecalculation::onDeckLaneTextsCleared, this, [&] { events << "ondeck"; });
-        connect(&recalc, &RaceRecalculation::setupTabRequested, this, [&] { events << "setup"; });
+        connect(&recalc.session(), &RaceSession::showPageRequested, this, [&](Page) { events << "setup"; });
         // The wait cursor, with the number of messages shown so far: it comes after the
         // explanation and goes before the completion message.
-        connect(&recalc, &RaceRecalculation::busyChanged, this, [&](bool busy) {
+        BusyRecorder busyRecorder([&](bool busy) {
             events << (busy ? "busy" : "idle") + QString::number(f.dialogs.shown.size());
         });
+        recalc.session().setBusyIndicator(&busyRecorder);
 
-        recalc.FileRepairDataClick(RaceRecalculation::Sender(sender));
+        recalc.recalculate(RaceRecalculation::Sender(sender));
 
         QCOMPARE(f.dialogs.texts("notice"), notices);
         const QString before = QString::number(notices.isEmpty() ? 0 : 1);
@@ -335,9 +337,9 @@ private slots:
         f.addHeat("1|1|3.2");
         RaceRecalculation recalc(*f.session);
         QStringList seen;
-        connect(&recalc, &RaceRecalculation::CaptionCalculateRequested, this,
+        connect(&recalc, &RaceRecalculation::recalculated, this,
                 [&] { seen << recalc.currentRecord().recordLine; });
-        recalc.FileRepairDataClick(RaceRecalculation::Sender::Other);
+        recalc.recalculate(RaceRecalculation::Sender::Other);
         f.addHeat("2|2|3.1");
         seen << recalc.currentRecord().recordLine;
         QCOMPARE(seen, (QStringList{
@@ -409,9 +411,9 @@ private slots:
         const QStringList heatByHeat = f.exactFigures();
 
         RaceRecalculation recalc(*f.session);
-        recalc.FileRepairDataClick(RaceRecalculation::Sender::Other);
+        recalc.recalculate(RaceRecalculation::Sender::Other);
         QCOMPARE(f.exactFigures(), heatByHeat);
-        recalc.FileRepairDataClick(RaceRecalculation::Sender::Other);
+        recalc.recalculate(RaceRecalculation::Sender::Other);
         QCOMPARE(f.exactFigures(), heatByHeat);
         QVERIFY(heatByHeat.filter(QRegularExpression("\\|\\d+\\*?$")).size() >= 30); // places were given
     }
@@ -426,14 +428,15 @@ private slots:
         f.store().exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON teams.Teams BEGIN SELECT RAISE(ABORT, 'disk full'); END");
         RaceRecalculation recalc(*f.session);
         QList<bool> cursor;
-        connect(&recalc, &RaceRecalculation::busyChanged, this, [&](bool busy) { cursor << busy; });
-        QVERIFY_THROWS_EXCEPTION(HkError, recalc.FileRepairDataClick(RaceRecalculation::Sender::MenuItem));
+        BusyRecorder busyRecorder([&](bool busy) { cursor << busy; });
+        recalc.session().setBusyIndicator(&busyRecorder);
+        QVERIFY_THROWS_EXCEPTION(HkError, recalc.recalculate(RaceRecalculation::Sender::MenuItem));
         QCOMPARE(cursor, (QList<bool>{true, false})); // the wait cursor is put back
         QCOMPARE(f.exactFigures(), before);
         QCOMPARE(f.store().scalar("SELECT count(*) FROM heats.sqlite_master WHERE type = 'index'").toInt(), 2);
         QCOMPARE(f.dialogs.texts("notice"), QStringList{RaceRecalculation::explanationText()});
         f.store().exec("DROP TRIGGER temp.refuse");
-        recalc.FileRepairDataClick(RaceRecalculation::Sender::Other);
+        recalc.recalculate(RaceRecalculation::Sender::Other);
         QCOMPARE(f.racerFigures(), QStringList{"1|Ann|3.0000|1|1"});
     }
 
@@ -447,7 +450,7 @@ private slots:
         f.store().exec("DROP INDEX heats.Car_Num");
         f.store().exec("CREATE INDEX heats.Car_Num ON Heats (TIME)");
         RaceRecalculation recalc(*f.session);
-        recalc.FileRepairDataClick(RaceRecalculation::Sender::Other);
+        recalc.recalculate(RaceRecalculation::Sender::Other);
         QSqlQuery q = f.store().exec("SELECT name, sql FROM heats.sqlite_master WHERE type = 'index' ORDER BY name");
         QStringList indexes;
         while (q.next())
@@ -479,7 +482,7 @@ private slots:
         f.session->OpenDataFiles("Pinewood");
         RaceRecalculation recalc(*f.session);
         try {
-            recalc.FileRepairDataClick(RaceRecalculation::Sender::Other);
+            recalc.recalculate(RaceRecalculation::Sender::Other);
             QFAIL("a damaged table was not reported");
         } catch (const HkError& e) {
             QVERIFY2(e.message().contains("\"Pinewood heats.dat\" is damaged"), qPrintable(e.message()));

@@ -1,8 +1,8 @@
-#include "ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 #include "store/DataFolder.h"
 #include "store/GroupTable.h"
 #include "store/RaceFiles.h"
-#include "store/RaceSession.h"
+#include "operations/RaceSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -239,7 +239,7 @@ private slots:
         // the open race: asked again, then Pinewood opens on the Setup tab
         m_dialogs.answerFile(path("Spring.hk2"));
         m_session->openOrCreateRace();
-        QSignalSpy setup(m_session.get(), &RaceSession::setupTabRequested);
+        QSignalSpy setup(m_session.get(), &RaceSession::showPageRequested);
         m_dialogs.answer(B::Ok).answerFile(path("spring.hk2")).answer(B::Cancel);
         m_session->deleteRace();
         QCOMPARE(m_session->RaceName(), QString("Spring"));

@@ -1,7 +1,7 @@
-#include "ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 #include "core/HkError.h"
 #include "store/DataFolder.h"
-#include "store/RaceSession.h"
+#include "operations/RaceSession.h"
 #include "store/TableFile.h"
 
 #include <QFile>

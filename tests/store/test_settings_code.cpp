@@ -1,7 +1,7 @@
-#include "ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 #include "store/DataFolder.h"
 #include "store/GroupTable.h"
-#include "store/RaceSession.h"
+#include "operations/RaceSession.h"
 #include "store/RaceSettings.h"
 
 #include <QTemporaryDir>

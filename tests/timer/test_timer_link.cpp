@@ -1,8 +1,8 @@
-#include "ScriptedDialogs.h"
-#include "SimProcess.h"
+#include "support/ScriptedDialogs.h"
+#include "support/SimProcess.h"
 #include "store/DataFolder.h"
 #include "store/GroupTable.h"
-#include "timer/GroupTablePortMemory.h"
+#include "operations/GroupTablePortMemory.h"
 #include "timer/TimerLink.h"
 #include "timer/TimerProtocol.h"
 
@@ -27,7 +27,7 @@ struct Rig
     ScriptedDialogs dialogs;
     std::unique_ptr<GroupTablePortMemory> memory;
     std::unique_ptr<TimerLink> link;
-    RaceSettings race; // the open race's settings, which the timer's values are read into
+    TimerValues race; // the open race's settings, which the timer's values are read into
     QStringList events;
     std::vector<std::unique_ptr<SimProcess>> sims;
 
@@ -45,18 +45,18 @@ struct Rig
         memory = std::make_unique<GroupTablePortMemory>(dir.path());
         link = std::make_unique<TimerLink>(dialogs, *memory);
         link->setRaceName("Pinewood");
-        link->setRaceSettings(&race);
+        link->bindSettings(&race);
         TimerLink* l = link.get();
         auto note = [this](const char* kind) { return [this, kind](auto v) { record(kind, v); }; };
-        QObject::connect(l, &TimerLink::mainCaptionChanged, l, note("main"));
-        QObject::connect(l, &TimerLink::splashCaptionChanged, l, note("splash"));
-        QObject::connect(l, &TimerLink::splashVisibleChanged, l, note("splashVisible"));
-        QObject::connect(l, &TimerLink::splashLabel4Changed, l, note("label4"));
-        QObject::connect(l, &TimerLink::splashLabel5Changed, l, note("label5"));
+        QObject::connect(l, &TimerLink::windowCaptionChanged, l, note("main"));
+        QObject::connect(l, &TimerLink::searchCaptionChanged, l, note("splash"));
+        QObject::connect(l, &TimerLink::searchShown, l, note("splashVisible"));
+        QObject::connect(l, &TimerLink::firmwareVersionRead, l, note("label4"));
+        QObject::connect(l, &TimerLink::portStatusChanged, l, note("label5"));
         QObject::connect(l, &TimerLink::progressMaximumChanged, l, note("progressMax"));
         QObject::connect(l, &TimerLink::progressPositionChanged, l, note("progress"));
         QObject::connect(l, &TimerLink::progressVisibleChanged, l, note("progressVisible"));
-        QObject::connect(l, &TimerLink::mainWindowEnabledChanged, l, note("enabled"));
+        QObject::connect(l, &TimerLink::inputAllowedChanged, l, note("enabled"));
         QObject::connect(l, &TimerLink::connectedChanged, l, note("connected"));
     }
 

@@ -2,7 +2,7 @@
 
 #include "support/ScriptedDialogs.h"
 #include "store/DataFolder.h"
-#include "store/RaceSession.h"
+#include "operations/RaceSession.h"
 #include "store/RaceStore.h"
 
 #include <QSqlQuery>

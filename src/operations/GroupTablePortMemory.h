@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PortMemory.h"
+#include "timer/PortMemory.h"
 
 // The remembered port in row 5 of the program-level "Group.dat" of a data folder.
 class GroupTablePortMemory : public PortMemory

@@ -2,10 +2,11 @@
 
 #include "ScheduleText.h"
 #include "ScriptedDialogs.h"
+#include "core/BusyIndicator.h"
 #include "racing/RaceProgress.h"
-#include "racing/SchedulingUi.h"
+#include "operations/SchedulingUi.h"
 #include "store/DataFolder.h"
-#include "store/RaceSession.h"
+#include "operations/RaceSession.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -123,28 +124,29 @@ public:
     TimerLaneFacts timer{true, 63, "Korvex II - Heatkeeper - "};
     ScriptedDialogs dialogs;
     std::unique_ptr<RaceSession> session;
-    RaceProgress progress;
+    RaceProgress& progress() { return session->progress(); }
 };
 
-// Records every step the scheduler asks of the screen, in order.
-class RecordingUi : public SchedulingUi
+// Records every step the scheduler asks of the screen and of the busy indicator, in order.
+class RecordingUi : public QObject, public SchedulingUi, public BusyIndicator
 {
 public:
-    explicit RecordingUi(RaceFixture& fx) : m_fx(fx) {}
+    explicit RecordingUi(RaceFixture& fx) : m_fx(fx)
+    {
+        fx.session->setBusyIndicator(this);
+        // Scheduling takes the lanes the boxes show while they can be chosen.
+        fx.session->laneBoxesShown(fx.session->lanesUsedMask(), 63);
+        connect(fx.session.get(), &RaceSession::entryCountsChanged, this, [this] { calls << "CountHowMany"; });
+        connect(fx.session.get(), &RaceSession::showPageRequested, this,
+                [this](Page page) { calls << QString("showPage %1").arg(int(page)); });
+    }
+    ~RecordingUi() override { m_fx.session->setBusyIndicator(nullptr); }
 
-    void CountHowMany() override { calls << "CountHowMany"; }
-    void showEntriesPage() override { calls << "showEntriesPage"; }
-    void beginBusy() override { calls << "beginBusy"; }
-    void PanelLanesUsedClick() override
-    {
-        calls << "PanelLanesUsedClick";
-        if (lanesFromBoxes)
-            m_fx.setLanes(*lanesFromBoxes);
-    }
-    void setScheduleButtons(const QString& createRuns, const QString& rePrint, bool enabled) override
-    {
-        calls << QString("buttons %1|%2|%3").arg(createRuns, rePrint, enabled ? "on" : "off");
-    }
+    // The lane boxes show these lanes ticked.
+    void tickLanes(int mask) { m_fx.session->laneBoxesShown(mask, 63); }
+
+    void beginBusy(bool windowToo) override { calls << QString("beginBusy %1").arg(windowToo ? "window" : "cursor"); }
+    void endBusy(bool windowToo) override { calls << QString("endBusy %1").arg(windowToo ? "window" : "cursor"); }
     void progressStart(int maximum) override
     {
         calls << QString("progressStart %1").arg(maximum);
@@ -152,25 +154,28 @@ public:
     }
     void progressAdvance(int steps) override { progressed += steps; }
     void progressHide() override { calls << "progressHide"; }
-    void CaptionCalculate() override
+
+    void schedulingStarted() override { calls << "schedulingStarted"; }
+    void setScheduleButtons(const QString& createRuns, const QString& rePrint, bool enabled) override
     {
-        calls << "CaptionCalculate";
-        view = m_fx.progress.CaptionCalculate(*m_fx.session, m_fx.timer);
+        calls << QString("buttons %1|%2|%3").arg(createRuns, rePrint, enabled ? "on" : "off");
     }
-    void restoreCursor() override { calls << "restoreCursor"; }
+    void recount() override
+    {
+        calls << "recount";
+        state = m_fx.session->CaptionCalculate(m_fx.timer);
+    }
     void previewSchedule() override
     {
         calls << "previewSchedule";
         previewed = m_fx.schedule();
     }
-    void LoadOnDeckList(int deckHeat) override { calls << QString("LoadOnDeckList %1").arg(deckHeat); }
-    void enableMainWindow() override { calls << "enableMainWindow"; }
+    void showOnDeck(int heat) override { calls << QString("showOnDeck %1").arg(heat); }
     void showRacePage() override { calls << "showRacePage"; }
 
     QStringList calls;
     int progressed = 0;
-    std::optional<int> lanesFromBoxes;
-    ProgressView view;
+    RaceState state;
     QString previewed;
 
 private:

@@ -1,11 +1,12 @@
 #include "HeatScheduler.h"
 
-#include "HeatPlanner.h"
-#include "RaceProgress.h"
+#include "racing/HeatPlanner.h"
+#include "racing/RaceProgress.h"
 #include "SchedulingUi.h"
+#include "core/BusyGuard.h"
 #include "core/Dialogs.h"
 #include "core/HkError.h"
-#include "store/RaceSession.h"
+#include "operations/RaceSession.h"
 #include "store/RaceStore.h"
 
 #include <QHash>
@@ -75,49 +76,36 @@ void writeSchedule(RaceStore& store, const std::vector<HeatPlanner::Racer>& race
     }
 }
 
-// Keeps the screen usable whatever happens: if the run ends early, the cursor, the main
-// window, the progress bar and the two schedule buttons are put back.
-class BusyScreen
+// Keeps the screen usable whatever happens: if the run ends early, the two schedule buttons
+// are put back and the race recounted (the busy guard puts back the cursor, the window and
+// the progress bar).
+class ScheduleButtonsBack
 {
 public:
-    BusyScreen(SchedulingUi& ui, RaceProgress& progress) : m_ui(ui), m_progress(progress)
-    {
-        m_ui.beginBusy();
-    }
-    ~BusyScreen()
+    ScheduleButtonsBack(SchedulingUi& ui, RaceProgress& progress) : m_ui(ui), m_progress(progress) {}
+    ~ScheduleButtonsBack()
     {
         if (m_done)
             return;
         try {
-            m_ui.progressHide();
             m_ui.setScheduleButtons(m_progress.CreateRunsCaption, kSchedule, true);
-            if (!m_cursorRestored)
-                m_ui.restoreCursor();
-            m_ui.enableMainWindow();
-            m_ui.CaptionCalculate();
+            m_ui.recount();
         } catch (...) {
             // The error that ended the run is already on its way to the operator.
         }
-    }
-    void restoreCursor()
-    {
-        m_ui.restoreCursor();
-        m_cursorRestored = true;
     }
     void done() { m_done = true; }
 
 private:
     SchedulingUi& m_ui;
     RaceProgress& m_progress;
-    bool m_cursorRestored = false;
     bool m_done = false;
 };
 
 } // namespace
 
-HeatScheduler::HeatScheduler(RaceSession& session, RaceProgress& progress, SchedulingUi& ui,
-                             std::function<void()> repair)
-    : m_session(session), m_progress(progress), m_ui(ui), m_repair(std::move(repair))
+HeatScheduler::HeatScheduler(RaceSession& session, SchedulingUi& ui, std::function<void()> repair)
+    : m_session(session), m_progress(session.progress()), m_ui(ui), m_repair(std::move(repair))
 {
 }
 
@@ -127,7 +115,7 @@ HeatScheduler::Outcome HeatScheduler::CreateHeatOrder(bool timerConnected)
     RaceStore& store = m_session.store();
     Dialogs& dialogs = m_session.dialogs();
 
-    m_ui.CountHowMany();
+    m_session.refreshEntryCounts();
     int runningCount = 0;
     {
         QSqlQuery q = store.exec("SELECT count(*), count(CASE WHEN RUNNING = 1 THEN 1 END) FROM Racers");
@@ -141,7 +129,7 @@ HeatScheduler::Outcome HeatScheduler::CreateHeatOrder(bool timerConnected)
     }
     if (runningCount == 0) {
         dialogs.notice("No Racers have been set as Running!\nUse Entries Screen to set cars Running.");
-        m_ui.showEntriesPage();
+        emit m_session.showPageRequested(Page::Entries);
         out.stop = Stop::NoneRunning;
         return out;
     }
@@ -151,8 +139,10 @@ HeatScheduler::Outcome HeatScheduler::CreateHeatOrder(bool timerConnected)
         return out;
     }
 
-    BusyScreen busy(m_ui, m_progress);
-    m_ui.PanelLanesUsedClick();
+    BusyGuard busy(m_session.busy(), BusyGuard::Scope::CursorAndWindow);
+    ScheduleButtonsBack buttonsBack(m_ui, m_progress);
+    m_ui.schedulingStarted();
+    m_session.takeLaneBoxes(timerConnected);
     m_ui.setScheduleButtons(kWorking, kWorking, false);
 
     // One unit of work from here on: the recalculation, when it runs, and the schedule are
@@ -177,8 +167,8 @@ HeatScheduler::Outcome HeatScheduler::CreateHeatOrder(bool timerConnected)
     out.period = due.period;
     out.dueCount = due.count;
 
-    m_ui.progressStart(due.period == 1 ? due.count : 2 * due.count);
-    planner->schedule(due, [this](int steps) { m_ui.progressAdvance(steps); });
+    busy.progressStart(due.period == 1 ? due.count : 2 * due.count);
+    planner->schedule(due, [&busy](int steps) { busy.progressAdvance(steps); });
     out.placed = planner->placedCount();
     out.heats = planner->heatCount();
 
@@ -190,24 +180,23 @@ HeatScheduler::Outcome HeatScheduler::CreateHeatOrder(bool timerConnected)
                                  "WHERE HEAT IS NOT NULL AND RUNNING IS NOT 1",
                                  {out.heats});
         visited += q.numRowsAffected();
-        m_ui.progressAdvance(visited);
+        busy.progressAdvance(visited);
     }
     writeSchedule(store, racers);
     tx.commit();
     m_progress.CreateRunsCaption = kCreateRaceOrder;
 
-    m_ui.progressHide();
+    busy.progressHide();
     if (due.period > 1 && m_progress.LanesUsedCount > 0 && due.period % m_progress.LanesUsedCount == 1) {
         dialogs.notice("WARNING: You are beginning another SET.");
         out.newSetWarning = true;
     }
-    m_ui.CaptionCalculate();
-    busy.restoreCursor();
+    m_ui.recount();
+    busy.restore();
     m_ui.previewSchedule();
     m_ui.setScheduleButtons(kCreateRaceOrder, kSchedule, true);
-    m_ui.LoadOnDeckList(1);
-    busy.done();
-    m_ui.enableMainWindow();
+    m_ui.showOnDeck(1);
+    buttonsBack.done();
     m_ui.showRacePage();
     return out;
 }

@@ -1,6 +1,6 @@
 #include "GroupComboBox.h"
 
-#include "store/RacerEntryOps.h"
+#include "operations/RacerEntryOps.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>

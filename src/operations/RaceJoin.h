@@ -12,7 +12,7 @@ class RaceJoin
 public:
     // The whole dialogue and the join. The copy, the merge and the rebuild are one transaction:
     // a failure leaves the target as it was. Source races are only read.
-    static void JoinData1Click(RaceRecalculation& recalc);
+    static void join(RaceRecalculation& recalc);
 
     // Copies the racer and heat rows of the race stored in the given files into the open race,
     // without their row identities, in car-number order with each car's results in the order

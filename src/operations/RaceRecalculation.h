@@ -1,10 +1,11 @@
 #pragma once
 
-#include "AverageRecord.h"
-#include "StandingsModel.h"
+#include "standings/AverageRecord.h"
+#include "standings/StandingsModel.h"
 
 #include <QObject>
 
+class BusyGuard;
 class RaceSession;
 
 // The full rebuild of everything derived from the racers and the raw results: averages and
@@ -29,30 +30,13 @@ public:
         int CurrentCarNumber = 0;
     };
 
-    // The wait cursor for one whole-race operation: shown when made, put back when it goes,
-    // however the operation ends. Operations may nest; each shows and restores once.
-    class BusyCursor
-    {
-    public:
-        explicit BusyCursor(RaceRecalculation& recalc);
-        ~BusyCursor();
-        BusyCursor(const BusyCursor&) = delete;
-        BusyCursor& operator=(const BusyCursor&) = delete;
-        // Puts the cursor back early, before a message the operator must answer.
-        void restore();
-
-    private:
-        RaceRecalculation& m_recalc;
-        bool m_shown = true;
-    };
-
     explicit RaceRecalculation(RaceSession& session, QObject* parent = nullptr);
 
     RaceSession& session() const { return m_session; }
 
     // The menu command and every other occasion: the rebuild in one transaction, then the text
     // logs when they are switched on, the signals below and the messages for the sender.
-    void FileRepairDataClick(Sender sender);
+    void recalculate(Sender sender);
 
     // The rebuild alone, inside the caller's transaction when one is open (an operation that
     // changes data and then rebuilds is one unit of work). No message, no signal.
@@ -60,7 +44,7 @@ public:
     // What follows a stored rebuild: the open race's record time and current car number, the
     // text logs, the signals, and the completion message when the sender is the menu item. A
     // wait cursor passed in is put back before that message.
-    void publish(Sender sender, const Outcome& outcome, BusyCursor* busy = nullptr);
+    void publish(Sender sender, const Outcome& outcome, BusyGuard* busy = nullptr);
 
     // The record and lane lines for a recount of the captions: while a stored rebuild is being
     // published, the ones it has just worked out (nothing has changed since); otherwise worked
@@ -78,13 +62,10 @@ signals:
     void teamNamesRebuilt(const TeamNameLists& lists);
     // Record and lane lines for the labels, the on-deck display and the detail report.
     void averageRecordChanged(const AverageRecord& record);
-    // The race captions and counters must be worked out again.
-    void CaptionCalculateRequested();
+    // Everything derived is new: where the race stands must be worked out again.
+    void recalculated();
     // The per-lane entries 1 to 6 of the on-deck texts are stale.
     void onDeckLaneTextsCleared();
-    void setupTabRequested();
-    // true: show the wait cursor; false: put back the one shown before it.
-    void busyChanged(bool busy);
 
 private:
     RaceSession& m_session;

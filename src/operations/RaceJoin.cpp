@@ -1,12 +1,13 @@
 #include "RaceJoin.h"
 
-#include "RaceFiles.h"
+#include "store/RaceFiles.h"
 #include "RaceSession.h"
-#include "RaceStore.h"
-#include "SqlConnection.h"
+#include "store/RaceStore.h"
+#include "store/SqlConnection.h"
+#include "core/BusyGuard.h"
 #include "core/Dialogs.h"
 #include "core/HkError.h"
-#include "standings/RaceRecalculation.h"
+#include "operations/RaceRecalculation.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -95,7 +96,7 @@ void RaceJoin::mergeRepeatedCarNumbers(RaceStore& store)
     tx.commit();
 }
 
-void RaceJoin::JoinData1Click(RaceRecalculation& recalc)
+void RaceJoin::join(RaceRecalculation& recalc)
 {
     RaceSession& session = recalc.session();
     Dialogs& dialogs = session.dialogs();
@@ -145,7 +146,7 @@ void RaceJoin::JoinData1Click(RaceRecalculation& recalc)
         return;
     }
 
-    RaceRecalculation::BusyCursor busy(recalc);
+    BusyGuard busy(session.busy());
     RaceRecalculation::Outcome outcome;
     bool noRacers = false;
     try {

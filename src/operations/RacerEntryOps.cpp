@@ -1,9 +1,9 @@
 #include "RacerEntryOps.h"
 
 #include "RaceSession.h"
-#include "RaceStore.h"
+#include "store/RaceStore.h"
 #include "core/HkError.h"
-#include "standings/RaceRecalculation.h"
+#include "operations/RaceRecalculation.h"
 
 #include <QSqlQuery>
 
@@ -49,7 +49,7 @@ std::optional<int> RacerEntryOps::parseCarNumber(const QString& text)
     return n;
 }
 
-CarNumberChange RacerEntryOps::EditCAR_NUMExit(RaceStore& store, qint64 recordId, const QString& typed)
+CarNumberChange RacerEntryOps::changeCarNumber(RaceStore& store, qint64 recordId, const QString& typed)
 {
     const std::optional<RacerRow> row = store.racer(recordId);
     if (!row)
@@ -97,7 +97,7 @@ CarNumberChange RacerEntryOps::EditCAR_NUMExit(RaceStore& store, qint64 recordId
     return out;
 }
 
-qint64 RacerEntryOps::FillNewRacer(RaceStore& store, int carNum, const QStringList& groups, bool running)
+qint64 RacerEntryOps::addRacer(RaceStore& store, int carNum, const QStringList& groups, bool running)
 {
     RacerRow r;
     r.CAR_NUM = carNum;
@@ -175,12 +175,12 @@ void RacerEntryOps::setRunning(RaceStore& store, std::optional<qint64> recordId,
         store.exec("UPDATE Racers SET RUNNING = ?", {running ? 1 : 0});
 }
 
-void RacerEntryOps::EntriesExit(RaceRecalculation& recalc)
+void RacerEntryOps::leaveEntries(RaceRecalculation& recalc)
 {
     recalculateAfter(recalc, [](RaceStore& store) { deleteIncompleteRacers(store); });
 }
 
-EntryCounts RacerEntryOps::CountHowMany(const RaceStore& store)
+EntryCounts RacerEntryOps::entryCounts(const RaceStore& store)
 {
     EntryCounts c;
     if (!store.isOpen())

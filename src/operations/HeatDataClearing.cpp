@@ -1,13 +1,14 @@
 #include "HeatDataClearing.h"
 
 #include "RaceSession.h"
-#include "RaceStore.h"
+#include "store/RaceStore.h"
+#include "core/BusyGuard.h"
 #include "core/Dialogs.h"
-#include "standings/RaceRecalculation.h"
+#include "operations/RaceRecalculation.h"
 
 #include <QSqlQuery>
 
-bool HeatDataClearing::FileClearHeatData(RaceRecalculation& recalc)
+bool HeatDataClearing::startOver(RaceRecalculation& recalc)
 {
     RaceSession& session = recalc.session();
     const QString r = session.RaceName();
@@ -16,7 +17,7 @@ bool HeatDataClearing::FileClearHeatData(RaceRecalculation& recalc)
     if (session.dialogs().confirm(ask, {Dialogs::Button::Yes, Dialogs::Button::No}) != Dialogs::Button::Yes)
         return false;
     RaceStore& store = session.store();
-    RaceRecalculation::BusyCursor busy(recalc);
+    BusyGuard busy(session.busy());
     {
         RaceStore::Transaction tx(store);
         // The schedule itself (LANE, HEAT) stays; every racer waits to be scheduled again.
@@ -29,7 +30,7 @@ bool HeatDataClearing::FileClearHeatData(RaceRecalculation& recalc)
     return true;
 }
 
-bool HeatDataClearing::FileClearThisPeriodOnly(RaceRecalculation& recalc, int CurrentSet, int CurrentPeriod)
+bool HeatDataClearing::clearThisPeriod(RaceRecalculation& recalc, int CurrentSet, int CurrentPeriod)
 {
     RaceSession& session = recalc.session();
     RaceStore& store = session.store();
@@ -58,7 +59,7 @@ bool HeatDataClearing::FileClearThisPeriodOnly(RaceRecalculation& recalc, int Cu
     if (session.dialogs().confirm(ask, {Dialogs::Button::Yes, Dialogs::Button::No}) != Dialogs::Button::Yes)
         return false;
 
-    RaceRecalculation::BusyCursor busy(recalc);
+    BusyGuard busy(session.busy());
     RaceRecalculation::Outcome outcome;
     {
         RaceStore::Transaction tx(store);

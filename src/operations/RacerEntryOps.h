@@ -53,11 +53,11 @@ public:
     // The car number field of racer `recordId` is left with `typed` in it. An existing number
     // goes to that racer; a free one renumbers the racer and moves its heat results with it,
     // in one transaction. Works from the racer's stored number, whatever the screen last showed.
-    static CarNumberChange EditCAR_NUMExit(RaceStore& store, qint64 recordId, const QString& typed);
+    static CarNumberChange changeCarNumber(RaceStore& store, qint64 recordId, const QString& typed);
 
     // Stores a new racer with the given number, the previous racer's groups and running flag,
     // a first name of one space (so it counts as incomplete until one is typed) and no results.
-    static qint64 FillNewRacer(RaceStore& store, int carNum, const QStringList& groups, bool running);
+    static qint64 addRacer(RaceStore& store, int carNum, const QStringList& groups, bool running);
 
     // Deletes a racer together with the heat results of its car number, as one unit.
     static void deleteRacer(RaceStore& store, qint64 recordId);
@@ -83,7 +83,7 @@ public:
 
     // Leaving the entry screen, once the screen has stored the racer being edited: incomplete
     // racers go and everything is worked out again, in one transaction.
-    static void EntriesExit(RaceRecalculation& recalc);
+    static void leaveEntries(RaceRecalculation& recalc);
 
-    static EntryCounts CountHowMany(const RaceStore& store);
+    static EntryCounts entryCounts(const RaceStore& store);
 };

@@ -22,7 +22,7 @@ public:
     // racer being edited is stored and incomplete racers are gone; `countHowMany` refreshes the
     // entry counters once the racers are in, before the totals are shown. The racers added, the
     // removal of a blank car 0 and the rebuild are one transaction.
-    static Outcome ImportRacerData1Click(RaceRecalculation& recalc, const std::function<void()>& entriesExit,
+    static Outcome importFile(RaceRecalculation& recalc, const std::function<void()>& entriesExit,
                                          const std::function<void()>& countHowMany = {});
 
     // UTF-8 when the bytes are valid UTF-8, otherwise the Western Windows code page.

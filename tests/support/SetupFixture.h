@@ -3,7 +3,7 @@
 #include "ScriptedDialogs.h"
 #include "app/Heatkeeper.h"
 #include "app/TForm1.h"
-#include "screens/CategoryNameGrid.h"
+#include "screens/widgets/CategoryNameGrid.h"
 #include "screens/HiddenScreen.h"
 #include "screens/SetupScreen.h"
 #include "store/GroupTable.h"

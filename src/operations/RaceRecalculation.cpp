@@ -1,31 +1,14 @@
 #include "RaceRecalculation.h"
 
-#include "Standings.h"
+#include "standings/Standings.h"
+#include "core/BusyGuard.h"
 #include "core/Dialogs.h"
 #include "store/OpenRaceRepair.h"
-#include "store/RaceSession.h"
+#include "operations/RaceSession.h"
 #include "store/TextLogs.h"
 
 RaceRecalculation::RaceRecalculation(RaceSession& session, QObject* parent) : QObject(parent), m_session(session)
 {
-}
-
-RaceRecalculation::BusyCursor::BusyCursor(RaceRecalculation& recalc) : m_recalc(recalc)
-{
-    emit m_recalc.busyChanged(true);
-}
-
-RaceRecalculation::BusyCursor::~BusyCursor()
-{
-    restore();
-}
-
-void RaceRecalculation::BusyCursor::restore()
-{
-    if (!m_shown)
-        return;
-    m_shown = false;
-    emit m_recalc.busyChanged(false);
 }
 
 AverageRecord RaceRecalculation::currentRecord() const
@@ -56,11 +39,11 @@ QString RaceRecalculation::completionText(bool textLogsWritten)
     return text;
 }
 
-void RaceRecalculation::FileRepairDataClick(Sender sender)
+void RaceRecalculation::recalculate(Sender sender)
 {
     if (sender == Sender::MenuItem)
         m_session.dialogs().notice(explanationText());
-    BusyCursor busy(*this);
+    BusyGuard busy(m_session.busy());
     Outcome outcome;
     {
         RaceStore::Transaction tx(m_session.store());
@@ -95,7 +78,7 @@ RaceRecalculation::Outcome RaceRecalculation::rebuild()
     return out;
 }
 
-void RaceRecalculation::publish(Sender sender, const Outcome& outcome, BusyCursor* busy)
+void RaceRecalculation::publish(Sender sender, const Outcome& outcome, BusyGuard* busy)
 {
     m_session.RecordTime = outcome.record.RecordTime;
     m_session.CurrentCarNumber = outcome.CurrentCarNumber;
@@ -112,7 +95,7 @@ void RaceRecalculation::publish(Sender sender, const Outcome& outcome, BusyCurso
             const AverageRecord*& p;
             ~Unset() { p = nullptr; }
         } unset{m_published};
-        emit CaptionCalculateRequested();
+        emit recalculated();
     }
     emit onDeckLaneTextsCleared();
     // The wait is over once the operator is asked to read the outcome.
@@ -121,5 +104,5 @@ void RaceRecalculation::publish(Sender sender, const Outcome& outcome, BusyCurso
     if (sender == Sender::MenuItem)
         m_session.dialogs().notice(completionText(logs));
     if (sender == Sender::None)
-        emit setupTabRequested();
+        emit m_session.showPageRequested(Page::Setup);
 }

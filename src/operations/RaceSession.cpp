@@ -1,11 +1,14 @@
 #include "RaceSession.h"
 
-#include "GroupTable.h"
-#include "RaceFiles.h"
+#include "store/GroupTable.h"
+#include "store/RaceFiles.h"
 #include "core/Dialogs.h"
+#include "RacerEntryOps.h"
 #include "core/HkError.h"
 
 #include <QDir>
+#include <algorithm>
+#include <bit>
 
 namespace {
 const QString kRaceFilter = "HK (*.hk2)|*.hk2";
@@ -95,7 +98,7 @@ void RaceSession::GetUserSettings()
     const SettingsCode::Decoded d = SettingsCode::decode(row.G_NAME, row.G_NUM, m_settings);
     const int keepMask = m_settings.LanesUsedMask;
     m_settings = d.settings;
-    m_settings.LanesUsedMask = (!m_laneBoxesAccept && d.laneBits != 0) ? d.laneBits : keepMask;
+    m_settings.LanesUsedMask = (!m_lanesChangeable && d.laneBits != 0) ? d.laneBits : keepMask;
     emit settingsApplied(d.laneBits);
 }
 
@@ -207,6 +210,101 @@ void RaceSession::deleteRace()
                          failed.join("\n") + "\nClose any program that uses them and try again.");
     if (isOpenRace) {
         OpenDataFiles(DataFolder::defaultRace());
-        emit setupTabRequested();
+        emit showPageRequested(Page::Setup);
     }
+}
+
+RaceState RaceSession::CaptionCalculate(const TimerLaneFacts& timer)
+{
+    const RaceState state = m_progress.CaptionCalculate(m_store, lanesUsedMask(), m_raceName, timer);
+    m_lanesChangeable = state.lanesChangeable;
+    emit raceStateChanged(state);
+    return state;
+}
+
+RaceState RaceSession::probeState(const TimerLaneFacts& timer)
+{
+    RaceProgress probe = m_progress;
+    const RaceState state = probe.CaptionCalculate(m_store, lanesUsedMask(), m_raceName, timer);
+    m_lanesChangeable = state.lanesChangeable;
+    return state;
+}
+
+int RaceSession::lanesUsedCount() const
+{
+    return std::popcount(static_cast<unsigned>(lanesUsedMask() & 63));
+}
+
+void RaceSession::laneBoxesShown(int ticked, int available)
+{
+    m_boxesTicked = ticked;
+    m_boxesAvailable = available;
+}
+
+QString RaceSession::noLanesText()
+{
+    return "No lanes checked not allowed.";
+}
+
+std::optional<RaceSession::LanesChoice> RaceSession::chooseLanes(int ticked, int available, bool timerConnected)
+{
+    laneBoxesShown(ticked, available);
+    if (!(available & 1))
+        return std::nullopt;
+    LanesChoice choice;
+    choice.mask = ticked & available & 63;
+    if (choice.mask == 0) {
+        choice.noneTicked = true;
+        choice.mask = available & 63;
+        if (timerConnected)
+            m_dialogs.notice(noLanesText());
+    }
+    m_boxesTicked = choice.mask;
+    m_settings.LanesUsedMask = choice.mask;
+    m_progress.LanesUsedCount = std::popcount(static_cast<unsigned>(choice.mask));
+    if (choice.noneTicked)
+        emit lanesUsedChanged(choice.mask);
+    return choice;
+}
+
+std::optional<RaceSession::LanesChoice> RaceSession::takeLaneBoxes(bool timerConnected)
+{
+    const auto choice = chooseLanes(m_boxesTicked, m_boxesAvailable, timerConnected);
+    if (choice && m_store.isOpen())
+        StoreUserSettings();
+    return choice;
+}
+
+void RaceSession::setLanesForTimerCount(int count)
+{
+    m_settings.LanesUsedMask = (1 << std::clamp(count, 0, 6)) - 1;
+    if (m_store.isOpen())
+        StoreUserSettings();
+}
+
+void RaceSession::setCategoryNames(const QStringList& names)
+{
+    QStringList three = names.mid(0, 3);
+    while (three.size() < 3)
+        three << QString();
+    m_categoryNames = three;
+    emit categoryNamesChanged(m_categoryNames);
+}
+
+void RaceSession::refreshEntryCounts()
+{
+    if (!m_store.isOpen())
+        return;
+    emit entryCountsChanged(RacerEntryOps::entryCounts(m_store));
+}
+
+bool RaceSession::toggleTextLogs()
+{
+    m_settings.textLogs = !m_settings.textLogs;
+    if (m_settings.textLogs)
+        m_dialogs.notice("Text logs of the Racer and Heat data will be created\nautomatically after each heat. "
+                         "This process can slow\nsome computers.");
+    else
+        m_dialogs.notice("Text log files have been turned off.");
+    return m_settings.textLogs;
 }

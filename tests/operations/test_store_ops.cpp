@@ -1,15 +1,16 @@
-#include "StandingsFixture.h"
+#include "support/BusyRecorder.h"
+#include "support/StandingsFixture.h"
 
 #include "core/HkError.h"
 #include "core/Links.h"
-#include "standings/RaceRecalculation.h"
+#include "operations/RaceRecalculation.h"
 #include "standings/Standings.h"
 #include "store/Cp1252.h"
-#include "store/HeatDataClearing.h"
+#include "operations/HeatDataClearing.h"
 #include "store/RaceFiles.h"
-#include "store/RaceJoin.h"
-#include "store/RacerEntryOps.h"
-#include "store/RacerImport.h"
+#include "operations/RaceJoin.h"
+#include "operations/RacerEntryOps.h"
+#include "operations/RacerImport.h"
 #include "store/TextLogs.h"
 
 #include <QCryptographicHash>
@@ -144,11 +145,11 @@ private slots:
 
     void textLogSwitch()
     {
-        ScriptedDialogs dialogs;
-        RaceSettings settings;
-        QVERIFY(TextLogs::CreateTextLog1Click(settings, dialogs));
-        QVERIFY(!TextLogs::CreateTextLog1Click(settings, dialogs));
-        QCOMPARE(dialogs.texts("notice"),
+        StandingsFixture f;
+        QVERIFY(f.session->toggleTextLogs());
+        QVERIFY(f.session->settings().textLogs);
+        QVERIFY(!f.session->toggleTextLogs());
+        QCOMPARE(f.dialogs.texts("notice"),
                  (QStringList{"Text logs of the Racer and Heat data will be created\nautomatically after each heat. "
                               "This process can slow\nsome computers.",
                               "Text log files have been turned off."}));
@@ -167,13 +168,13 @@ private slots:
         StandingsFixture f;
         f.addRacer("1|Ann|Lee|1|T");
         f.addHeat("1|1|3.0");
-        RaceRecalculation(*f.session).FileRepairDataClick(RaceRecalculation::Sender::Other);
+        RaceRecalculation(*f.session).recalculate(RaceRecalculation::Sender::Other);
         f.store().exec("UPDATE Racers SET NOT_ASSIGNED = 0, HEAT = 2, LANE = 3");
         const QStringList before = f.exactFigures();
         f.dialogs.answer(Button(answer));
         const bool yes = Button(answer) == Button::Yes;
         RaceRecalculation recalc(*f.session);
-        QCOMPARE(HeatDataClearing::FileClearHeatData(recalc), yes);
+        QCOMPARE(HeatDataClearing::startOver(recalc), yes);
         QCOMPARE(f.dialogs.texts("confirm"),
                  QStringList{"Confirm erase ALL previous Pinewood HEAT DATA.\nThis will leave the racer's names and "
                              "related data intact\nIn effect this is a \"Start Over!\" command."});
@@ -241,10 +242,10 @@ private slots:
         const QStringList before = f.exactFigures();
         RaceRecalculation recalc(*f.session);
         bool setup = false;
-        connect(&recalc, &RaceRecalculation::setupTabRequested, this, [&] { setup = true; });
+        connect(&recalc.session(), &RaceSession::showPageRequested, this, [&](Page) { setup = true; });
         f.dialogs.answer(Button(answer));
         const bool yes = Button(answer) == Button::Yes;
-        QCOMPARE(HeatDataClearing::FileClearThisPeriodOnly(recalc, 1, 2), yes);
+        QCOMPARE(HeatDataClearing::clearThisPeriod(recalc, 1, 2), yes);
         QCOMPARE(f.dialogs.texts("confirm"), QStringList{question});
         QCOMPARE(results(f), after);
         QCOMPARE(setup, yes);
@@ -268,7 +269,7 @@ private slots:
         f.dialogs.answer(Button::Yes).answerInput("RaceC").answerFiles(
             {f.dir.filePath("RaceA.hk2"), f.dir.filePath("RaceB.hk2")});
         RaceRecalculation recalc(*f.session);
-        RaceJoin::JoinData1Click(recalc);
+        RaceJoin::join(recalc);
         QCOMPARE(f.session->RaceName(), QString("RaceC"));
         QCOMPARE(joined(f), (QStringList{"1|Tom|Lee|3.0000|1", "2|Ann/Bob|Fox|3.4000|2", "3|Cy|Ng|3.3000|1"}));
         QCOMPARE(f.dialogs.texts("notice"), QStringList{});
@@ -290,7 +291,7 @@ private slots:
         f.dialogs.answer(Button::Yes).answerInput("RaceC").answerFiles(
             {f.dir.filePath("RaceA.hk2"), f.dir.filePath("RaceB.hk2"), f.dir.filePath("RaceD.hk2")});
         RaceRecalculation recalc(*f.session);
-        RaceJoin::JoinData1Click(recalc);
+        RaceJoin::join(recalc);
         QCOMPARE(joined(f), (QStringList{"5|Tom/Ann/Sue|Lee/Kim/Lee|0.0000|0", "6|Al/Al|Ray|0.0000|0"}));
     }
 
@@ -336,7 +337,7 @@ private slots:
         if (targetExists)
             f.dialogs.answer(Button::Ok);
         RaceRecalculation recalc(*f.session);
-        RaceJoin::JoinData1Click(recalc);
+        RaceJoin::join(recalc);
         QCOMPARE(f.dialogs.texts("notice"), notices);
         QCOMPARE(f.session->RaceName(), openAfter);
         QCOMPARE(joined(f), racersAfter);
@@ -365,8 +366,9 @@ private slots:
             f.dialogs.answer(Button::Ok);
         RaceRecalculation recalc(*f.session);
         QList<bool> cursor;
-        connect(&recalc, &RaceRecalculation::busyChanged, this, [&](bool busy) { cursor << busy; });
-        QVERIFY_THROWS_EXCEPTION(HkError, RaceJoin::JoinData1Click(recalc));
+        BusyRecorder busyRecorder([&](bool busy) { cursor << busy; });
+        recalc.session().setBusyIndicator(&busyRecorder);
+        QVERIFY_THROWS_EXCEPTION(HkError, RaceJoin::join(recalc));
         QCOMPARE(cursor, (QList<bool>{true, false}));
         // The race that was open is open again; a target made for the join is gone.
         QCOMPARE(f.session->RaceName(), QString("Pinewood"));
@@ -433,8 +435,8 @@ private slots:
         f.dialogs.answerFile(path);
         RaceRecalculation recalc(*f.session);
         bool setup = false;
-        connect(&recalc, &RaceRecalculation::setupTabRequested, this, [&] { setup = true; });
-        const RacerImport::Outcome out = RacerImport::ImportRacerData1Click(recalc, [] {});
+        connect(&recalc.session(), &RaceSession::showPageRequested, this, [&](Page) { setup = true; });
+        const RacerImport::Outcome out = RacerImport::importFile(recalc, [] {});
         QVERIFY(out.ran && setup);
         QCOMPARE(f.dialogs.texts("notice"), (QStringList{RacerImport::openingNotice(), totals}));
         QVERIFY(RacerImport::openingNotice().endsWith("\nor " + Links::importPage()));
@@ -461,7 +463,7 @@ private slots:
         RaceRecalculation recalc(*f.session);
         // The entry counters are refreshed once the racers are in, before the totals are shown.
         QStringList counted;
-        const RacerImport::Outcome out = RacerImport::ImportRacerData1Click(
+        const RacerImport::Outcome out = RacerImport::importFile(
             recalc, [] {},
             [&] {
                 counted << QString("%1 racers, %2 notices")
@@ -499,7 +501,7 @@ private slots:
         f.dialogs.answerFile(path);
         RaceRecalculation recalc(*f.session);
         bool exited = false;
-        const RacerImport::Outcome out = RacerImport::ImportRacerData1Click(recalc, [&] { exited = true; });
+        const RacerImport::Outcome out = RacerImport::importFile(recalc, [&] { exited = true; });
         QVERIFY(exited && !out.ran);
         QCOMPARE(f.dialogs.texts("notice"), (QStringList{RacerImport::openingNotice(), notice.contains("%1") ? notice.arg(path) : notice}));
         QCOMPARE(f.store().racerCount(), 1);
@@ -536,7 +538,7 @@ private slots:
     void entriesExitAndCounts()
     {
         StandingsFixture f;
-        EntryCounts c = RacerEntryOps::CountHowMany(f.store());
+        EntryCounts c = RacerEntryOps::entryCounts(f.store());
         QCOMPARE(c.entriesText, QString("Entries: 1"));
         QCOMPARE(c.runningText, QString("Running: 1"));
         QCOMPARE(c.records, 0);
@@ -548,10 +550,10 @@ private slots:
         f.addRacer("5||Empty|1");
         f.addHeat("1|1|3.0");
         RaceRecalculation recalc(*f.session);
-        RacerEntryOps::EntriesExit(recalc);
+        RacerEntryOps::leaveEntries(recalc);
         QCOMPARE(f.racerFigures(), (QStringList{"1|Ann|3.0000|1|1", "4| .x|0.0000|0|"}));
         QVERIFY(f.dialogs.shown.isEmpty());
-        c = RacerEntryOps::CountHowMany(f.store());
+        c = RacerEntryOps::entryCounts(f.store());
         QCOMPARE(c.entriesText, QString("Entries: 2"));
         QCOMPARE(c.runningText, QString("Running: 1"));
     }

@@ -1,13 +1,14 @@
 #include "RacerImport.h"
 
-#include "Cp1252.h"
+#include "store/Cp1252.h"
 #include "RaceSession.h"
-#include "RaceStore.h"
+#include "store/RaceStore.h"
 #include "RacerEntryOps.h"
+#include "core/BusyGuard.h"
 #include "core/Dialogs.h"
 #include "core/HkError.h"
 #include "core/Links.h"
-#include "standings/RaceRecalculation.h"
+#include "operations/RaceRecalculation.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -68,7 +69,7 @@ QStringList RacerImport::splitFields(const QString& line)
     return fields;
 }
 
-RacerImport::Outcome RacerImport::ImportRacerData1Click(RaceRecalculation& recalc,
+RacerImport::Outcome RacerImport::importFile(RaceRecalculation& recalc,
                                                         const std::function<void()>& entriesExit,
                                                         const std::function<void()>& countHowMany)
 {
@@ -78,7 +79,7 @@ RacerImport::Outcome RacerImport::ImportRacerData1Click(RaceRecalculation& recal
     if (entriesExit)
         entriesExit();
     else
-        RacerEntryOps::EntriesExit(recalc);
+        RacerEntryOps::leaveEntries(recalc);
 
     dialogs.notice(openingNotice());
     Dialogs::FileDialog dialog;
@@ -106,7 +107,7 @@ RacerImport::Outcome RacerImport::ImportRacerData1Click(RaceRecalculation& recal
     out.ran = true;
 
     RaceStore& store = session.store();
-    std::optional<RaceRecalculation::BusyCursor> busy;
+    std::optional<BusyGuard> busy;
     RaceRecalculation::Outcome rebuilt;
     {
         RaceStore::Transaction tx(store);
@@ -147,7 +148,7 @@ RacerImport::Outcome RacerImport::ImportRacerData1Click(RaceRecalculation& recal
                 out.firstCarNumber = car;
             ++out.added;
         }
-        busy.emplace(recalc);
+        busy.emplace(session.busy());
         session.CurrentCarNumber = current;
         out.lastCarNumber = current;
         store.exec("DELETE FROM Racers WHERE CAR_NUM = 0 AND COALESCE(FIRST, '') = '' AND COALESCE(LAST, '') = ''");

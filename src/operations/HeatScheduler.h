@@ -28,8 +28,7 @@ public:
 
     // repair: the full recalculation, run when the due cars are not all the running cars. It runs
     // inside the scheduling transaction, so it must not commit or reopen the race on its own.
-    HeatScheduler(RaceSession& session, RaceProgress& progress, SchedulingUi& ui,
-                  std::function<void()> repair);
+    HeatScheduler(RaceSession& session, SchedulingUi& ui, std::function<void()> repair);
 
     // The work of btCreateRuns. Either all of the period's schedule is stored or, on an error,
     // none of it, with the screen put back as it was.

@@ -1,9 +1,9 @@
-#include "StandingsFixture.h"
+#include "support/StandingsFixture.h"
 
 #include "core/HkError.h"
-#include "standings/RaceRecalculation.h"
+#include "operations/RaceRecalculation.h"
 #include "store/RacerBrowser.h"
-#include "store/RacerEntryOps.h"
+#include "operations/RacerEntryOps.h"
 
 using Kind = CarNumberChange::Kind;
 
@@ -76,7 +76,7 @@ private slots:
         f.addHeat("7|2|3.2");
         f.addHeat("4|1|3.3");
 
-        const CarNumberChange change = RacerEntryOps::EditCAR_NUMExit(f.store(), gus, typed);
+        const CarNumberChange change = RacerEntryOps::changeCarNumber(f.store(), gus, typed);
         QCOMPARE(int(change.kind), kind);
         QCOMPARE(f.store().racer(change.recordId)->FIRST, nowCurrent);
         QCOMPARE(change.carNumber, *f.store().racer(change.recordId)->CAR_NUM);
@@ -94,10 +94,10 @@ private slots:
         const qint64 a = f.addRacer("5|Ann");
         f.addRacer("6|Bob");
         f.addHeat("6|1|3.0");
-        QCOMPARE(int(RacerEntryOps::EditCAR_NUMExit(f.store(), a, "8").kind), int(Kind::Renumbered));
+        QCOMPARE(int(RacerEntryOps::changeCarNumber(f.store(), a, "8").kind), int(Kind::Renumbered));
         QCOMPARE(cars(f), (QStringList{"Ann=8", "Bob=6"}));
         QCOMPARE(heatCars(f), QList<int>{6});
-        QVERIFY_THROWS_EXCEPTION(HkError, RacerEntryOps::EditCAR_NUMExit(f.store(), 999, "3"));
+        QVERIFY_THROWS_EXCEPTION(HkError, RacerEntryOps::changeCarNumber(f.store(), 999, "3"));
     }
 
     // A failure while the results move leaves the racer and its results as they were:
@@ -109,12 +109,12 @@ private slots:
         f.addHeat("7|1|3.1");
         f.store().exec("CREATE TEMP TRIGGER fail_move BEFORE UPDATE ON heats.Heats "
                        "BEGIN SELECT RAISE(ABORT, 'disk gone'); END");
-        QVERIFY_THROWS_EXCEPTION(HkError, RacerEntryOps::EditCAR_NUMExit(f.store(), gus, "9"));
+        QVERIFY_THROWS_EXCEPTION(HkError, RacerEntryOps::changeCarNumber(f.store(), gus, "9"));
         QCOMPARE(cars(f), QStringList{"Gus=7"});
         QCOMPARE(heatCars(f), QList<int>{7});
         // and the store takes the next change as usual
         f.store().exec("DROP TRIGGER fail_move");
-        QCOMPARE(int(RacerEntryOps::EditCAR_NUMExit(f.store(), gus, "9").kind), int(Kind::Renumbered));
+        QCOMPARE(int(RacerEntryOps::changeCarNumber(f.store(), gus, "9").kind), int(Kind::Renumbered));
         QCOMPARE(heatCars(f), QList<int>{9});
     }
 
@@ -144,7 +144,7 @@ private slots:
     void newRacerTakesThePreviousGroupsAndRunning()
     {
         StandingsFixture f;
-        const qint64 id = RacerEntryOps::FillNewRacer(f.store(), 12, {"CATS", "", "X"}, true);
+        const qint64 id = RacerEntryOps::addRacer(f.store(), 12, {"CATS", "", "X"}, true);
         const RacerRow r = *f.store().racer(id);
         QCOMPARE(*r.CAR_NUM, 12);
         QCOMPARE(QStringList({r.GROUP1, r.GROUP2, r.GROUP3}), (QStringList{"CATS", "", "X"}));
@@ -164,7 +164,7 @@ private slots:
         f.addRacer("4|");    // no results: goes
         f.addHeat("2|1|3.5");
         RaceRecalculation recalc(*f.session);
-        RacerEntryOps::EntriesExit(recalc);
+        RacerEntryOps::leaveEntries(recalc);
         QCOMPARE(cars(f), (QStringList{"Ann=1", "  =2"}));
         QCOMPARE(heatCars(f), QList<int>{2});
     }
@@ -219,7 +219,7 @@ private slots:
         setAll(true);
         QCOMPARE(f.racerFigures(), (QStringList{"1|Ann|3.0000|1|1", "2|Bob|3.5000|1|2"}));
         setAll(false);
-        QCOMPARE(RacerEntryOps::CountHowMany(f.store()).RunningCount, 0);
+        QCOMPARE(RacerEntryOps::entryCounts(f.store()).RunningCount, 0);
     }
 
     void browsing()
@@ -244,7 +244,7 @@ private slots:
         QVERIFY(!b.prior());
         // Renumbering keeps the racer current.
         QVERIFY(b.moveTo(c1));
-        RacerEntryOps::EditCAR_NUMExit(f.store(), c1, "8");
+        RacerEntryOps::changeCarNumber(f.store(), c1, "8");
         QCOMPARE(b.currentCarNumber(), 8);
         QVERIFY(b.moveToCar(2));
         QCOMPARE(b.current(), c2);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// The screen side of "Create Heat Order". The scheduler decides what happens and in which
+// order; the screen only carries it out. Every step defaults to nothing.
+class SchedulingUi
+{
+public:
+    virtual ~SchedulingUi() = default;
+
+    // The run has begun: no heat may be started until it ends.
+    virtual void schedulingStarted() {}
+    // Captions and enabled state of the two schedule buttons (create, and print the schedule).
+    virtual void setScheduleButtons(const QString& createRunsCaption, const QString& rePrintCaption,
+                                    bool enabled)
+    {
+        Q_UNUSED(createRunsCaption);
+        Q_UNUSED(rePrintCaption);
+        Q_UNUSED(enabled);
+    }
+    // Work out where the race stands and show it.
+    virtual void recount() {}
+    // Preview the heat schedule report.
+    virtual void previewSchedule() {}
+    // The on-deck texts of the given heat.
+    virtual void showOnDeck(int heat) { Q_UNUSED(heat); }
+    // Show the race page, ready to run the first heat.
+    virtual void showRacePage() {}
+};
