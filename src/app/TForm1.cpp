@@ -47,6 +47,7 @@ TForm1::TForm1(RaceSession& session, Dialogs& dialogs, QWidget* parent)
     m_timer->bindSettings(&m_session.settings());
     m_recalc = new RaceRecalculation(session, this);
     m_session.setBusyIndicator(this);
+    m_timer->setBusyIndicator(this);
     m_context = std::make_unique<ScreenContext>(ScreenContext{session, *m_recalc, *m_timer, dialogs, *this});
 
     setObjectName("Form1");
@@ -105,17 +106,16 @@ TForm1::TForm1(RaceSession& session, Dialogs& dialogs, QWidget* parent)
     connect(Z, &QTabWidget::currentChanged, this, &TForm1::ZChange);
 
     connect(m_timer, &TimerLink::windowCaptionChanged, this, &QWidget::setWindowTitle);
-    connect(m_timer, &TimerLink::progressMaximumChanged, ProgressBar, &QProgressBar::setMaximum);
-    connect(m_timer, &TimerLink::progressPositionChanged, ProgressBar, &QProgressBar::setValue);
-    connect(m_timer, &TimerLink::progressVisibleChanged, ProgressBar, &QWidget::setVisible);
-    connect(m_timer, &TimerLink::inputAllowedChanged, this, &QWidget::setEnabled);
     connect(m_timer, &TimerLink::searchFinished, this, [this] {
         raise();
         activateWindow();
     });
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    m_session.setBusyIndicator(nullptr);
+}
 
 void TForm1::setSplash(TSplashScreen* splash)
 {
@@ -376,19 +376,19 @@ void TForm1::setPageShown(Page page, bool shown)
     Z->setTabEnabled(index, shown);
 }
 
-void TForm1::beginBusy(bool windowToo)
+void TForm1::beginBusy(bool cursor, bool window)
 {
-    if (m_busyCursor++ == 0)
+    if (cursor && m_busyCursor++ == 0)
         QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (windowToo && m_busyWindow++ == 0)
+    if (window && m_busyWindow++ == 0)
         setEnabled(false);
 }
 
-void TForm1::endBusy(bool windowToo)
+void TForm1::endBusy(bool cursor, bool window)
 {
-    if (windowToo && m_busyWindow > 0 && --m_busyWindow == 0)
+    if (window && m_busyWindow > 0 && --m_busyWindow == 0)
         setEnabled(true);
-    if (m_busyCursor > 0 && --m_busyCursor == 0)
+    if (cursor && m_busyCursor > 0 && --m_busyCursor == 0)
         QApplication::restoreOverrideCursor();
 }
 

@@ -50,8 +50,8 @@ public:
     bool isPageShown(Page page) const override;
     void setPageShown(Page page, bool shown) override;
     QWidget* window() override { return this; }
-    void beginBusy(bool windowToo) override;
-    void endBusy(bool windowToo) override;
+    void beginBusy(bool cursor, bool window) override;
+    void endBusy(bool cursor, bool window) override;
     void progressStart(int maximum) override;
     void progressAdvance(int steps) override;
     void progressHide() override;

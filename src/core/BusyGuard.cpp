@@ -3,10 +3,10 @@
 #include "BusyIndicator.h"
 
 BusyGuard::BusyGuard(BusyIndicator* indicator, Scope scope)
-    : m_indicator(indicator), m_window(scope == Scope::CursorAndWindow)
+    : m_indicator(indicator), m_cursor(scope != Scope::Window), m_window(scope != Scope::Cursor)
 {
     if (m_indicator)
-        m_indicator->beginBusy(m_window);
+        m_indicator->beginBusy(m_cursor, m_window);
 }
 
 BusyGuard::~BusyGuard()
@@ -19,6 +19,7 @@ void BusyGuard::progressStart(int maximum)
     if (!m_indicator)
         return;
     m_progress = true;
+    m_position = 0;
     m_indicator->progressStart(maximum);
 }
 
@@ -26,6 +27,13 @@ void BusyGuard::progressAdvance(int steps)
 {
     if (m_indicator && m_progress)
         m_indicator->progressAdvance(steps);
+    m_position += steps;
+}
+
+void BusyGuard::progressTo(int position)
+{
+    if (position != m_position)
+        progressAdvance(position - m_position);
 }
 
 void BusyGuard::progressHide()
@@ -44,5 +52,5 @@ void BusyGuard::restore()
         return;
     if (m_progress)
         m_indicator->progressHide();
-    m_indicator->endBusy(m_window);
+    m_indicator->endBusy(m_cursor, m_window);
 }

@@ -9,7 +9,11 @@ class BusyIndicator;
 class BusyGuard
 {
 public:
-    enum class Scope { Cursor, CursorAndWindow };
+    enum class Scope {
+        Cursor,
+        CursorAndWindow,
+        Window // while the operator must still answer questions with the normal cursor
+    };
 
     explicit BusyGuard(BusyIndicator* indicator, Scope scope = Scope::Cursor);
     ~BusyGuard();
@@ -18,13 +22,17 @@ public:
 
     void progressStart(int maximum);
     void progressAdvance(int steps);
+    // Moves the bar to a position counted from its start.
+    void progressTo(int position);
     void progressHide();
     // Puts everything back early, before a message the operator must answer.
     void restore();
 
 private:
     BusyIndicator* m_indicator;
+    bool m_cursor;
     bool m_window;
+    int m_position = 0;
     bool m_shown = true;
     bool m_progress = false;
 };

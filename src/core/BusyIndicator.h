@@ -9,8 +9,8 @@ public:
     virtual ~BusyIndicator() = default;
 
     // Nested calls are counted: the cursor and the window come back with the last end.
-    virtual void beginBusy(bool windowToo) = 0;
-    virtual void endBusy(bool windowToo) = 0;
+    virtual void beginBusy(bool cursor, bool window) = 0;
+    virtual void endBusy(bool cursor, bool window) = 0;
 
     virtual void progressStart(int maximum) = 0;
     virtual void progressAdvance(int steps) = 0;

@@ -30,7 +30,7 @@ public:
     // inside the scheduling transaction, so it must not commit or reopen the race on its own.
     HeatScheduler(RaceSession& session, SchedulingUi& ui, std::function<void()> repair);
 
-    // The work of btCreateRuns. Either all of the period's schedule is stored or, on an error,
+    // The work of "Create Heat Order". Either all of the period's schedule is stored or, on an error,
     // none of it, with the screen put back as it was.
     Outcome CreateHeatOrder(bool timerConnected);
 

@@ -9,14 +9,14 @@ class PeriodEndUi
 public:
     virtual ~PeriodEndUi() = default;
 
-    // Stop the on-deck rotation (Timer1) and clear lRecord2.
+    // Stop the on-deck rotation and clear the record line.
     virtual void stopOnDeck() {}
-    // End of a set, before its message: beep, hide Image3, paint the window and the fixed
-    // cells of HGResults blue and repaint.
+    // End of a set, before its message: beep, hide the picture, paint the window and the fixed
+    // cells of the results grid blue and repaint.
     virtual void beginSetEndDisplay() {}
-    // After the end-of-set message: yellow again, Image3 shown, repaint.
+    // After the end-of-set message: yellow again, the picture shown, repaint.
     virtual void endSetEndDisplay() {}
     virtual void setHeatCounter(const QString&) {}
-    // Switch to the Reports page and focus the speed report button RepSpeed.
+    // Switch to the Reports page, the speed report button in focus.
     virtual void showReportsPage() {}
 };

@@ -26,7 +26,7 @@ public:
     int ScheduledCount = 0;
     // Free running racers counted by the last CaptionCalculate (run already in this period).
     int FreeCount = 0;
-    // Caption of btCreateRuns: once a period has been scheduled it stays "Create Race Order"
+    // Caption of the create button: once a period has been scheduled it stays "Create Race Order"
     // for the rest of the program's run.
     QString CreateRunsCaption = "Create Heat Order";
 

@@ -4,6 +4,7 @@
 #include "PortMap.h"
 #include "PortMemory.h"
 #include "TimerProtocol.h"
+#include "core/BusyGuard.h"
 #include "core/Dialogs.h"
 #include "core/HkError.h"
 #include "core/Links.h"
@@ -142,24 +143,23 @@ TimerLink::Attempt TimerLink::tryPort(int portNumber)
     return result;
 }
 
-bool TimerLink::fullSearch(int* foundPort)
+bool TimerLink::fullSearch(int* foundPort, BusyGuard& busy)
 {
     for (;;) {
-        emit progressMaximumChanged(PortMap::MaxPort);
-        emit progressVisibleChanged(true);
+        busy.progressStart(PortMap::MaxPort);
         for (int n = 1; n <= PortMap::MaxPort && !m_quitting; ++n) {
-            emit progressPositionChanged(n);
+            busy.progressTo(n);
             const QString com = "Com " + QString::number(n);
             setCaptions("Trying " + com + ".");
             const Attempt a = tryPort(n);
             if (a == Attempt::Answered) {
-                emit progressPositionChanged(PortMap::MaxPort);
+                busy.progressTo(PortMap::MaxPort);
                 *foundPort = n;
                 return true;
             }
             setCaptions(com + (a == Attempt::Silent ? " not available." : " not found."));
         }
-        emit progressPositionChanged(PortMap::MaxPort);
+        busy.progressTo(PortMap::MaxPort);
         if (m_quitting)
             return false;
         const QString text = " No available Serial Ports or Korvex II not found.\n"
@@ -182,11 +182,12 @@ void TimerLink::CheckForSerial()
     if (m_searching)
         return; // a search never runs inside itself
     m_searching = true;
-    auto done = qScopeGuard([this] {
+    // The operator answers the search's questions with the normal cursor.
+    BusyGuard busy(m_busy, BusyGuard::Scope::Window);
+    auto done = qScopeGuard([this, &busy] {
         emit windowCaptionChanged(m_captionPrefix + m_raceName);
-        emit progressVisibleChanged(false);
+        busy.restore();
         emit searchShown(false);
-        emit inputAllowedChanged(true);
         emit searchFinished();
         m_searching = false;
     });
@@ -195,7 +196,6 @@ void TimerLink::CheckForSerial()
     const int remembered = PortMemory::portFromName(nameRead);
     m_port->select(remembered);
 
-    emit inputAllowedChanged(false);
     emit searchShown(true);
 
     const QString p = QString::number(remembered);
@@ -224,7 +224,7 @@ void TimerLink::CheckForSerial()
         }
         if (search) {
             byFullSearch = true;
-            fullSearch(&found);
+            fullSearch(&found, busy);
         }
     }
     if (found == 0 || m_quitting)

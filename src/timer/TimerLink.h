@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+class BusyIndicator;
+class BusyGuard;
 class Dialogs;
 class PortMemory;
 
@@ -27,6 +29,10 @@ public:
     TimerLink(Dialogs& dialogs, PortMemory& portMemory, std::unique_ptr<SerialPort> port = {},
               QObject* parent = nullptr);
     ~TimerLink() override;
+
+    // The main window is closed to input while the timer is looked for, with the progress
+    // of a full search on its bar.
+    void setBusyIndicator(BusyIndicator* busy) { m_busy = busy; }
 
     // Connection state.
     bool TimerConnected() const { return m_timerConnected; }
@@ -96,11 +102,6 @@ signals:
     void searchShown(bool visible);
     void firmwareVersionRead(const QString& text); // "KX 2.16"
     void portStatusChanged(const QString& text);   // "COM fail" or "COM 7"
-    void progressMaximumChanged(int maximum);
-    void progressPositionChanged(int position);
-    void progressVisibleChanged(bool visible);
-    // The operator may not use the main window while the timer is looked for.
-    void inputAllowedChanged(bool allowed);
     // The search is over: the main window comes to the front.
     void searchFinished();
     // The settings were read back from the timer: the Setup screen shows them again.
@@ -111,7 +112,7 @@ private:
     enum class Attempt { NotFound, Silent, Answered };
 
     Attempt tryPort(int portNumber);
-    bool fullSearch(int* foundPort);
+    bool fullSearch(int* foundPort, BusyGuard& busy);
     void setCaptions(const QString& caption);
     void setConnected(bool connected);
     void connectionLost(const QString& message);
@@ -119,6 +120,7 @@ private:
     static qint64 tickCount();
 
     Dialogs& m_dialogs;
+    BusyIndicator* m_busy = nullptr;
     PortMemory& m_portMemory;
     std::unique_ptr<SerialPort> m_port;
     TimerSettings m_settings;

@@ -340,13 +340,13 @@ private slots:
         createHeatOrder(fx, ui);
         const QStringList expected = {
             "CountHowMany",
-            "beginBusy window",
+            "beginBusy cursor window",
             "schedulingStarted",
             "buttons Working|Working|off",
             QString("progressStart %1").arg(progressMax),
             "progressHide",
             "recount",
-            "endBusy window",
+            "endBusy cursor window",
             "previewSchedule",
             "buttons Create Race Order|Schedule|on",
             "showOnDeck 1",
@@ -435,7 +435,7 @@ private slots:
         QVERIFY(!ui.calls.contains("showRacePage"));
         const QStringList tail = ui.calls.mid(ui.calls.indexOf("buttons Create Heat Order|Schedule|on"));
         QCOMPARE(tail, (QStringList{"buttons Create Heat Order|Schedule|on", "recount", "progressHide",
-                                    "endBusy window"}));
+                                    "endBusy cursor window"}));
         QCOMPARE(fx.progress().CreateRunsCaption, QString("Create Heat Order"));
         QCOMPARE(ui.state.scheduled, 0);
         QVERIFY(ui.state.canCreateHeatOrder);

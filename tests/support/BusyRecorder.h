@@ -14,16 +14,16 @@ public:
     {
     }
 
-    void beginBusy(bool windowToo) override
+    void beginBusy(bool cursor, bool window) override
     {
         if (m_inner)
-            m_inner->beginBusy(windowToo);
+            m_inner->beginBusy(cursor, window);
         m_changed(true);
     }
-    void endBusy(bool windowToo) override
+    void endBusy(bool cursor, bool window) override
     {
         if (m_inner)
-            m_inner->endBusy(windowToo);
+            m_inner->endBusy(cursor, window);
         m_changed(false);
     }
     void progressStart(int maximum) override

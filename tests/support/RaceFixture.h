@@ -145,8 +145,12 @@ public:
     // The lane boxes show these lanes ticked.
     void tickLanes(int mask) { m_fx.session->laneBoxesShown(mask, 63); }
 
-    void beginBusy(bool windowToo) override { calls << QString("beginBusy %1").arg(windowToo ? "window" : "cursor"); }
-    void endBusy(bool windowToo) override { calls << QString("endBusy %1").arg(windowToo ? "window" : "cursor"); }
+    void beginBusy(bool cursor, bool window) override { calls << "beginBusy" + scope(cursor, window); }
+    void endBusy(bool cursor, bool window) override { calls << "endBusy" + scope(cursor, window); }
+    static QString scope(bool cursor, bool window)
+    {
+        return QString(cursor ? " cursor" : "") + (window ? " window" : "");
+    }
     void progressStart(int maximum) override
     {
         calls << QString("progressStart %1").arg(maximum);

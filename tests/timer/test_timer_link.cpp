@@ -1,3 +1,4 @@
+#include "core/BusyIndicator.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SimProcess.h"
 #include "store/DataFolder.h"
@@ -29,6 +30,39 @@ struct Rig
     std::unique_ptr<TimerLink> link;
     TimerValues race; // the open race's settings, which the timer's values are read into
     QStringList events;
+    // The main window as the search sees it: closed to input, and the progress bar.
+    struct Busy : BusyIndicator
+    {
+        Rig& rig;
+        int position = 0;
+        explicit Busy(Rig& r) : rig(r) {}
+        void beginBusy(bool cursor, bool window) override
+        {
+            if (cursor)
+                rig.record("cursor", QString("wait"));
+            if (window)
+                rig.record("enabled", false);
+        }
+        void endBusy(bool cursor, bool window) override
+        {
+            if (cursor)
+                rig.record("cursor", QString("normal"));
+            if (window)
+                rig.record("enabled", true);
+        }
+        void progressStart(int maximum) override
+        {
+            position = 0;
+            rig.record("progressMax", maximum);
+            rig.record("progressVisible", true);
+        }
+        void progressAdvance(int steps) override
+        {
+            position += steps;
+            rig.record("progress", position);
+        }
+        void progressHide() override { rig.record("progressVisible", false); }
+    } busy{*this};
     std::vector<std::unique_ptr<SimProcess>> sims;
 
     explicit Rig(const QString& rememberedName)
@@ -53,10 +87,7 @@ struct Rig
         QObject::connect(l, &TimerLink::searchShown, l, note("splashVisible"));
         QObject::connect(l, &TimerLink::firmwareVersionRead, l, note("label4"));
         QObject::connect(l, &TimerLink::portStatusChanged, l, note("label5"));
-        QObject::connect(l, &TimerLink::progressMaximumChanged, l, note("progressMax"));
-        QObject::connect(l, &TimerLink::progressPositionChanged, l, note("progress"));
-        QObject::connect(l, &TimerLink::progressVisibleChanged, l, note("progressVisible"));
-        QObject::connect(l, &TimerLink::inputAllowedChanged, l, note("enabled"));
+        link->setBusyIndicator(&busy);
         QObject::connect(l, &TimerLink::connectedChanged, l, note("connected"));
     }
 
@@ -177,7 +208,8 @@ void TestTimerLink::rememberedPortAnswersSilently()
              QStringList({"Confirming Com 3.", Prefix + "  Korvex II found on COM 3"}));
     QCOMPARE(rig.eventsOf("splashVisible"), QStringList({"true", "false"}));
     QCOMPARE(rig.eventsOf("enabled"), QStringList({"false", "true"}));
-    QCOMPARE(rig.eventsOf("progressVisible"), QStringList({"false"}));
+    QCOMPARE(rig.eventsOf("progressVisible"), QStringList());
+    QCOMPARE(rig.eventsOf("cursor"), QStringList()); // questions are answered with the normal cursor
     QCOMPARE(rig.eventsOf("label4"), QStringList({"KX 2.16"}));
     QCOMPARE(rig.eventsOf("label5"), QStringList({"COM 3"}));
     QCOMPARE(rig.storedName(), QString("1JGoFYNC"));
