@@ -1,7 +1,6 @@
 #include "Heatkeeper.h"
 
 #include "HintController.h"
-#include "StartupHints.h"
 #include "TForm1.h"
 #include "TSplashScreen.h"
 #include "core/Dialogs.h"
@@ -62,7 +61,6 @@ bool Heatkeeper::start()
     m_splash->repaint();
     const bool onSetup = m_form->Z->currentWidget() == m_form->Setup;
     m_form->showSetupTab();
-    applyStartupHints(m_form.get());
     m_form->applyHints();
     m_form->show();
     // Showing the Setup tab is what looks for the timer. It is the current tab from the

@@ -47,6 +47,15 @@ QLineEdit* edit(QWidget* parent, const char* name, int maxLength, const QString&
 
 constexpr int kCarNumberLength = 5;
 
+const QString kCarNumberHint = "New record auto-numbers from last record. \nChanging a car number will go to that record if it \n"
+                               "exists or change the current car number if it does not.";
+const QString kFirstNameHint =
+    "The racer's first name.\n\".\" (a period) before the first name runs, can win a \n"
+    "heat but will not appear in any speed listing report.\nUseful for an illegal car not the fault of the racer.";
+const QString kMiscHint = "Used for Car Name or Sponsor\nDownArrow for quick new Racer.";
+const QString kGroup1Hint =
+    "For easy autofill typing pick Team Names with a\nunique first letter e.g. 1Web,2Web not Web1,Web2.";
+
 QFont bold(QFont f)
 {
     f.setBold(true);
@@ -80,25 +89,28 @@ void EntriesScreen::buildControls()
     Label15->setFont(heading);
     Label12->setFont(heading);
 
-    Label1 = label(this, "Label1", "*Car #");
+    Label1 = label(this, "Label1", "*Car #", kCarNumberHint);
     Label1->setFont(bold(Label1->font()));
-    EditCAR_NUM = edit(this, "EditCAR_NUM", kCarNumberLength);
-    Label2 = label(this, "Label2", "*First Name");
+    EditCAR_NUM = edit(this, "EditCAR_NUM", kCarNumberLength, kCarNumberHint);
+    Label2 = label(this, "Label2", "*First Name", kFirstNameHint);
     Label2->setFont(bold(Label2->font()));
-    EditFIRST = edit(this, "EditFIRST", 15);
+    EditFIRST = edit(this, "EditFIRST", 15, kFirstNameHint);
     Label3 = label(this, "Label3", "Last Name", "The racer's last name");
     EditLAST = edit(this, "EditLAST", 15, "The racer's last name");
-    LabelGroup1 = label(this, "LabelGroup1", "GroupA");
-    LabelGroup2 = label(this, "LabelGroup2", "GroupB");
-    LabelGroup3 = label(this, "LabelGroup3", "GroupC");
+    LabelGroup1 = label(this, "LabelGroup1", "GroupA", kGroup1Hint);
+    LabelGroup2 = label(this, "LabelGroup2", "GroupB", kGroup1Hint);
+    LabelGroup3 = label(this, "LabelGroup3", "GroupC", kGroup1Hint);
     ComboGroup1 = new GroupComboBox(this);
     ComboGroup1->setObjectName("ComboGroup1");
+    ComboGroup1->setToolTip(kGroup1Hint);
     ComboGroup2 = new GroupComboBox(this);
     ComboGroup2->setObjectName("ComboGroup2");
+    ComboGroup2->setToolTip("Down Arrow in any Group for quick new Racer.");
     ComboGroup3 = new GroupComboBox(this);
     ComboGroup3->setObjectName("ComboGroup3");
-    Label11 = label(this, "Label11", "Miscellaneous");
-    EditMISC = edit(this, "EditMISC", 35);
+    ComboGroup3->setToolTip("Change Team names in Setup Screen.");
+    Label11 = label(this, "Label11", "Miscellaneous", kMiscHint);
+    EditMISC = edit(this, "EditMISC", 35, kMiscHint);
     LRunSel = label(this, "LRunSel", "*Running", "Double click \"Running\" for set ALL dialog.");
     LRunSel->setFont(bold(LRunSel->font()));
     CBRunning = new QCheckBox("No", this);
@@ -117,8 +129,10 @@ void EntriesScreen::buildControls()
         this);
     DBNavigator->setObjectName("DBNavigator");
     DBNavigator->setToolTip("Browse through the racer records.");
-    lEntries = label(this, "lEntries", "Entries 0");
-    LRunVal = label(this, "LRunVal", "Running 0");
+    lEntries = label(this, "lEntries", "Entries 0",
+                     "Shows the total number of entries,\nmay not include this record if just being added.");
+    LRunVal = label(this, "LRunVal", "Running 0",
+                    "Shows the total number of entries Running,\nmay not include this record if just being added.");
     Label9 = label(this, "Label9", "* required field for Entry to race.",
                    "You must have a Car #, First Name and Running.");
     Label7 =

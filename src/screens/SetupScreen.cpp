@@ -157,16 +157,26 @@ void SetupScreen::buildTimes()
 {
     Label24 = headedPanel(this, PanelTimes, "PanelTimes", "Label24", "Time Select",
                           "Select the Tie Time and End of Race Time.");
+    const QString tieHint = "Racers finishing within this time difference are shown as\n"
+                            "tied for position. The full timing precision is still stored.";
     Label25 = label(PanelTimes, "Label25", "Tie");
+    Label25->setToolTip(tieHint);
     LTieTime = label(PanelTimes, "LTieTime", "1.0 mS");
+    LTieTime->setToolTip(tieHint);
     UDTieTime = new UpDown(PanelTimes);
     UDTieTime->setObjectName("UDTieTime");
+    UDTieTime->setToolTip(tieHint);
     UDTieTime->setRange(0, 20);
     UDTieTime->setPosition(10);
+    const QString endHint = "Time to end heat if a car doesn't finish. Also the time given\n"
+                            "to a DNF car. Set to 0 to cancel time out for very long races.";
     Label26 = label(PanelTimes, "Label26", "End");
+    Label26->setToolTip(endHint);
     LEndTime = label(PanelTimes, "LEndTime", "7 S");
+    LEndTime->setToolTip(endHint);
     UDEndTime = new UpDown(PanelTimes);
     UDEndTime->setObjectName("UDEndTime");
+    UDEndTime->setToolTip(endHint);
     UDEndTime->setRange(0, 60);
     UDEndTime->setPosition(7);
 
@@ -216,9 +226,12 @@ void SetupScreen::buildAnnounce()
 
 void SetupScreen::buildLanes()
 {
+    const QString lanesHint = "Selection disabled when racing has started\nor if Korvex II is not connected.";
     RLLanes = label(this, "RLLanes", "Lanes Used");
+    RLLanes->setToolTip(lanesHint);
     RLLanes->setFont(headingFont(RLLanes, 16));
     PanelLanesUsed = panel(this, "PanelLanesUsed");
+    PanelLanesUsed->setToolTip(lanesHint);
     PanelLanesUsed->setFixedSize(300, 56);
     PanelLanesUsed->installEventFilter(this);
     for (int k = 0; k < 6; ++k) {
@@ -243,9 +256,14 @@ void SetupScreen::buildLanes()
 
 void SetupScreen::buildNames()
 {
+    const QString namesHint =
+        "Click on any name to change it to your Team's names.\nThis change appears on all screens and reports.\n"
+        "8 character limit due to available printing space.\nThe first Team's names appear on the Race Screen.";
     Label23 = label(this, "Label23", "Team Names");
+    Label23->setToolTip(namesHint);
     Label23->setFont(headingFont(Label23, 16));
     PanelNames = panel(this, "PanelNames");
+    PanelNames->setToolTip(namesHint);
     PanelNames->setFixedWidth(300); // eight characters need no more
     PanelNames->setAutoFillBackground(true);
     QPalette pal = PanelNames->palette();

@@ -2,7 +2,6 @@
 #include "app/Heatkeeper.h"
 #include "app/HintController.h"
 #include "app/HkApplication.h"
-#include "app/StartupHints.h"
 #include "app/TForm1.h"
 #include "screens/RaceScreen.h"
 #include "app/TSplashScreen.h"
@@ -163,29 +162,39 @@ private slots:
         QCOMPARE(GroupTable(dir.path() + "/Pinewood group.dat").row(5).G_NAME, QString("1JToFYN "));
     }
 
-    void startupHintsAreCopiedInOrder()
+    // A label shares the hint of the control it names; the screens give both.
+    void hintsOfLabelsFollowTheirControls()
     {
-        QWidget root;
-        QStringList names;
-        for (const auto& h : startupHints())
-            names << h.control;
-        for (const QString& n : names) {
-            auto* w = new QLabel(&root);
-            w->setObjectName(n);
-        }
-        applyStartupHints(&root);
+        QTemporaryDir dir;
+        ScriptedDialogs dialogs;
+        Heatkeeper hk(dialogs, dir.path());
+        dialogs.answer(Dialogs::Button::Ignore);
+        QVERIFY(hk.start());
+        auto hint = [&](const char* name) {
+            auto* w = hk.form()->findChild<QWidget*>(name);
+            return w ? w->toolTip() : QString("<no %1>").arg(name);
+        };
         const QString combo1 =
             "For easy autofill typing pick Team Names with a\nunique first letter e.g. 1Web,2Web not Web1,Web2.";
-        for (const char* label : {"LabelGroup1", "LabelGroup2", "LabelGroup3"})
-            QCOMPARE(root.findChild<QWidget*>(label)->toolTip(), combo1);
-        QCOMPARE(root.findChild<QWidget*>("Label1")->toolTip(), root.findChild<QWidget*>("EditCAR_NUM")->toolTip());
-        QCOMPARE(root.findChild<QWidget*>("Label2")->toolTip(),
+        for (const char* label : {"ComboGroup1", "LabelGroup1", "LabelGroup2", "LabelGroup3"})
+            QCOMPARE(hint(label), combo1);
+        QCOMPARE(hint("Label1"), hint("EditCAR_NUM"));
+        QVERIFY(hint("EditCAR_NUM").startsWith("New record auto-numbers"));
+        QCOMPARE(hint("Label2"),
                  QString("The racer's first name.\n\".\" (a period) before the first name runs, can win a \nheat but "
                          "will not appear in any speed listing report.\nUseful for an illegal car not the fault of "
                          "the racer."));
-        QCOMPARE(root.findChild<QWidget*>("PanelLanesUsed")->toolTip(),
+        QCOMPARE(hint("Label2"), hint("EditFIRST"));
+        QCOMPARE(hint("Label11"), hint("EditMISC"));
+        for (const char* tie : {"LTieTime", "Label25"})
+            QCOMPARE(hint(tie), hint("UDTieTime"));
+        for (const char* end : {"LEndTime", "Label26"})
+            QCOMPARE(hint(end), hint("UDEndTime"));
+        QCOMPARE(hint("PanelLanesUsed"),
                  QString("Selection disabled when racing has started\nor if Korvex II is not connected."));
-        QCOMPARE(root.findChild<QWidget*>("ComboGroup3")->toolTip(), QString("Change Team names in Setup Screen."));
+        QCOMPARE(hint("RLLanes"), hint("PanelLanesUsed"));
+        QCOMPARE(hint("Label23"), hint("PanelNames"));
+        QCOMPARE(hint("ComboGroup3"), QString("Change Team names in Setup Screen."));
         QCOMPARE(HintController::kDelayMs, 200);
         QCOMPARE(HintController::kShownMs, 5000);
         QCOMPARE(qApp->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 200);
