@@ -34,16 +34,8 @@ private:
         QFile::copy(folder.resolve("pinewood.hk2"), folder.resolve(name + ".hk2"));
         RaceStore s;
         s.open(folder, name);
-        for (const QString& spec : racers) {
-            const QStringList p = spec.split('|');
-            RacerRow r;
-            r.CAR_NUM = p[0].toInt();
-            r.FIRST = p.value(1);
-            r.LAST = p.value(2);
-            r.RUNNING = p.value(3, "1") != "0";
-            r.GROUP1 = p.value(4);
-            s.insertRacer(r);
-        }
+        for (const QString& spec : racers)
+            s.insertRacer(racerFromSpec(spec));
         for (const QString& spec : heats) {
             const QStringList p = spec.split('|');
             s.insertHeat(p[0].toInt(), p[1].toInt(), p[2].toDouble());

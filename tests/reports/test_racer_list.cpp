@@ -1,4 +1,5 @@
 #include "reports/RacerListReport.h"
+#include "support/RacerRows.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -11,13 +12,7 @@ namespace {
 RacerRow racer(int car, const QString& first, const QString& last, bool running, double avg,
                const QString& place)
 {
-    RacerRow r;
-    r.CAR_NUM = car;
-    r.FIRST = first;
-    r.LAST = last;
-    r.RUNNING = running;
-    r.R_AVG = avg;
-    r.PLACE = place;
+    RacerRow r = racerWithResult(car, first, last, running, avg, place);
     r.GROUP1 = "Den 4";
     return r;
 }

@@ -1,4 +1,5 @@
 #include "ZipReader.h"
+#include "support/RacerRows.h"
 #include "core/HkError.h"
 #include "reports/RacerListReport.h"
 #include "reports/ReportExporter.h"
@@ -15,27 +16,15 @@
 
 namespace {
 
-RacerRow racer(int car, const QString& first, const QString& last, bool running, double avg,
-               const QString& place)
-{
-    RacerRow r;
-    r.CAR_NUM = car;
-    r.FIRST = first;
-    r.LAST = last;
-    r.RUNNING = running;
-    r.R_AVG = avg;
-    r.PLACE = place;
-    return r;
-}
 
 // Three racers worth reading back, then enough others for a second page.
 ReportDocument smallRace()
 {
-    std::vector<RacerRow> rows{racer(12, "Ann", "Lee", true, 3.1234, "1"),
-                               racer(7, "Bo", "Ray", false, 0, ""),
-                               racer(8, QString::fromUtf8("Zoë"), "Orr & Co", true, 3.5, "2")};
+    std::vector<RacerRow> rows{racerWithResult(12, "Ann", "Lee", true, 3.1234, "1"),
+                               racerWithResult(7, "Bo", "Ray", false, 0, ""),
+                               racerWithResult(8, QString::fromUtf8("Zoë"), "Orr & Co", true, 3.5, "2")};
     for (int i = 0; i < 40; ++i)
-        rows.push_back(racer(100 + i, "Fill", QString::number(i), true, 4, "3"));
+        rows.push_back(racerWithResult(100 + i, "Fill", QString::number(i), true, 4, "3"));
     ReportCaptions c;
     c.raceName = "Spring";
     c.QRLSetPeriod = "Set 1  Period 1";

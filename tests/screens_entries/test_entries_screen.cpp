@@ -1,3 +1,4 @@
+#include "support/RacerRows.h"
 #include "support/ScriptedDialogs.h"
 #include "app/Heatkeeper.h"
 #include "app/HkApplication.h"
@@ -54,18 +55,8 @@ struct Desk
         form = hk->form();
         e = form->Entries;
         RaceStore& s = hk->session().store();
-        for (const QString& spec : racers) {
-            const QStringList p = spec.split('|');
-            RacerRow r;
-            r.CAR_NUM = p[0].toInt();
-            r.FIRST = p.value(1);
-            r.LAST = p.value(2);
-            r.RUNNING = p.value(3, "1") == "1";
-            r.GROUP1 = p.value(4);
-            r.GROUP2 = p.value(5);
-            r.GROUP3 = p.value(6);
-            s.insertRacer(r);
-        }
+        for (const QString& spec : racers)
+            s.insertRacer(racerFromSpec(spec));
         for (const QString& spec : heats) {
             const QStringList p = spec.split('|');
             s.insertHeat(p[0].toInt(), p[1].toInt(), p[2].toDouble());

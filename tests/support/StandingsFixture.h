@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/RacerRows.h"
 #include "support/ScriptedDialogs.h"
 #include "store/DataFolder.h"
 #include "operations/RaceSession.h"
@@ -30,17 +31,7 @@ struct StandingsFixture
     // "car|first|last|running|g1|g2|g3" (missing parts empty; running "0" or "1", default 1).
     qint64 addRacer(const QString& spec)
     {
-        const QStringList p = spec.split('|');
-        RacerRow r;
-        if (!p.value(0).isEmpty())
-            r.CAR_NUM = p.value(0).toInt();
-        r.FIRST = p.value(1);
-        r.LAST = p.value(2);
-        r.RUNNING = p.value(3, "1") != "0";
-        r.GROUP1 = p.value(4);
-        r.GROUP2 = p.value(5);
-        r.GROUP3 = p.value(6);
-        return store().insertRacer(r);
+        return store().insertRacer(racerFromSpec(spec));
     }
 
     // "car|lane|time"
