@@ -157,28 +157,27 @@ void SetupScreen::buildTimes()
 {
     Label24 = headedPanel(this, PanelTimes, "PanelTimes", "Label24", "Time Select",
                           "Select the Tie Time and End of Race Time.");
-    const QString tieHint = "Racers finishing within this time difference are shown as\n"
-                            "tied for position. The full timing precision is still stored.";
-    Label25 = label(PanelTimes, "Label25", "Tie");
-    Label25->setToolTip(tieHint);
-    LTieTime = label(PanelTimes, "LTieTime", "1.0 mS");
-    LTieTime->setToolTip(tieHint);
-    UDTieTime = new UpDown(PanelTimes);
-    UDTieTime->setObjectName("UDTieTime");
-    UDTieTime->setToolTip(tieHint);
-    UDTieTime->setRange(0, 20);
-    UDTieTime->setPosition(10);
-    const QString endHint = "Time to end heat if a car doesn't finish. Also the time given\n"
-                            "to a DNF car. Set to 0 to cancel time out for very long races.";
-    Label26 = label(PanelTimes, "Label26", "End");
-    Label26->setToolTip(endHint);
-    LEndTime = label(PanelTimes, "LEndTime", "7 S");
-    LEndTime->setToolTip(endHint);
-    UDEndTime = new UpDown(PanelTimes);
-    UDEndTime->setObjectName("UDEndTime");
-    UDEndTime->setToolTip(endHint);
-    UDEndTime->setRange(0, 60);
-    UDEndTime->setPosition(7);
+    // One row a time: its heading, its value and the arrows, all with the row's hint.
+    auto timeRow = [this](const char* headingName, const QString& heading, QLabel*& valueLabel,
+                          const char* valueName, const QString& value, UpDown*& arrows, const char* arrowsName,
+                          int maximum, int position, const QString& hint) {
+        QLabel* h = label(PanelTimes, headingName, heading);
+        h->setToolTip(hint);
+        valueLabel = label(PanelTimes, valueName, value);
+        valueLabel->setToolTip(hint);
+        arrows = new UpDown(PanelTimes);
+        arrows->setObjectName(arrowsName);
+        arrows->setToolTip(hint);
+        arrows->setRange(0, maximum);
+        arrows->setPosition(position);
+        return h;
+    };
+    Label25 = timeRow("Label25", "Tie", LTieTime, "LTieTime", "1.0 mS", UDTieTime, "UDTieTime", 20, 10,
+                      "Racers finishing within this time difference are shown as\n"
+                      "tied for position. The full timing precision is still stored.");
+    Label26 = timeRow("Label26", "End", LEndTime, "LEndTime", "7 S", UDEndTime, "UDEndTime", 60, 7,
+                      "Time to end heat if a car doesn't finish. Also the time given\n"
+                      "to a DNF car. Set to 0 to cancel time out for very long races.");
 
     auto* grid = new QGridLayout(PanelTimes);
     grid->addWidget(Label24, 0, 0, 1, 3, Qt::AlignHCenter);

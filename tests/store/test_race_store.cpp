@@ -1,7 +1,6 @@
-#include "support/ScriptedDialogs.h"
+#include "support/StandingsFixture.h"
 #include "core/HkError.h"
 #include "store/DataFolder.h"
-#include "operations/RaceSession.h"
 #include "store/TableFile.h"
 
 #include <QFile>
@@ -69,39 +68,29 @@ private slots:
 
     void textFieldsAreCutToSize()
     {
-        QTemporaryDir dir;
-        DataFolder folder(dir.path());
-        folder.ensureInstalled();
-        ScriptedDialogs dialogs;
-        RaceSession session(folder, dialogs);
-        session.OpenDataFiles("Pinewood");
+        StandingsFixture f;
         RacerRow r;
         r.CAR_NUM = 1;
         r.FIRST = "Maximilianusabcdefgh";
         r.GROUP1 = "Wolverines";
         r.MISC = QString(40, 'x');
         r.PLACE = "12345";
-        const qint64 id = session.store().insertRacer(r);
-        RacerRow back = *session.store().racer(id);
+        const qint64 id = f.store().insertRacer(r);
+        RacerRow back = *f.store().racer(id);
         QCOMPARE(back.FIRST, QString("Maximilianusabc"));
         QCOMPARE(back.GROUP1, QString("Wolve"));
         QCOMPARE(back.MISC.size(), 35);
         QCOMPARE(back.PLACE, QString("1234"));
         back.LAST = QString::fromUtf8("Ünterwaldnerstraße");
-        session.store().updateRacer(back);
-        QCOMPARE(session.store().racer(id)->LAST, QString::fromUtf8("Ünterwaldnerstr"));
+        f.store().updateRacer(back);
+        QCOMPARE(f.store().racer(id)->LAST, QString::fromUtf8("Ünterwaldnerstr"));
         QVERIFY(back.NOT_ASSIGNED.value_or(false));
     }
 
     void queriesKeepTheirOrder()
     {
-        QTemporaryDir dir;
-        DataFolder folder(dir.path());
-        folder.ensureInstalled();
-        ScriptedDialogs dialogs;
-        RaceSession session(folder, dialogs);
-        session.OpenDataFiles("Pinewood");
-        RaceStore& st = session.store();
+        StandingsFixture f;
+        RaceStore& st = f.store();
         auto add = [&](int car, const QString& first, const QString& last, double avg, int heats, bool running,
                        std::optional<bool> notAssigned, std::optional<int> heat, std::optional<int> lane) {
             RacerRow r;
@@ -155,13 +144,8 @@ private slots:
 
     void transactionRollsBackEveryFile()
     {
-        QTemporaryDir dir;
-        DataFolder folder(dir.path());
-        folder.ensureInstalled();
-        ScriptedDialogs dialogs;
-        RaceSession session(folder, dialogs);
-        session.OpenDataFiles("Pinewood");
-        RaceStore& st = session.store();
+        StandingsFixture f;
+        RaceStore& st = f.store();
         try {
             RaceStore::Transaction tx(st);
             RacerRow r;
