@@ -2,9 +2,9 @@
 
 #include "RaceGenerator.h"
 #include "core/Dialogs.h"
-#include "racing/RaceProgress.h"
 #include "operations/RaceRecalculation.h"
 #include "operations/RaceSession.h"
+#include "racing/RaceProgress.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -20,7 +20,10 @@ public:
     void notice(const QString&) override {}
     void critical(const QString&) override {}
     Button confirm(const QString&, const QList<Button>& buttons) override { return buttons.last(); }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> input(const QString&, const QString&, const QString&) override
+    {
+        return std::nullopt;
+    }
     std::optional<QString> openFile(const FileDialog&) override { return std::nullopt; }
     QStringList openFiles(const FileDialog&) override { return {}; }
     std::optional<QString> saveFile(const FileDialog&) override { return std::nullopt; }

@@ -64,7 +64,8 @@ void BM_CreateHeatOrder(benchmark::State& state)
     const int periodsRun = int(state.range(0));
     BenchRace& race = BenchRace::get(periodsRun);
     HeatScheduler::Outcome out;
-    measureAgainstFloor(state, race.store(), [&] { race.unschedule(); }, [&] { out = race.schedule(); });
+    measureAgainstFloor(
+        state, race.store(), [&] { race.unschedule(); }, [&] { out = race.schedule(); });
     // A run that did not place every running car, or had to rebuild first, measured something else.
     if (out.stop != HeatScheduler::Stop::Scheduled || out.placed != race.running || out.repaired ||
         out.period != periodsRun + 1) {

@@ -24,7 +24,8 @@ QString Heatkeeper::startupErrorText(const QString& errorClass, const QString& m
     QString printer = QPrinterInfo::defaultPrinterName();
     if (printer.isEmpty())
         printer = "(none)";
-    return errorClass + " error raised, with message : " + message + "\nCurrent default printer is - \n" + printer +
+    return errorClass + " error raised, with message : " + message + "\nCurrent default printer is - \n" +
+           printer +
            "\nNetwork printer needs network connected.\nChange default printer to local printer,\n"
            "then restart Heatkeeper.";
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/DataFolder.h"
 #include "operations/RaceSession.h"
+#include "store/DataFolder.h"
 
 #include <memory>
 

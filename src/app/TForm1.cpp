@@ -2,24 +2,24 @@
 
 #include "EnterAsTab.h"
 #include "HintController.h"
+#include "TSplashScreen.h"
 #include "core/Dialogs.h"
 #include "core/HkError.h"
+#include "operations/GroupTablePortMemory.h"
+#include "operations/HeatDataClearing.h"
+#include "operations/RaceJoin.h"
+#include "operations/RaceRecalculation.h"
+#include "operations/RaceSession.h"
+#include "operations/RacerImport.h"
+#include "racing/TimerLaneFacts.h"
 #include "screens/EntriesScreen.h"
 #include "screens/HiddenScreen.h"
 #include "screens/RaceScreen.h"
 #include "screens/ReRaceScreen.h"
 #include "screens/ReportsScreen.h"
 #include "screens/SetupScreen.h"
-#include "TSplashScreen.h"
-#include "operations/RaceRecalculation.h"
 #include "standings/Standings.h"
-#include "operations/HeatDataClearing.h"
-#include "operations/RaceJoin.h"
-#include "operations/RaceSession.h"
-#include "operations/RacerImport.h"
 #include "store/TextLogs.h"
-#include "operations/GroupTablePortMemory.h"
-#include "racing/TimerLaneFacts.h"
 #include "timer/TimerLink.h"
 
 #include <QApplication>
@@ -290,7 +290,8 @@ void TForm1::JoinData1Click()
 void TForm1::ImportRacerData1Click()
 {
     try {
-        RacerImport::importFile(*m_recalc, [this] { EntriesExit(); }, [this] { m_session.refreshEntryCounts(); });
+        RacerImport::importFile(
+            *m_recalc, [this] { EntriesExit(); }, [this] { m_session.refreshEntryCounts(); });
     } catch (...) {
         Entries->resumeAfterLeave();
         throw;

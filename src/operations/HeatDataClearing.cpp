@@ -1,10 +1,10 @@
 #include "HeatDataClearing.h"
 
 #include "RaceSession.h"
-#include "store/RaceStore.h"
 #include "core/BusyGuard.h"
 #include "core/Dialogs.h"
 #include "operations/RaceRecalculation.h"
+#include "store/RaceStore.h"
 
 #include <QSqlQuery>
 
@@ -12,7 +12,8 @@ bool HeatDataClearing::startOver(RaceRecalculation& recalc)
 {
     RaceSession& session = recalc.session();
     const QString r = session.RaceName();
-    const QString ask = "Confirm erase ALL previous " + r + " HEAT DATA.\nThis will leave the racer's names and "
+    const QString ask = "Confirm erase ALL previous " + r +
+                        " HEAT DATA.\nThis will leave the racer's names and "
                         "related data intact\nIn effect this is a \"Start Over!\" command.";
     if (session.dialogs().confirm(ask, {Dialogs::Button::Yes, Dialogs::Button::No}) != Dialogs::Button::Yes)
         return false;
@@ -40,8 +41,9 @@ bool HeatDataClearing::clearThisPeriod(RaceRecalculation& recalc, int CurrentSet
     int n = 0;
     bool resultsOfPeriod = false;
     {
-        QSqlQuery q = store.exec("SELECT HEATS_RUN, NOT_ASSIGNED FROM Racers "
-                                 "ORDER BY RUNNING DESC, NOT_ASSIGNED DESC, R_AVG DESC, RecordID DESC LIMIT 1");
+        QSqlQuery q =
+            store.exec("SELECT HEATS_RUN, NOT_ASSIGNED FROM Racers "
+                       "ORDER BY RUNNING DESC, NOT_ASSIGNED DESC, R_AVG DESC, RecordID DESC LIMIT 1");
         if (q.next()) {
             n = q.value(0).toInt();
             resultsOfPeriod = !q.value(1).isNull() && q.value(1).toInt() != 0;
@@ -51,11 +53,13 @@ bool HeatDataClearing::clearThisPeriod(RaceRecalculation& recalc, int CurrentSet
     QString ask;
     if (resultsOfPeriod)
         ask = "Confirm erase ALL " + r + " HEAT DATA for period " + QString::number(n) +
-              "\nand any remaining scheduled heats if they exist.\nThis will leave the racer's names and previous "
+              "\nand any remaining scheduled heats if they exist.\nThis will leave the racer's names and "
+              "previous "
               "periods intact.";
     else
-        ask = "Confirm erase the " + r + " Heat Schedule for Set " + QString::number(CurrentSet) + ", Period " +
-              QString::number(CurrentPeriod) + ".\nThis will leave the racer's names and previous periods intact.";
+        ask = "Confirm erase the " + r + " Heat Schedule for Set " + QString::number(CurrentSet) +
+              ", Period " + QString::number(CurrentPeriod) +
+              ".\nThis will leave the racer's names and previous periods intact.";
     if (session.dialogs().confirm(ask, {Dialogs::Button::Yes, Dialogs::Button::No}) != Dialogs::Button::Yes)
         return false;
 

@@ -1,12 +1,12 @@
 #include "HeatScheduler.h"
 
-#include "racing/HeatPlanner.h"
-#include "racing/RaceProgress.h"
 #include "SchedulingUi.h"
 #include "core/BusyGuard.h"
 #include "core/Dialogs.h"
 #include "core/HkError.h"
 #include "operations/RaceSession.h"
+#include "racing/HeatPlanner.h"
+#include "racing/RaceProgress.h"
 #include "store/RaceStore.h"
 
 #include <QHash>

@@ -1,13 +1,13 @@
 #include "RaceJoin.h"
 
-#include "store/RaceFiles.h"
 #include "RaceSession.h"
-#include "store/RaceStore.h"
-#include "store/SqlConnection.h"
 #include "core/BusyGuard.h"
 #include "core/Dialogs.h"
 #include "core/HkError.h"
 #include "operations/RaceRecalculation.h"
+#include "store/RaceFiles.h"
+#include "store/RaceStore.h"
+#include "store/SqlConnection.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -16,8 +16,9 @@
 
 namespace {
 
-const QString kRacerCopyColumns = "CAR_NUM, FIRST, LAST, GROUP1, GROUP2, GROUP3, R_AVG, PLACE, MISC, RUNNING, "
-                                  "HEATS_RUN, NOT_ASSIGNED, LANE, HEAT, Displayed";
+const QString kRacerCopyColumns =
+    "CAR_NUM, FIRST, LAST, GROUP1, GROUP2, GROUP3, R_AVG, PLACE, MISC, RUNNING, "
+    "HEATS_RUN, NOT_ASSIGNED, LANE, HEAT, Displayed";
 const QString kHeatCopyColumns = "CAR_NUM, LANE, TIME";
 
 // Reads every row of one table of a source file and inserts it into the open race.
@@ -26,8 +27,7 @@ void copyTable(RaceStore& target, const QString& sourcePath, const QString& tabl
     if (!QFileInfo::exists(sourcePath))
         throw HkError(QString("The race file \"%1\" is missing. Nothing was joined.").arg(sourcePath));
     SqlConnection source(sourcePath, true);
-    QSqlQuery read =
-        source.exec(QString("SELECT %1 FROM %2 ORDER BY CAR_NUM, RecordID").arg(columns, table));
+    QSqlQuery read = source.exec(QString("SELECT %1 FROM %2 ORDER BY CAR_NUM, RecordID").arg(columns, table));
     const int n = columns.count(',') + 1;
     QStringList marks;
     for (int i = 0; i < n; ++i)
@@ -39,7 +39,8 @@ void copyTable(RaceStore& target, const QString& sourcePath, const QString& tabl
         for (int i = 0; i < n; ++i)
             write.bindValue(i, read.value(i));
         if (!write.exec())
-            throw HkError(QString("The joined race could not be written (%1).").arg(write.lastError().text()));
+            throw HkError(
+                QString("The joined race could not be written (%1).").arg(write.lastError().text()));
     }
 }
 
@@ -102,13 +103,15 @@ void RaceJoin::join(RaceRecalculation& recalc)
     Dialogs& dialogs = session.dialogs();
     const DataFolder& folder = session.folder();
 
-    const QString intro = "JOIN combines the results from DIFFERENT races into ONE RACE. \n\nResults and names "
-                          "from Cars with the same number are merged.\nUnique car numbers are maintained "
-                          "separately.\n\nUse CNTR-Click to select the race names to combine.\n\n\"Yes\" to Join "
-                          "two or more data sets together.\n\n\"Cancel\" to return to the current data.";
+    const QString intro =
+        "JOIN combines the results from DIFFERENT races into ONE RACE. \n\nResults and names "
+        "from Cars with the same number are merged.\nUnique car numbers are maintained "
+        "separately.\n\nUse CNTR-Click to select the race names to combine.\n\n\"Yes\" to Join "
+        "two or more data sets together.\n\n\"Cancel\" to return to the current data.";
     if (dialogs.confirm(intro, {Dialogs::Button::Yes, Dialogs::Button::Cancel}) != Dialogs::Button::Yes)
         return;
-    const auto typed = dialogs.input("Name of Joined Data Files", "Enter the new name up to 8 characters", QString());
+    const auto typed =
+        dialogs.input("Name of Joined Data Files", "Enter the new name up to 8 characters", QString());
     if (!typed || typed->isEmpty())
         return;
     const auto target = NormalizeRaceName(*typed, dialogs, folder, false);
@@ -132,10 +135,12 @@ void RaceJoin::join(RaceRecalculation& recalc)
     const QString previous = session.RaceName();
     session.CloseRaceTables();
     if (targetExists) {
-        const QString ask = "File name " + t + " already exists!\nOK will combine all the new data in " + t +
-                            "\nand include the data already in " + t + ".\nCANCEL will exit with no change.\n\n"
-                            "If you want to keep the old data intact hit\nCANCEL, then start over by using a new "
-                            "name. ";
+        const QString ask =
+            "File name " + t + " already exists!\nOK will combine all the new data in " + t +
+            "\nand include the data already in " + t +
+            ".\nCANCEL will exit with no change.\n\n"
+            "If you want to keep the old data intact hit\nCANCEL, then start over by using a new "
+            "name. ";
         if (dialogs.confirm(ask, {Dialogs::Button::Ok, Dialogs::Button::Cancel}) != Dialogs::Button::Ok) {
             session.OpenDataFiles(previous);
             return;

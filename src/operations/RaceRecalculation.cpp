@@ -1,13 +1,14 @@
 #include "RaceRecalculation.h"
 
-#include "standings/Standings.h"
 #include "core/BusyGuard.h"
 #include "core/Dialogs.h"
-#include "store/OpenRaceRepair.h"
 #include "operations/RaceSession.h"
+#include "standings/Standings.h"
+#include "store/OpenRaceRepair.h"
 #include "store/TextLogs.h"
 
-RaceRecalculation::RaceRecalculation(RaceSession& session, QObject* parent) : QObject(parent), m_session(session)
+RaceRecalculation::RaceRecalculation(RaceSession& session, QObject* parent)
+    : QObject(parent), m_session(session)
 {
 }
 
@@ -27,7 +28,8 @@ void RaceRecalculation::refreshRecord()
 
 QString RaceRecalculation::explanationText()
 {
-    return "Repair Data is intrinsically safe. It uses only the\nbasic entry information and the raw heat data "
+    return "Repair Data is intrinsically safe. It uses only the\nbasic entry information and the raw heat "
+           "data "
            "to\nreconstruct all individual and team results.";
 }
 

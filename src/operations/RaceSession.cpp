@@ -1,10 +1,10 @@
 #include "RaceSession.h"
 
+#include "RacerEntryOps.h"
+#include "core/Dialogs.h"
+#include "core/HkError.h"
 #include "store/GroupTable.h"
 #include "store/RaceFiles.h"
-#include "core/Dialogs.h"
-#include "RacerEntryOps.h"
-#include "core/HkError.h"
 
 #include <QDir>
 #include <algorithm>
@@ -56,7 +56,8 @@ void RaceSession::OpenDataFiles(const QString& name)
     emit raceNameChanged(m_raceName);
 
     m_store.open(m_folder, m_raceName);
-    CurrentCarNumber = m_store.scalar("SELECT CAR_NUM FROM Racers ORDER BY CAR_NUM, RecordID LIMIT 1").toInt();
+    CurrentCarNumber =
+        m_store.scalar("SELECT CAR_NUM FROM Racers ORDER BY CAR_NUM, RecordID LIMIT 1").toInt();
     GetUserSettings();
     emit raceOpened();
 }
@@ -137,11 +138,12 @@ void RaceSession::saveRaceAs()
         "SAVE AS is ONLY used to save " + r + " under\na DIFFERENT name (e.g. use  " + r +
         " as a\ntemplate for a new race.) All " + r +
         " data is \nautomatically and frequently saved by Heatkeeper.\n\n\"Yes\" to Save " + r +
-        " under a different name.\nand to make that name the current race.\n\n\"Cancel\" to return to " + r + ".";
+        " under a different name.\nand to make that name the current race.\n\n\"Cancel\" to return to " + r +
+        ".";
     if (m_dialogs.confirm(text, {Dialogs::Button::Yes, Dialogs::Button::Cancel}) != Dialogs::Button::Yes)
         return;
-    Dialogs::FileDialog dialog = raceFileDialog("Save As or Copy existing to new name.",
-                                                "Korvex II Heatkeeper files|*.hk2");
+    Dialogs::FileDialog dialog =
+        raceFileDialog("Save As or Copy existing to new name.", "Korvex II Heatkeeper files|*.hk2");
     auto picked = m_dialogs.saveFile(dialog);
     if (!picked)
         return;
@@ -154,8 +156,9 @@ void RaceSession::saveRaceAs()
     }
     RaceFiles files(m_folder);
     if (files.exists(*n)) {
-        const QString ask = "File name " + *n + " already exists!\nOK will overwrite the old file.\n"
-                                                 "Cancel will exit with no change.";
+        const QString ask = "File name " + *n +
+                            " already exists!\nOK will overwrite the old file.\n"
+                            "Cancel will exit with no change.";
         if (m_dialogs.confirm(ask, {Dialogs::Button::Ok, Dialogs::Button::Cancel}) != Dialogs::Button::Ok)
             return;
     }
@@ -173,8 +176,9 @@ void RaceSession::saveRaceAs()
 void RaceSession::deleteRace()
 {
     const Dialogs::FileDialog dialog = raceFileDialog("Delete previous files", kRaceFilter);
-    if (m_dialogs.confirm("YOU ARE ABOUT TO DELETE SELECTED FILES\n\nWITH NO HOPE OF RETRIEVAL, CONTINUE???\n",
-                          {Dialogs::Button::Ok, Dialogs::Button::Cancel}) != Dialogs::Button::Ok)
+    if (m_dialogs.confirm(
+            "YOU ARE ABOUT TO DELETE SELECTED FILES\n\nWITH NO HOPE OF RETRIEVAL, CONTINUE???\n",
+            {Dialogs::Button::Ok, Dialogs::Button::Cancel}) != Dialogs::Button::Ok)
         return;
     auto picked = m_dialogs.openFile(dialog);
     if (!picked)
@@ -183,8 +187,9 @@ void RaceSession::deleteRace()
     if (!n)
         return;
     if (n->toUpper() == "PINEWOOD") {
-        m_dialogs.notice("          Deleting PINEWOOD is not allowed.\n\nIf you wish to reuse it, choose Clear "
-                         "Heat Data\nand then delete the individual racers manually.");
+        m_dialogs.notice(
+            "          Deleting PINEWOOD is not allowed.\n\nIf you wish to reuse it, choose Clear "
+            "Heat Data\nand then delete the individual racers manually.");
         return;
     }
     const QString r = m_raceName;
@@ -206,7 +211,8 @@ void RaceSession::deleteRace()
     if (failed.isEmpty())
         m_dialogs.notice("  " + *n + " - Dataset deleted.");
     else
-        m_dialogs.notice("The race " + *n + " was not deleted completely. These files could not be deleted:\n" +
+        m_dialogs.notice("The race " + *n +
+                         " was not deleted completely. These files could not be deleted:\n" +
                          failed.join("\n") + "\nClose any program that uses them and try again.");
     if (isOpenRace) {
         OpenDataFiles(DataFolder::defaultRace());
@@ -246,7 +252,8 @@ QString RaceSession::noLanesText()
     return "No lanes checked not allowed.";
 }
 
-std::optional<RaceSession::LanesChoice> RaceSession::chooseLanes(int ticked, int available, bool timerConnected)
+std::optional<RaceSession::LanesChoice> RaceSession::chooseLanes(int ticked, int available,
+                                                                 bool timerConnected)
 {
     laneBoxesShown(ticked, available);
     if (!(available & 1))
@@ -302,8 +309,9 @@ bool RaceSession::toggleTextLogs()
 {
     m_settings.textLogs = !m_settings.textLogs;
     if (m_settings.textLogs)
-        m_dialogs.notice("Text logs of the Racer and Heat data will be created\nautomatically after each heat. "
-                         "This process can slow\nsome computers.");
+        m_dialogs.notice(
+            "Text logs of the Racer and Heat data will be created\nautomatically after each heat. "
+            "This process can slow\nsome computers.");
     else
         m_dialogs.notice("Text log files have been turned off.");
     return m_settings.textLogs;

@@ -1,9 +1,9 @@
 #include "RacerEntryOps.h"
 
 #include "RaceSession.h"
-#include "store/RaceStore.h"
 #include "core/HkError.h"
 #include "operations/RaceRecalculation.h"
+#include "store/RaceStore.h"
 
 #include <QSqlQuery>
 

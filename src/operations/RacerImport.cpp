@@ -1,14 +1,14 @@
 #include "RacerImport.h"
 
-#include "store/Cp1252.h"
 #include "RaceSession.h"
-#include "store/RaceStore.h"
 #include "RacerEntryOps.h"
 #include "core/BusyGuard.h"
 #include "core/Dialogs.h"
 #include "core/HkError.h"
 #include "core/Links.h"
 #include "operations/RaceRecalculation.h"
+#include "store/Cp1252.h"
+#include "store/RaceStore.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -70,8 +70,8 @@ QStringList RacerImport::splitFields(const QString& line)
 }
 
 RacerImport::Outcome RacerImport::importFile(RaceRecalculation& recalc,
-                                                        const std::function<void()>& entriesExit,
-                                                        const std::function<void()>& countHowMany)
+                                             const std::function<void()>& entriesExit,
+                                             const std::function<void()>& countHowMany)
 {
     RaceSession& session = recalc.session();
     Dialogs& dialogs = session.dialogs();
@@ -124,10 +124,11 @@ RacerImport::Outcome RacerImport::importFile(RaceRecalculation& recalc,
                 bool ok = false;
                 start = wished.toInt(&ok);
                 if (!ok) {
-                    dialogs.notice(QString("The import stopped at line %1: its car number is not a whole number."
-                                           "\n%2\nThe racers before this line have been added.")
-                                       .arg(i + 1)
-                                       .arg(lines[i]));
+                    dialogs.notice(
+                        QString("The import stopped at line %1: its car number is not a whole number."
+                                "\n%2\nThe racers before this line have been added.")
+                            .arg(i + 1)
+                            .arg(lines[i]));
                     break;
                 }
             }
@@ -151,7 +152,8 @@ RacerImport::Outcome RacerImport::importFile(RaceRecalculation& recalc,
         busy.emplace(session.busy());
         session.CurrentCarNumber = current;
         out.lastCarNumber = current;
-        store.exec("DELETE FROM Racers WHERE CAR_NUM = 0 AND COALESCE(FIRST, '') = '' AND COALESCE(LAST, '') = ''");
+        store.exec(
+            "DELETE FROM Racers WHERE CAR_NUM = 0 AND COALESCE(FIRST, '') = '' AND COALESCE(LAST, '') = ''");
         rebuilt = recalc.rebuild();
         tx.commit();
     }

@@ -12,7 +12,7 @@ class RacerImport
 public:
     struct Outcome
     {
-        bool ran = false;       // false when the operator cancelled or the file was refused
+        bool ran = false; // false when the operator cancelled or the file was refused
         int added = 0;
         int firstCarNumber = 1;
         int lastCarNumber = 0;
@@ -23,7 +23,7 @@ public:
     // entry counters once the racers are in, before the totals are shown. The racers added, the
     // removal of a blank car 0 and the rebuild are one transaction.
     static Outcome importFile(RaceRecalculation& recalc, const std::function<void()>& entriesExit,
-                                         const std::function<void()>& countHowMany = {});
+                              const std::function<void()>& countHowMany = {});
 
     // UTF-8 when the bytes are valid UTF-8, otherwise the Western Windows code page.
     static QString decodeFile(const QByteArray& bytes);

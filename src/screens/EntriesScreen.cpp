@@ -1,13 +1,13 @@
 #include "EntriesScreen.h"
 
-#include "widgets/GroupComboBox.h"
 #include "ScreenContext.h"
 #include "Shell.h"
 #include "core/Dialogs.h"
 #include "operations/RaceRecalculation.h"
-#include "standings/Standings.h"
 #include "operations/RaceSession.h"
 #include "operations/RacerEntryOps.h"
+#include "standings/Standings.h"
+#include "widgets/GroupComboBox.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -47,11 +47,13 @@ QLineEdit* edit(QWidget* parent, const char* name, int maxLength, const QString&
 
 constexpr int kCarNumberLength = 5;
 
-const QString kCarNumberHint = "New record auto-numbers from last record. \nChanging a car number will go to that record if it \n"
-                               "exists or change the current car number if it does not.";
+const QString kCarNumberHint =
+    "New record auto-numbers from last record. \nChanging a car number will go to that record if it \n"
+    "exists or change the current car number if it does not.";
 const QString kFirstNameHint =
     "The racer's first name.\n\".\" (a period) before the first name runs, can win a \n"
-    "heat but will not appear in any speed listing report.\nUseful for an illegal car not the fault of the racer.";
+    "heat but will not appear in any speed listing report.\nUseful for an illegal car not the fault of the "
+    "racer.";
 const QString kMiscHint = "Used for Car Name or Sponsor\nDownArrow for quick new Racer.";
 const QString kGroup1Hint =
     "For easy autofill typing pick Team Names with a\nunique first letter e.g. 1Web,2Web not Web1,Web2.";
@@ -131,8 +133,9 @@ void EntriesScreen::buildControls()
     DBNavigator->setToolTip("Browse through the racer records.");
     lEntries = label(this, "lEntries", "Entries 0",
                      "Shows the total number of entries,\nmay not include this record if just being added.");
-    LRunVal = label(this, "LRunVal", "Running 0",
-                    "Shows the total number of entries Running,\nmay not include this record if just being added.");
+    LRunVal =
+        label(this, "LRunVal", "Running 0",
+              "Shows the total number of entries Running,\nmay not include this record if just being added.");
     Label9 = label(this, "Label9", "* required field for Entry to race.",
                    "You must have a Car #, First Name and Running.");
     Label7 =
@@ -799,7 +802,7 @@ bool EntriesScreen::eventFilter(QObject* watched, QEvent* event)
             if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Tab) &&
                 storeOpen()) {
                 if (m_ctx.dialogs.confirm(kAnotherRacerQuestion,
-                                             {Dialogs::Button::Yes, Dialogs::Button::No}) ==
+                                          {Dialogs::Button::Yes, Dialogs::Button::No}) ==
                     Dialogs::Button::Yes) {
                     AddPending = true;
                     DBNavigatorBeforeAction();

@@ -2,9 +2,9 @@
 
 #include "ScreenContext.h"
 #include "operations/Page.h"
-#include "widgets/RecordNavigator.h"
 #include "standings/StandingsModel.h"
 #include "store/RacerBrowser.h"
+#include "widgets/RecordNavigator.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -7,7 +7,10 @@
 #include <QLabel>
 #include <QTimer>
 
-RacePeriodEndUi::RacePeriodEndUi(const ScreenContext& context, RaceScreen& race) : m_ctx(context), m_race(race) {}
+RacePeriodEndUi::RacePeriodEndUi(const ScreenContext& context, RaceScreen& race)
+    : m_ctx(context), m_race(race)
+{
+}
 
 void RacePeriodEndUi::stopOnDeck()
 {

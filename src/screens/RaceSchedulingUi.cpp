@@ -6,7 +6,10 @@
 
 #include <QPushButton>
 
-RaceSchedulingUi::RaceSchedulingUi(const ScreenContext& context, RaceScreen& race) : m_ctx(context), m_race(race) {}
+RaceSchedulingUi::RaceSchedulingUi(const ScreenContext& context, RaceScreen& race)
+    : m_ctx(context), m_race(race)
+{
+}
 
 void RaceSchedulingUi::schedulingStarted()
 {

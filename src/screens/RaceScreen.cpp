@@ -208,8 +208,7 @@ void RaceScreen::btCreateRunsClick()
     // The rebuild runs inside the scheduling transaction; what it found is shown only once
     // the schedule and the rebuild have been stored together.
     std::optional<RaceRecalculation::Outcome> rebuilt;
-    HeatScheduler scheduler(m_ctx.session, ui,
-                            [this, &rebuilt] { rebuilt = m_ctx.recalc.rebuild(); });
+    HeatScheduler scheduler(m_ctx.session, ui, [this, &rebuilt] { rebuilt = m_ctx.recalc.rebuild(); });
     scheduler.CreateHeatOrder(m_ctx.timer.TimerConnected());
     if (rebuilt)
         m_ctx.recalc.publish(RaceRecalculation::Sender::Other, *rebuilt);

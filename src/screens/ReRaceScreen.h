@@ -3,7 +3,6 @@
 #include "ScreenContext.h"
 #include <QWidget>
 
-
 // The "Re-Race" tab of the main window.
 class ReRaceScreen : public QWidget
 {

@@ -14,7 +14,8 @@ public:
     static constexpr const char* kCaption = "Reports";
     // The hints of the printer and team-page buttons, each shared with its label.
     static constexpr const char* kPrinterHint =
-        "Slow Printer - Eliminates row shading to speed printing.\nFast Printer - Prints row shading for easier reading.";
+        "Slow Printer - Eliminates row shading to speed printing.\nFast Printer - Prints row shading for "
+        "easier reading.";
     static constexpr const char* kTeamPageHint =
         "Yes - Forces a new page for each team.\nNo - Use for Teams with only a few members.";
 

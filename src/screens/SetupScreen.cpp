@@ -1,15 +1,15 @@
 #include "SetupScreen.h"
 
-#include "widgets/CategoryNameGrid.h"
-#include "widgets/ServiceConsole.h"
 #include "Shell.h"
 #include "core/Dialogs.h"
+#include "operations/RaceSession.h"
 #include "racing/RaceState.h"
 #include "racing/TimerLaneFacts.h"
 #include "standings/Standings.h"
 #include "store/GroupTable.h"
-#include "operations/RaceSession.h"
 #include "timer/TimerLink.h"
+#include "widgets/CategoryNameGrid.h"
+#include "widgets/ServiceConsole.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -159,8 +159,8 @@ void SetupScreen::buildTimes()
                           "Select the Tie Time and End of Race Time.");
     // One row a time: its heading, its value and the arrows, all with the row's hint.
     auto timeRow = [this](const char* headingName, const QString& heading, QLabel*& valueLabel,
-                          const char* valueName, const QString& value, UpDown*& arrows, const char* arrowsName,
-                          int maximum, int position, const QString& hint) {
+                          const char* valueName, const QString& value, UpDown*& arrows,
+                          const char* arrowsName, int maximum, int position, const QString& hint) {
         QLabel* h = label(PanelTimes, headingName, heading);
         h->setToolTip(hint);
         valueLabel = label(PanelTimes, valueName, value);
@@ -255,9 +255,10 @@ void SetupScreen::buildLanes()
 
 void SetupScreen::buildNames()
 {
-    const QString namesHint =
-        "Click on any name to change it to your Team's names.\nThis change appears on all screens and reports.\n"
-        "8 character limit due to available printing space.\nThe first Team's names appear on the Race Screen.";
+    const QString namesHint = "Click on any name to change it to your Team's names.\nThis change appears on "
+                              "all screens and reports.\n"
+                              "8 character limit due to available printing space.\nThe first Team's names "
+                              "appear on the Race Screen.";
     Label23 = label(this, "Label23", "Team Names");
     Label23->setToolTip(namesHint);
     Label23->setFont(headingFont(Label23, 16));
@@ -355,17 +356,17 @@ void SetupScreen::Image4DblClick()
 void SetupScreen::HelpSetupClick()
 {
     m_ctx.dialogs.notice("Announcement Style sets the type of message made\n"
-                            "  by Korvex II. It and the other selections below\n"
-                            "  (except Lanes Used) may be changed at any time.\n\n"
-                            "Click on any Team name to change it to a\n"
-                            "  name that makes sense for your organization. The\n"
-                            "  new name will appear on all screens and reports.\n\n"
-                            "Tie Time affects only announcements and ranking.\n"
-                            "  All times are maintained to full precision.\n\n"
-                            "End Time avoids waiting for a car that jumped the\n"
-                            "  track. Cars that don't finish are given this time.\n\n"
-                            "Lanes Used allows a bad lane to be disabled. It\n"
-                            "  must be selected before racing begins.");
+                         "  by Korvex II. It and the other selections below\n"
+                         "  (except Lanes Used) may be changed at any time.\n\n"
+                         "Click on any Team name to change it to a\n"
+                         "  name that makes sense for your organization. The\n"
+                         "  new name will appear on all screens and reports.\n\n"
+                         "Tie Time affects only announcements and ranking.\n"
+                         "  All times are maintained to full precision.\n\n"
+                         "End Time avoids waiting for a car that jumped the\n"
+                         "  track. Cars that don't finish are given this time.\n\n"
+                         "Lanes Used allows a bad lane to be disabled. It\n"
+                         "  must be selected before racing begins.");
 }
 
 void SetupScreen::storeSettings()

@@ -67,8 +67,9 @@ void TextLogs::WriteTextLogs(const RaceStore& store, const DataFolder& folder)
 
     QByteArray racers = encodeLine(racerHeader(groupNames));
     // Running racers in speed order: those with a heat waiting first, each part fastest first.
-    QSqlQuery q = store.exec(QString("SELECT %1 FROM Racers WHERE RUNNING ORDER BY NOT_ASSIGNED, R_AVG, RecordID")
-                                 .arg(RaceStore::racerColumns()));
+    QSqlQuery q =
+        store.exec(QString("SELECT %1 FROM Racers WHERE RUNNING ORDER BY NOT_ASSIGNED, R_AVG, RecordID")
+                       .arg(RaceStore::racerColumns()));
     while (q.next())
         racers += encodeLine(racerLine(RaceStore::readRacer(q)));
 

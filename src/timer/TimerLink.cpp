@@ -216,11 +216,12 @@ void TimerLink::CheckForSerial()
                 " has failed connection\nto Korvex II. Check wiring,\nthen click OK to do a full search.");
         } else {
             // No icon; Ignore is the default and what closing the box means.
-            search = m_dialogs.confirmPlain("Expected Com Port " + p +
-                                                " not found.\n\nRetry to search all ports.\n\n"
-                                                "Ignore to continue for data entry\nwithout Korvex II connected.",
-                                            {Dialogs::Button::Retry, Dialogs::Button::Ignore},
-                                            Dialogs::Button::Ignore) == Dialogs::Button::Retry;
+            search =
+                m_dialogs.confirmPlain("Expected Com Port " + p +
+                                           " not found.\n\nRetry to search all ports.\n\n"
+                                           "Ignore to continue for data entry\nwithout Korvex II connected.",
+                                       {Dialogs::Button::Retry, Dialogs::Button::Ignore},
+                                       Dialogs::Button::Ignore) == Dialogs::Button::Retry;
         }
         if (search) {
             byFullSearch = true;

@@ -1,12 +1,12 @@
-#include "support/ScriptedDialogs.h"
 #include "app/Heatkeeper.h"
 #include "app/HintController.h"
 #include "app/HkApplication.h"
 #include "app/TForm1.h"
-#include "screens/RaceScreen.h"
 #include "app/TSplashScreen.h"
 #include "core/HkError.h"
+#include "screens/RaceScreen.h"
 #include "store/GroupTable.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QLabel>
@@ -33,8 +33,9 @@ private slots:
         Heatkeeper hk(dialogs, folder);
         dialogs.answer(Dialogs::Button::Ignore); // no timer: the remembered port is silent
         QVERIFY(hk.start());
-        for (const QString& f : {"racers.dat", "heats.idx", "group.dat", "pinewood.hk2", "Pinewood racers.dat",
-                                 "Pinewood group.dat", "Pinewood teams.idx", "Pinewood heats.dat"})
+        for (const QString& f :
+             {"racers.dat", "heats.idx", "group.dat", "pinewood.hk2", "Pinewood racers.dat",
+              "Pinewood group.dat", "Pinewood teams.idx", "Pinewood heats.dat"})
             QVERIFY2(QFile::exists(folder + "/" + f), qPrintable(f));
         TForm1* form = hk.form();
         QCOMPARE(form->windowTitle(), QString("Korvex II - Heatkeeper - Pinewood"));
@@ -123,9 +124,10 @@ private slots:
         dialogs.clear();
         hk.form()->FileRepairData->trigger();
         QCOMPARE(dialogs.texts("notice"),
-                 (QStringList{"Repair Data is intrinsically safe. It uses only the\nbasic entry information and the "
-                              "raw heat data to\nreconstruct all individual and team results.",
-                              "Repair Data Complete"}));
+                 (QStringList{
+                     "Repair Data is intrinsically safe. It uses only the\nbasic entry information and the "
+                     "raw heat data to\nreconstruct all individual and team results.",
+                     "Repair Data Complete"}));
         dialogs.clear();
         hk.form()->CreateTextLog1->trigger();
         QVERIFY(hk.form()->CreateTextLog1->isChecked());
@@ -174,16 +176,18 @@ private slots:
             auto* w = hk.form()->findChild<QWidget*>(name);
             return w ? w->toolTip() : QString("<no %1>").arg(name);
         };
-        const QString combo1 =
-            "For easy autofill typing pick Team Names with a\nunique first letter e.g. 1Web,2Web not Web1,Web2.";
+        const QString combo1 = "For easy autofill typing pick Team Names with a\nunique first letter e.g. "
+                               "1Web,2Web not Web1,Web2.";
         for (const char* label : {"ComboGroup1", "LabelGroup1", "LabelGroup2", "LabelGroup3"})
             QCOMPARE(hint(label), combo1);
         QCOMPARE(hint("Label1"), hint("EditCAR_NUM"));
         QVERIFY(hint("EditCAR_NUM").startsWith("New record auto-numbers"));
-        QCOMPARE(hint("Label2"),
-                 QString("The racer's first name.\n\".\" (a period) before the first name runs, can win a \nheat but "
-                         "will not appear in any speed listing report.\nUseful for an illegal car not the fault of "
-                         "the racer."));
+        QCOMPARE(
+            hint("Label2"),
+            QString(
+                "The racer's first name.\n\".\" (a period) before the first name runs, can win a \nheat but "
+                "will not appear in any speed listing report.\nUseful for an illegal car not the fault of "
+                "the racer."));
         QCOMPARE(hint("Label2"), hint("EditFIRST"));
         QCOMPARE(hint("Label11"), hint("EditMISC"));
         for (const char* tie : {"LTieTime", "Label25"})
@@ -219,11 +223,13 @@ private slots:
         QString printer = QPrinterInfo::defaultPrinterName();
         if (printer.isEmpty())
             printer = "(none)";
-        QCOMPARE(Heatkeeper::startupErrorText("EOutOfResources", "Out of system resources"),
-                 "EOutOfResources error raised, with message : Out of system resources\nCurrent default printer is - \n" +
-                     printer +
-                     "\nNetwork printer needs network connected.\nChange default printer to local printer,\nthen "
-                     "restart Heatkeeper.");
+        QCOMPARE(
+            Heatkeeper::startupErrorText("EOutOfResources", "Out of system resources"),
+            "EOutOfResources error raised, with message : Out of system resources\nCurrent default printer "
+            "is - \n" +
+                printer +
+                "\nNetwork printer needs network connected.\nChange default printer to local printer,\nthen "
+                "restart Heatkeeper.");
     }
 };
 

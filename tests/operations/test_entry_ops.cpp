@@ -2,8 +2,8 @@
 
 #include "core/HkError.h"
 #include "operations/RaceRecalculation.h"
-#include "store/RacerBrowser.h"
 #include "operations/RacerEntryOps.h"
+#include "store/RacerBrowser.h"
 
 using Kind = CarNumberChange::Kind;
 
@@ -214,7 +214,8 @@ private slots:
         f.addHeat("2|1|3.5");
         RaceRecalculation recalc(*f.session);
         const auto setAll = [&](bool running) {
-            RacerEntryOps::recalculateAfter(recalc, [running](RaceStore& s) { RacerEntryOps::setRunning(s, std::nullopt, running); });
+            RacerEntryOps::recalculateAfter(
+                recalc, [running](RaceStore& s) { RacerEntryOps::setRunning(s, std::nullopt, running); });
         };
         setAll(true);
         QCOMPARE(f.racerFigures(), (QStringList{"1|Ann|3.0000|1|1", "2|Bob|3.5000|1|2"}));

@@ -3,14 +3,14 @@
 
 #include "core/HkError.h"
 #include "core/Links.h"
-#include "operations/RaceRecalculation.h"
-#include "standings/Standings.h"
-#include "store/Cp1252.h"
 #include "operations/HeatDataClearing.h"
-#include "store/RaceFiles.h"
 #include "operations/RaceJoin.h"
+#include "operations/RaceRecalculation.h"
 #include "operations/RacerEntryOps.h"
 #include "operations/RacerImport.h"
+#include "standings/Standings.h"
+#include "store/Cp1252.h"
+#include "store/RaceFiles.h"
 #include "store/TextLogs.h"
 
 #include <QCryptographicHash>
@@ -58,7 +58,11 @@ private:
     {
         QStringList out;
         for (const RacerRow& r : f.store().racers("CAR_NUM, RecordID"))
-            out << QString("%1|%2|%3|%4|%5").arg(*r.CAR_NUM).arg(r.FIRST, r.LAST).arg(r.R_AVG, 0, 'f', 4).arg(r.HEATS_RUN);
+            out << QString("%1|%2|%3|%4|%5")
+                       .arg(*r.CAR_NUM)
+                       .arg(r.FIRST, r.LAST)
+                       .arg(r.R_AVG, 0, 'f', 4)
+                       .arg(r.HEATS_RUN);
         return out;
     }
 
@@ -119,9 +123,10 @@ private slots:
         TextLogs::WriteTextLogs(f.store(), DataFolder(f.dir.path()));
         QFile racers(f.dir.filePath("Pinewood racers.txt")), heats(f.dir.filePath("Pinewood heats.txt"));
         QVERIFY(racers.open(QIODevice::ReadOnly) && heats.open(QIODevice::ReadOnly));
-        QCOMPARE(racers.readAll(), QByteArray("LastName, FirstName, CarNum,Den, GroupB, GroupC, Misc, AvgTime, HeatsRun\r\n"
-                                              "Bob,Kay, 2, D1, , ,  3.2500,2\r\n"
-                                              "Ann,Lee, 1, D2, , ,  3.2500,1\r\n"));
+        QCOMPARE(racers.readAll(),
+                 QByteArray("LastName, FirstName, CarNum,Den, GroupB, GroupC, Misc, AvgTime, HeatsRun\r\n"
+                            "Bob,Kay, 2, D1, , ,  3.2500,2\r\n"
+                            "Ann,Lee, 1, D2, , ,  3.2500,1\r\n"));
         QCOMPARE(heats.readAll(), QByteArray("CarNum, Lane - in order run, Time\r\n"
                                              "1,  2, 3.2500\r\n"
                                              "2,  1, 3.5000\r\n"
@@ -132,7 +137,10 @@ private slots:
         TextLogs::WriteTextLogs(f.store(), DataFolder(f.dir.path()));
         QCOMPARE(QDir(f.dir.path()).entryList({"*.txt*"}, QDir::Files).size(), 2);
         racers.seek(0);
-        QCOMPARE(QFile(racers.fileName()).size(), qint64(QByteArray("LastName, FirstName, CarNum,Den, GroupB, GroupC, Misc, AvgTime, HeatsRun\r\n").size()));
+        QCOMPARE(
+            QFile(racers.fileName()).size(),
+            qint64(QByteArray("LastName, FirstName, CarNum,Den, GroupB, GroupC, Misc, AvgTime, HeatsRun\r\n")
+                       .size()));
     }
 
     void textLogSwitch()
@@ -142,9 +150,10 @@ private slots:
         QVERIFY(f.session->settings().textLogs);
         QVERIFY(!f.session->toggleTextLogs());
         QCOMPARE(f.dialogs.texts("notice"),
-                 (QStringList{"Text logs of the Racer and Heat data will be created\nautomatically after each heat. "
-                              "This process can slow\nsome computers.",
-                              "Text log files have been turned off."}));
+                 (QStringList{
+                     "Text logs of the Racer and Heat data will be created\nautomatically after each heat. "
+                     "This process can slow\nsome computers.",
+                     "Text log files have been turned off."}));
     }
 
     void startOver_data()
@@ -168,8 +177,9 @@ private slots:
         RaceRecalculation recalc(*f.session);
         QCOMPARE(HeatDataClearing::startOver(recalc), yes);
         QCOMPARE(f.dialogs.texts("confirm"),
-                 QStringList{"Confirm erase ALL previous Pinewood HEAT DATA.\nThis will leave the racer's names and "
-                             "related data intact\nIn effect this is a \"Start Over!\" command."});
+                 QStringList{
+                     "Confirm erase ALL previous Pinewood HEAT DATA.\nThis will leave the racer's names and "
+                     "related data intact\nIn effect this is a \"Start Over!\" command."});
         QCOMPARE(f.dialogs.buttonSets.first(), (QList<Button>{Button::Yes, Button::No}));
         if (!yes) {
             QCOMPARE(f.exactFigures(), before);
@@ -194,24 +204,30 @@ private slots:
         const QString keep = "\nThis will leave the racer's names and previous periods intact.";
         QTest::newRow("in the middle of period 3")
             << QStringList{"1|1|1|", "2|1|1|", "3|1|0|7", "4|1|0|8", "5|0|1|"}
-            << QStringList{"1|1|3.1", "2|2|3.2", "3|3|3.3", "4|4|3.4", "5|1|3.5", "1|2|4.1", "2|3|4.2", "3|4|4.3",
-                           "4|1|4.4", "5|2|4.5", "1|3|5.1", "2|4|5.2", "5|3|5.5", "5|4|6.5"}
+            << QStringList{"1|1|3.1", "2|2|3.2", "3|3|3.3", "4|4|3.4", "5|1|3.5", "1|2|4.1", "2|3|4.2",
+                           "3|4|4.3", "4|1|4.4", "5|2|4.5", "1|3|5.1", "2|4|5.2", "5|3|5.5", "5|4|6.5"}
             << int(Button::Yes)
-            << "Confirm erase ALL Pinewood HEAT DATA for period 3\nand any remaining scheduled heats if they exist." + keep
-            << QStringList{"1|3.1", "1|4.1", "2|3.2", "2|4.2", "3|3.3", "3|4.3", "4|3.4", "4|4.4", "5|3.5", "5|4.5",
-                           "5|6.5"};
+            << "Confirm erase ALL Pinewood HEAT DATA for period 3\nand any remaining scheduled heats if they "
+               "exist." +
+                   keep
+            << QStringList{"1|3.1", "1|4.1", "2|3.2", "2|4.2", "3|3.3", "3|4.3",
+                           "4|3.4", "4|4.4", "5|3.5", "5|4.5", "5|6.5"};
         QTest::newRow("only a schedule")
             << QStringList{"1|1|0|1", "2|1|0|1"} << QStringList{"1|1|3.1", "2|2|3.2"} << int(Button::Yes)
             << "Confirm erase the Pinewood Heat Schedule for Set 1, Period 2." + keep
             << QStringList{"1|3.1", "2|3.2"};
         QTest::newRow("no heat run yet: period 0")
             << QStringList{"1|1|1|", "2|1|0|1"} << QStringList{} << int(Button::Yes)
-            << "Confirm erase ALL Pinewood HEAT DATA for period 0\nand any remaining scheduled heats if they exist." + keep
+            << "Confirm erase ALL Pinewood HEAT DATA for period 0\nand any remaining scheduled heats if they "
+               "exist." +
+                   keep
             << QStringList{};
-        QTest::newRow("declined") << QStringList{"1|1|1|", "2|1|0|1"} << QStringList{"1|1|3.1"} << int(Button::No)
-                                  << "Confirm erase ALL Pinewood HEAT DATA for period 1\nand any remaining scheduled "
-                                     "heats if they exist." + keep
-                                  << QStringList{"1|3.1"};
+        QTest::newRow("declined")
+            << QStringList{"1|1|1|", "2|1|0|1"} << QStringList{"1|1|3.1"} << int(Button::No)
+            << "Confirm erase ALL Pinewood HEAT DATA for period 1\nand any remaining scheduled "
+               "heats if they exist." +
+                   keep
+            << QStringList{"1|3.1"};
     }
 
     void clearThisPeriod()
@@ -228,9 +244,11 @@ private slots:
             f.addHeat(h);
         Standings::CalcRacerAverages(f.store());
         for (const QString& r : racers)
-            f.store().exec("UPDATE Racers SET NOT_ASSIGNED = ?, HEAT = ?, LANE = ? WHERE CAR_NUM = ?",
-                           {r.section('|', 2, 2).toInt(), r.section('|', 3, 3).isEmpty() ? QVariant() : QVariant(r.section('|', 3, 3).toInt()),
-                            r.section('|', 3, 3).isEmpty() ? QVariant() : QVariant(1), r.section('|', 0, 0).toInt()});
+            f.store().exec(
+                "UPDATE Racers SET NOT_ASSIGNED = ?, HEAT = ?, LANE = ? WHERE CAR_NUM = ?",
+                {r.section('|', 2, 2).toInt(),
+                 r.section('|', 3, 3).isEmpty() ? QVariant() : QVariant(r.section('|', 3, 3).toInt()),
+                 r.section('|', 3, 3).isEmpty() ? QVariant() : QVariant(1), r.section('|', 0, 0).toInt()});
         const QStringList before = f.exactFigures();
         RaceRecalculation recalc(*f.session);
         bool setup = false;
@@ -248,7 +266,8 @@ private slots:
         for (const RacerRow& r : f.store().racers()) {
             QVERIFY(!r.HEAT && !r.LANE);
             QCOMPARE(r.NOT_ASSIGNED, std::optional<bool>(true));
-            QCOMPARE(r.HEATS_RUN, int(after.filter(QRegularExpression(QString("^%1\\|").arg(*r.CAR_NUM))).size()));
+            QCOMPARE(r.HEATS_RUN,
+                     int(after.filter(QRegularExpression(QString("^%1\\|").arg(*r.CAR_NUM))).size()));
         }
     }
 
@@ -258,12 +277,14 @@ private slots:
         makeRace(f, "RaceA", {"1|Tom|Lee", "2|Ann|Fox"}, {"1|1|3.0", "2|2|3.2"});
         makeRace(f, "RaceB", {"3|Cy|Ng", "2|Bob|Fox"}, {"2|1|3.6", "3|2|3.3"});
         const QByteArray a = raceBytes(f, "RaceA"), b = raceBytes(f, "RaceB");
-        f.dialogs.answer(Button::Yes).answerInput("RaceC").answerFiles(
-            {f.dir.filePath("RaceA.hk2"), f.dir.filePath("RaceB.hk2")});
+        f.dialogs.answer(Button::Yes)
+            .answerInput("RaceC")
+            .answerFiles({f.dir.filePath("RaceA.hk2"), f.dir.filePath("RaceB.hk2")});
         RaceRecalculation recalc(*f.session);
         RaceJoin::join(recalc);
         QCOMPARE(f.session->RaceName(), QString("RaceC"));
-        QCOMPARE(joined(f), (QStringList{"1|Tom|Lee|3.0000|1", "2|Ann/Bob|Fox|3.4000|2", "3|Cy|Ng|3.3000|1"}));
+        QCOMPARE(joined(f),
+                 (QStringList{"1|Tom|Lee|3.0000|1", "2|Ann/Bob|Fox|3.4000|2", "3|Cy|Ng|3.3000|1"}));
         QCOMPARE(f.dialogs.texts("notice"), QStringList{});
         QCOMPARE(f.dialogs.fileDialogs.first().title, QString("Join Multiple Data Sets."));
         QCOMPARE(f.dialogs.fileDialogs.first().filter, QString("HK (*.hk2)|*.hk2"));
@@ -280,8 +301,10 @@ private slots:
         makeRace(f, "RaceA", {"5|Tom|Lee", "6|Al|Ray"}, {});
         makeRace(f, "RaceB", {"5|Ann|Kim"}, {});
         makeRace(f, "RaceD", {"5|Sue|Lee", "6|Al|Ray"}, {});
-        f.dialogs.answer(Button::Yes).answerInput("RaceC").answerFiles(
-            {f.dir.filePath("RaceA.hk2"), f.dir.filePath("RaceB.hk2"), f.dir.filePath("RaceD.hk2")});
+        f.dialogs.answer(Button::Yes)
+            .answerInput("RaceC")
+            .answerFiles(
+                {f.dir.filePath("RaceA.hk2"), f.dir.filePath("RaceB.hk2"), f.dir.filePath("RaceD.hk2")});
         RaceRecalculation recalc(*f.session);
         RaceJoin::join(recalc);
         QCOMPARE(joined(f), (QStringList{"5|Tom/Ann/Sue|Lee/Kim/Lee|0.0000|0", "6|Al/Al|Ray|0.0000|0"}));
@@ -295,8 +318,9 @@ private slots:
         QTest::addColumn<QString>("openAfter");
         QTest::addColumn<QStringList>("racersAfter");
         QTest::newRow("one race into a new name is refused")
-            << false << QStringList{"RaceA.hk2"} << QStringList{"You must have at least two existing races to join."}
-            << "Pinewood" << QStringList{};
+            << false << QStringList{"RaceA.hk2"}
+            << QStringList{"You must have at least two existing races to join."} << "Pinewood"
+            << QStringList{};
         QTest::newRow("one race into an existing one is joined")
             << true << QStringList{"RaceA.hk2"} << QStringList{} << "RaceT"
             << QStringList{"1|Tom|Lee|3.0000|1", "9|Zoe|Day|0.0000|0"};
@@ -305,8 +329,8 @@ private slots:
             << QStringList{"1|Tom|Lee|3.0000|1", "9|Zoe|Day|0.0000|0"};
         QTest::newRow("races without racers")
             << false << QStringList{"Empty1.hk2", "Empty2.hk2"}
-            << QStringList{"        No file has any racers!!!\nYou are beginning racing with no entries."} << "RaceT"
-            << QStringList{};
+            << QStringList{"        No file has any racers!!!\nYou are beginning racing with no entries."}
+            << "RaceT" << QStringList{};
     }
 
     void joinRefusals()
@@ -352,8 +376,9 @@ private slots:
         if (targetExists)
             makeRace(f, "RaceT", {"9|Zoe|Day"}, {});
         QFile::remove(DataFolder(f.dir.path()).resolve("RaceB heats.dat"));
-        f.dialogs.answer(Button::Yes).answerInput("RaceT").answerFiles(
-            {f.dir.filePath("RaceA.hk2"), f.dir.filePath("RaceB.hk2")});
+        f.dialogs.answer(Button::Yes)
+            .answerInput("RaceT")
+            .answerFiles({f.dir.filePath("RaceA.hk2"), f.dir.filePath("RaceB.hk2")});
         if (targetExists)
             f.dialogs.answer(Button::Ok);
         RaceRecalculation recalc(*f.session);
@@ -382,11 +407,13 @@ private slots:
         QTest::newRow("a full line") << QStringList{} << QByteArray("Ann,Lee,web1,,,Speedy,12\r\n")
                                      << QStringList{"12|Ann|Lee|WEB1|||Speedy"}
                                      << "Total Racers added:  1\nFirst Car Number:  12\nLast Car Number:  12";
-        QTest::newRow("the wished number is taken") << QStringList{"12"} << QByteArray("Ann,Lee,web1,,,Speedy,12")
-                                                    << QStringList{"13|Ann|Lee|WEB1|||Speedy"}
-                                                    << "Total Racers added:  1\nFirst Car Number:  13\nLast Car Number:  13";
-        QTest::newRow("no last name: skipped") << QStringList{"4"} << QByteArray("Ann,,A\n") << QStringList{}
-                                               << "Total Racers added:  0\nFirst Car Number:  1\nLast Car Number:  4";
+        QTest::newRow("the wished number is taken")
+            << QStringList{"12"} << QByteArray("Ann,Lee,web1,,,Speedy,12")
+            << QStringList{"13|Ann|Lee|WEB1|||Speedy"}
+            << "Total Racers added:  1\nFirst Car Number:  13\nLast Car Number:  13";
+        QTest::newRow("no last name: skipped")
+            << QStringList{"4"} << QByteArray("Ann,,A\n") << QStringList{}
+            << "Total Racers added:  0\nFirst Car Number:  1\nLast Car Number:  4";
         QTest::newRow("quotes and apostrophes go")
             << QStringList{} << QByteArray("\"Ann\",'Lee',x,\"y\",'z',\"Fast car\",' 7 '")
             << QStringList{"7|Ann|Lee|X|Y|Z|Fast car"}
@@ -394,9 +421,9 @@ private slots:
         QTest::newRow("a comma inside quotes still splits")
             << QStringList{} << QByteArray("Ann,\"Lee, Jr\",g,,,3") << QStringList{"3|Ann|Lee| JR|G||"}
             << "Total Racers added:  1\nFirst Car Number:  3\nLast Car Number:  3";
-        QTest::newRow("an empty race numbers from 1") << QStringList{} << QByteArray("A,B\nC,D\n")
-                                                      << QStringList{"1|A|B||||", "2|C|D||||"}
-                                                      << "Total Racers added:  2\nFirst Car Number:  1\nLast Car Number:  2";
+        QTest::newRow("an empty race numbers from 1")
+            << QStringList{} << QByteArray("A,B\nC,D\n") << QStringList{"1|A|B||||", "2|C|D||||"}
+            << "Total Racers added:  2\nFirst Car Number:  1\nLast Car Number:  2";
         QTest::newRow("numbers follow the racer added last")
             << QStringList{"21"} << QByteArray("A,B,,,,,20\nC,D\nE,F,,,,,\n")
             << QStringList{"20|A|B||||", "22|C|D||||", "23|E|F||||"}
@@ -405,9 +432,10 @@ private slots:
             << QStringList{} << QByteArray("Maximiliana-Theresa,Lee,abcdefg,,,,5")
             << QStringList{"5|Maximiliana-The|Lee|ABCDE|||"}
             << "Total Racers added:  1\nFirst Car Number:  5\nLast Car Number:  5";
-        QTest::newRow("Windows code page") << QStringList{} << QByteArray("Jos\xe9,M\x9cller,\x80uro,,,,1")
-                                           << QStringList{QString::fromUtf8("1|José|Mœller|€URO|||")}
-                                           << "Total Racers added:  1\nFirst Car Number:  1\nLast Car Number:  1";
+        QTest::newRow("Windows code page")
+            << QStringList{} << QByteArray("Jos\xe9,M\x9cller,\x80uro,,,,1")
+            << QStringList{QString::fromUtf8("1|José|Mœller|€URO|||")}
+            << "Total Racers added:  1\nFirst Car Number:  1\nLast Car Number:  1";
         QTest::newRow("UTF-8") << QStringList{} << QByteArray("\xef\xbb\xbfJos\xc3\xa9,L\xc3\xbc,,,,,1")
                                << QStringList{QString::fromUtf8("1|José|Lü||||")}
                                << "Total Racers added:  1\nFirst Car Number:  1\nLast Car Number:  1";
@@ -440,7 +468,14 @@ private slots:
                 continue;
             QVERIFY(r.RUNNING);
             QCOMPARE(r.NOT_ASSIGNED, std::optional<bool>(true));
-            got << QStringList{QString::number(*r.CAR_NUM), r.FIRST, r.LAST, r.GROUP1, r.GROUP2, r.GROUP3, r.MISC}.join('|');
+            got << QStringList{QString::number(*r.CAR_NUM),
+                               r.FIRST,
+                               r.LAST,
+                               r.GROUP1,
+                               r.GROUP2,
+                               r.GROUP3,
+                               r.MISC}
+                       .join('|');
         }
         QCOMPARE(got, added);
         QCOMPARE(f.store().scalar("SELECT count(*) FROM Racers WHERE CAR_NUM = 0").toInt(), 0);
@@ -464,11 +499,12 @@ private slots:
             });
         QCOMPARE(counted, QStringList{"2 racers, 2 notices"});
         QCOMPARE(out.added, 2);
-        QCOMPARE(f.dialogs.texts("notice"),
-                 (QStringList{RacerImport::openingNotice(),
-                              "The import stopped at line 3: its car number is not a whole number.\nE,F,,,,,two\n"
-                              "The racers before this line have been added.",
-                              "Total Racers added:  2\nFirst Car Number:  1\nLast Car Number:  2"}));
+        QCOMPARE(
+            f.dialogs.texts("notice"),
+            (QStringList{RacerImport::openingNotice(),
+                         "The import stopped at line 3: its car number is not a whole number.\nE,F,,,,,two\n"
+                         "The racers before this line have been added.",
+                         "Total Racers added:  2\nFirst Car Number:  1\nLast Car Number:  2"}));
         // The rebuild ran over the racers that were added.
         QCOMPARE(f.racerFigures(), (QStringList{"1|A|0.0000|0|", "2|C|3.0000|1|1"}));
     }
@@ -478,8 +514,10 @@ private slots:
         QTest::addColumn<QByteArray>("file"); // empty: no such file
         QTest::addColumn<QString>("notice");
         QTest::newRow("no comma in the first line")
-            << QByteArray("Ann Lee\nBob,Kay\n") << "That file does not appear to be a\ncomma delimited text file of racers.";
-        QTest::newRow("an empty file") << QByteArray("") << "That file does not appear to be a\ncomma delimited text file of racers.";
+            << QByteArray("Ann Lee\nBob,Kay\n")
+            << "That file does not appear to be a\ncomma delimited text file of racers.";
+        QTest::newRow("an empty file")
+            << QByteArray("") << "That file does not appear to be a\ncomma delimited text file of racers.";
         QTest::newRow("no such file") << QByteArray() << "Operation failed. Cannot find %1";
     }
 
@@ -495,7 +533,8 @@ private slots:
         bool exited = false;
         const RacerImport::Outcome out = RacerImport::importFile(recalc, [&] { exited = true; });
         QVERIFY(exited && !out.ran);
-        QCOMPARE(f.dialogs.texts("notice"), (QStringList{RacerImport::openingNotice(), notice.contains("%1") ? notice.arg(path) : notice}));
+        QCOMPARE(f.dialogs.texts("notice"), (QStringList{RacerImport::openingNotice(),
+                                                         notice.contains("%1") ? notice.arg(path) : notice}));
         QCOMPARE(f.store().racerCount(), 1);
     }
 
@@ -523,7 +562,8 @@ private slots:
         StandingsFixture f;
         for (int car : taken)
             f.addRacer(QString("%1|A|B").arg(car));
-        QCOMPARE(RacerEntryOps::NextFreeCarNumber(f.store(), start, own < 0 ? std::nullopt : std::optional<int>(own)),
+        QCOMPARE(RacerEntryOps::NextFreeCarNumber(f.store(), start,
+                                                  own < 0 ? std::nullopt : std::optional<int>(own)),
                  expected);
     }
 

@@ -1,6 +1,6 @@
-#include "support/RaceFixture.h"
 #include "core/HkError.h"
 #include "operations/HeatScheduler.h"
+#include "support/RaceFixture.h"
 
 #include <QtTest>
 

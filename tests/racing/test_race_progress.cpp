@@ -1,5 +1,5 @@
-#include "support/RaceFixture.h"
 #include "racing/PeriodEndUi.h"
+#include "support/RaceFixture.h"
 
 #include <QtTest>
 
@@ -186,9 +186,8 @@ private slots:
                                                   << "111111";
         QTest::newRow("connected, results exist") << true << 63 << "1/3.1/1 2/3.2/2"
                                                   << "000000";
-        QTest::newRow("connected, period scheduled")
-            << true << 63 << "1/0/s 2/0/s"
-            << "000000";
+        QTest::newRow("connected, period scheduled") << true << 63 << "1/0/s 2/0/s"
+                                                     << "000000";
         QTest::newRow("not connected") << false << 63 << "1/0/ 2/0/"
                                        << "000000";
     }
@@ -212,7 +211,6 @@ private slots:
         QCOMPARE(boxes, enabled);
         QCOMPARE(v.lanesChangeable, enabled != "000000");
         QCOMPARE(v.timerConnected, connected);
-
     }
 
     void announcePeriodEnd_data()

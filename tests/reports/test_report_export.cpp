@@ -1,8 +1,8 @@
 #include "ZipReader.h"
-#include "support/RacerRows.h"
 #include "core/HkError.h"
 #include "reports/RacerListReport.h"
 #include "reports/ReportExporter.h"
+#include "support/RacerRows.h"
 
 #include <QFile>
 #include <QProcess>
@@ -15,7 +15,6 @@
 #include <map>
 
 namespace {
-
 
 // Three racers worth reading back, then enough others for a second page.
 ReportDocument smallRace()

@@ -1,14 +1,14 @@
-#include "support/RacerRows.h"
-#include "support/ScriptedDialogs.h"
 #include "app/Heatkeeper.h"
 #include "app/HkApplication.h"
 #include "app/TForm1.h"
 #include "core/HkError.h"
+#include "operations/RaceRecalculation.h"
 #include "screens/EntriesScreen.h"
-#include "screens/widgets/GroupComboBox.h"
 #include "screens/ReportsScreen.h"
 #include "screens/SetupScreen.h"
-#include "operations/RaceRecalculation.h"
+#include "screens/widgets/GroupComboBox.h"
+#include "support/RacerRows.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QCheckBox>
 #include <QLabel>

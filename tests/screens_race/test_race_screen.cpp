@@ -1,15 +1,15 @@
-#include "support/BusyRecorder.h"
-#include "support/ScheduleText.h"
-#include "support/ScriptedDialogs.h"
 #include "app/Heatkeeper.h"
 #include "app/TForm1.h"
 #include "core/HkError.h"
+#include "operations/RaceRecalculation.h"
+#include "operations/RaceSession.h"
 #include "screens/RaceScreen.h"
 #include "screens/SetupScreen.h"
-#include "operations/RaceRecalculation.h"
 #include "store/DataFolder.h"
 #include "store/RaceFiles.h"
-#include "operations/RaceSession.h"
+#include "support/BusyRecorder.h"
+#include "support/ScheduleText.h"
+#include "support/ScriptedDialogs.h"
 #include "timer/TimerLink.h"
 
 #ifdef KORVEX_SIM_EXE
@@ -22,10 +22,10 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QScopeGuard>
 #include <QtTest>
 #include <memory>
 
@@ -124,7 +124,10 @@ struct Rig
         }
     }
 
-    QString schedule() { return scheduleText(store()); }
+    QString schedule()
+    {
+        return scheduleText(store());
+    }
 
     // Every scheduled car's result accepted at a time of car + lane / 10, figures brought up to date.
     void acceptAll()

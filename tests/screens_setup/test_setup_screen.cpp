@@ -1,10 +1,10 @@
-#include "support/SetupFixture.h"
 #include "app/HintController.h"
 #include "app/HkApplication.h"
 #include "screens/EntriesScreen.h"
 #include "screens/widgets/UpDown.h"
 #include "store/DataFolder.h"
 #include "store/RaceStore.h"
+#include "support/SetupFixture.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
-#include "support/SetupFixture.h"
-#include "support/SimProcess.h"
 #include "app/HkApplication.h"
 #include "screens/widgets/ServiceConsole.h"
 #include "screens/widgets/UpDown.h"
 #include "store/RaceStore.h"
+#include "support/SetupFixture.h"
+#include "support/SimProcess.h"
 #include "timer/TimerLink.h"
 #include "timer/TimerProtocol.h"
 

@@ -8,10 +8,10 @@
 #include "store/TextLogs.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlQuery>
-#include <QFileInfo>
 #include <algorithm>
 #include <map>
 
@@ -27,8 +27,9 @@ private:
         for (const QString& spec : racers) {
             const QStringList p = spec.split('|');
             const qint64 id = f.addRacer(QString("%1|%2|L|%3").arg(++car).arg(p[0], p[1]));
-            f.store().exec("UPDATE Racers SET NOT_ASSIGNED = ?, R_AVG = ?, HEATS_RUN = ?, PLACE = ? WHERE RecordID = ?",
-                           {p[2].toInt(), p[3].toDouble(), p[4].toInt(), p[5], id});
+            f.store().exec(
+                "UPDATE Racers SET NOT_ASSIGNED = ?, R_AVG = ?, HEATS_RUN = ?, PLACE = ? WHERE RecordID = ?",
+                {p[2].toInt(), p[3].toDouble(), p[4].toInt(), p[5], id});
         }
     }
 
@@ -58,7 +59,8 @@ private slots:
         QTest::addColumn<QStringList>("results"); // "lane|time" of car 1
         QTest::addColumn<double>("average");
         QTest::addColumn<int>("heatsRun");
-        QTest::newRow("a non-finish counts at the end time") << QStringList{"1|3.0", "2|3.0", "3|7"} << 13.0 / 3 << 3;
+        QTest::newRow("a non-finish counts at the end time")
+            << QStringList{"1|3.0", "2|3.0", "3|7"} << 13.0 / 3 << 3;
         QTest::newRow("one result") << QStringList{"4|2.9876"} << 2.9876 << 1;
         QTest::newRow("no result") << QStringList{} << 0.0 << 0;
     }
@@ -102,12 +104,12 @@ private slots:
         QTest::newRow("a chain inside the window, then a new place")
             << QStringList{"A|1|1|3.0000|1|", "B|1|1|3.0005|1|", "C|1|1|3.0030|1|"} << 1.0
             << QStringList{"1*", "1*", "3"};
-        QTest::newRow("0.9 ms apart tie") << QStringList{"A|1|1|3.0000|1|", "B|1|1|3.0009|1|"} << 1.0
-                                          << QStringList{"1*", "1*"};
-        QTest::newRow("1.1 ms apart do not") << QStringList{"A|1|1|3.0000|1|", "B|1|1|3.0011|1|"} << 1.0
-                                             << QStringList{"1", "2"};
-        QTest::newRow("exactly the window apart tie") << QStringList{"A|1|1|2.0012|1|", "B|1|1|2.0022|1|"} << 1.0
-                                                      << QStringList{"1*", "1*"};
+        QTest::newRow("0.9 ms apart tie")
+            << QStringList{"A|1|1|3.0000|1|", "B|1|1|3.0009|1|"} << 1.0 << QStringList{"1*", "1*"};
+        QTest::newRow("1.1 ms apart do not")
+            << QStringList{"A|1|1|3.0000|1|", "B|1|1|3.0011|1|"} << 1.0 << QStringList{"1", "2"};
+        QTest::newRow("exactly the window apart tie")
+            << QStringList{"A|1|1|2.0012|1|", "B|1|1|2.0022|1|"} << 1.0 << QStringList{"1*", "1*"};
         QTest::newRow("no window: only equal averages tie")
             << QStringList{"A|1|1|3.0|1|", "B|1|1|3.0|1|", "C|1|1|3.0001|1|"} << 0.0
             << QStringList{"1*", "1*", "3"};
@@ -121,13 +123,15 @@ private slots:
             << QStringList{"A|1|1|3.0|2|", "B|1|1|3.1|2|", "C|1|0|3.3|1|", "D|1|0|3.4|1|"} << 1.0
             << QStringList{"1", "2", "3", "4"};
         QTest::newRow("ranking stops at a racer with another heats count; no stale place survives")
-            << QStringList{"A|1|1|3.0|2|9", "B|1|1|3.1|1|9", "C|1|1|3.2|2|9"} << 1.0 << QStringList{"1", "", ""};
+            << QStringList{"A|1|1|3.0|2|9", "B|1|1|3.1|1|9", "C|1|1|3.2|2|9"} << 1.0
+            << QStringList{"1", "", ""};
         QTest::newRow("no running racer: nothing changes")
             << QStringList{"A|0|1|3.0|1|5", "B|0|1|3.1|1|6"} << 1.0 << QStringList{"5", "6"};
-        QTest::newRow("no heat run yet: no places") << QStringList{"A|1|1|0|0|3", "B|1|1|0|0|4"} << 1.0
-                                                    << QStringList{"", ""};
+        QTest::newRow("no heat run yet: no places")
+            << QStringList{"A|1|1|0|0|3", "B|1|1|0|0|4"} << 1.0 << QStringList{"", ""};
         QTest::newRow("a racer not running keeps its place")
-            << QStringList{"A|1|1|3.0|1|", "B|0|1|2.0|1|8", "C|1|1|0|0|2"} << 1.0 << QStringList{"1", "8", ""};
+            << QStringList{"A|1|1|3.0|1|", "B|0|1|2.0|1|8", "C|1|1|0|0|2"} << 1.0
+            << QStringList{"1", "8", ""};
         QTest::newRow("uneven heat counts: a racer without a result has no place")
             << QStringList{"A|1|1|3.2|3|", "B|1|1|3.1|3|", "C|1|1|0|0|"} << 1.0 << QStringList{"2", "1", ""};
     }
@@ -159,10 +163,11 @@ private slots:
             << "Record -  3.0000  Car #1  Ann Lee"
             << "1/1: 3.0000    2/1: 3.5000    4/1: 4.0000" << 3.0;
         QTest::newRow("no results: the fixed words only")
-            << QStringList{"1|Ann|Lee|1"} << QStringList{} << "Record -   Car #   " << "" << 999.0;
+            << QStringList{"1|Ann|Lee|1"} << QStringList{} << "Record -   Car #   "
+            << "" << 999.0;
         QTest::newRow("non-competing racers, zero times and unknown lanes never hold the record")
-            << QStringList{"1|Ann|Lee|1", "2|.Zed|Fox|1"} << QStringList{"2|1|2.5", "1|2|0", "1|3|3.3", "1|7|2.0"}
-            << "Record -  3.3000  Car #1  Ann Lee"
+            << QStringList{"1|Ann|Lee|1", "2|.Zed|Fox|1"}
+            << QStringList{"2|1|2.5", "1|2|0", "1|3|3.3", "1|7|2.0"} << "Record -  3.3000  Car #1  Ann Lee"
             << "1/1: 2.5000    3/1: 3.3000" << 3.3;
         QTest::newRow("equal times: the racer with more heats holds it")
             << QStringList{"1|Ann|Lee|1", "2|Bob|Kay|1"} << QStringList{"1|1|3.0", "2|2|3.0", "2|3|3.5"}
@@ -220,8 +225,9 @@ private slots:
             << QStringList{"1|Ann|Lee|0|T"} << QStringList{"1|1|3.5"} << QStringList{"1|T|1|3.5000"}
             << QStringList{"T", "", ""};
         QTest::newRow("non-competing racers never count; names keep their first order")
-            << QStringList{"1|.Ann|Lee|1|U", "2|Bob|Kay|1|T", "3|Cy|Ng|1|U"} << QStringList{"1|1|3.0", "2|1|4.0"}
-            << QStringList{"1|U||", "1|T|1|4.0000"} << QStringList{"U,T", "", ""};
+            << QStringList{"1|.Ann|Lee|1|U", "2|Bob|Kay|1|T", "3|Cy|Ng|1|U"}
+            << QStringList{"1|1|3.0", "2|1|4.0"} << QStringList{"1|U||", "1|T|1|4.0000"}
+            << QStringList{"U,T", "", ""};
     }
 
     void teams()
@@ -277,7 +283,8 @@ private slots:
             << int(RaceRecalculation::Sender::MenuItem) << true
             << QStringList{explain, "Repair Data Complete\n  Text Files Created."} << false;
         QTest::newRow("no sender") << int(RaceRecalculation::Sender::None) << true << QStringList{} << true;
-        QTest::newRow("another control") << int(RaceRecalculation::Sender::Other) << false << QStringList{} << false;
+        QTest::newRow("another control")
+            << int(RaceRecalculation::Sender::Other) << false << QStringList{} << false;
     }
 
     void repairBySender()
@@ -305,9 +312,8 @@ private slots:
         connect(&recalc.session(), &RaceSession::showPageRequested, this, [&](Page) { events << "setup"; });
         // The wait cursor, with the number of messages shown so far: it comes after the
         // explanation and goes before the completion message.
-        BusyRecorder busyRecorder([&](bool busy) {
-            events << (busy ? "busy" : "idle") + QString::number(f.dialogs.shown.size());
-        });
+        BusyRecorder busyRecorder(
+            [&](bool busy) { events << (busy ? "busy" : "idle") + QString::number(f.dialogs.shown.size()); });
         recalc.session().setBusyIndicator(&busyRecorder);
 
         recalc.recalculate(RaceRecalculation::Sender(sender));
@@ -368,8 +374,9 @@ private slots:
             const QStringList g{teams1[i % 3], teams2[(i / 3) % 2], teams3[i % 2]};
             const QString first = (competing ? "R" : ".R") + QString::number(i);
             const QString running = i % 17 == 16 ? "0" : "1";
-            racers.push_back({f.addRacer(QString("%1|%2|L|%3|%4|%5|%6").arg(i + 1).arg(first, running, g[0], g[1], g[2])),
-                              i + 1, competing, g});
+            racers.push_back(
+                {f.addRacer(QString("%1|%2|L|%3|%4|%5|%6").arg(i + 1).arg(first, running, g[0], g[1], g[2])),
+                 i + 1, competing, g});
         }
         Standings::FixTeamNames(f.store());
         std::map<QString, std::pair<double, int>> teamFigures;
@@ -393,7 +400,8 @@ private slots:
             f.addHeat(QString("%1|%2|%3").arg(r.car).arg(result % 6 + 1).arg(time, 0, 'f', 4));
             r.avg = StandingsMath::nextAverage(r.avg, r.runs, time);
             ++r.runs;
-            f.store().exec("UPDATE Racers SET R_AVG = ?, HEATS_RUN = ? WHERE RecordID = ?", {r.avg, r.runs, r.id});
+            f.store().exec("UPDATE Racers SET R_AVG = ?, HEATS_RUN = ? WHERE RecordID = ?",
+                           {r.avg, r.runs, r.id});
             if (!r.competing)
                 continue;
             for (int k = 0; k < 3; ++k) {
@@ -425,7 +433,8 @@ private slots:
         f.addHeat("1|1|3.0");
         f.store().exec("UPDATE Racers SET R_AVG = 9, HEATS_RUN = 4, PLACE = '3'");
         const QStringList before = f.exactFigures();
-        f.store().exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON teams.Teams BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        f.store().exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON teams.Teams BEGIN SELECT RAISE(ABORT, "
+                       "'disk full'); END");
         RaceRecalculation recalc(*f.session);
         QList<bool> cursor;
         BusyRecorder busyRecorder([&](bool busy) { cursor << busy; });
@@ -433,7 +442,8 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(HkError, recalc.recalculate(RaceRecalculation::Sender::MenuItem));
         QCOMPARE(cursor, (QList<bool>{true, false})); // the wait cursor is put back
         QCOMPARE(f.exactFigures(), before);
-        QCOMPARE(f.store().scalar("SELECT count(*) FROM heats.sqlite_master WHERE type = 'index'").toInt(), 2);
+        QCOMPARE(f.store().scalar("SELECT count(*) FROM heats.sqlite_master WHERE type = 'index'").toInt(),
+                 2);
         QCOMPARE(f.dialogs.texts("notice"), QStringList{RaceRecalculation::explanationText()});
         f.store().exec("DROP TRIGGER temp.refuse");
         recalc.recalculate(RaceRecalculation::Sender::Other);
@@ -451,7 +461,8 @@ private slots:
         f.store().exec("CREATE INDEX heats.Car_Num ON Heats (TIME)");
         RaceRecalculation recalc(*f.session);
         recalc.recalculate(RaceRecalculation::Sender::Other);
-        QSqlQuery q = f.store().exec("SELECT name, sql FROM heats.sqlite_master WHERE type = 'index' ORDER BY name");
+        QSqlQuery q =
+            f.store().exec("SELECT name, sql FROM heats.sqlite_master WHERE type = 'index' ORDER BY name");
         QStringList indexes;
         while (q.next())
             indexes << q.value(0).toString() + ": " + q.value(1).toString();
@@ -470,7 +481,8 @@ private slots:
                 f.addHeat(QString("1|%1|3.%2").arg(i % 6 + 1).arg(i, 4, 10, QChar('0')));
             tx.commit();
         }
-        const qint64 root = f.store().scalar("SELECT rootpage FROM heats.sqlite_master WHERE name = 'Heats'").toLongLong();
+        const qint64 root =
+            f.store().scalar("SELECT rootpage FROM heats.sqlite_master WHERE name = 'Heats'").toLongLong();
         const qint64 pageSize = f.store().scalar("PRAGMA heats.page_size").toLongLong();
         f.session->CloseRaceTables();
         {

@@ -1,8 +1,8 @@
-#include "support/ScriptedDialogs.h"
+#include "operations/RaceSession.h"
 #include "store/DataFolder.h"
 #include "store/GroupTable.h"
 #include "store/RaceFiles.h"
-#include "operations/RaceSession.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,17 +63,27 @@ private slots:
         QTest::addColumn<bool>("picked");
         QTest::addColumn<QString>("expected"); // empty: refused
         QTest::addColumn<QStringList>("notices");
-        const QString eight = "The name you use is limited to 8 characters.\n\n   The name that will be used is ";
+        const QString eight =
+            "The name you use is limited to 8 characters.\n\n   The name that will be used is ";
         const QString spaces = "Spaces in name not allowed. Removed.";
-        QTest::newRow("spring race.hk2") << "@/spring race.hk2" << true << "springra" << QStringList{spaces, eight + "springra"};
+        QTest::newRow("spring race.hk2")
+            << "@/spring race.hk2" << true << "springra" << QStringList{spaces, eight + "springra"};
         QTest::newRow("backslash folder") << "@\\Spring.hk2" << true << "Spring" << QStringList{};
-        QTest::newRow("typed name") << "Cub Scouts" << false << "CubScout" << QStringList{spaces, eight + "CubScout"};
+        QTest::newRow("typed name") << "Cub Scouts" << false << "CubScout"
+                                    << QStringList{spaces, eight + "CubScout"};
         QTest::newRow("two spaces") << "a b c" << false << "abc" << QStringList{spaces, spaces};
         QTest::newRow("first dot cuts") << "race.2024.hk2" << false << "race" << QStringList{};
-        QTest::newRow("outside the data folder") << "/tmp/other/Fall.hk2" << true << "Fall" << QStringList{"Folders other than @ not allowed.\nOnly files in @ will be used."};
-        QTest::newRow("windows path") << "C:\\Races\\Den4.hk2" << true << "Den4" << QStringList{"Folders other than @ not allowed.\nOnly files in @ will be used."};
-        QTest::newRow("empty") << ".hk2" << false << "" << QStringList{"A race needs a name. Nothing was changed."};
-        QTest::newRow("invalid character") << "a*b" << false << "" << QStringList{"The name a*b cannot be used: a race name may not hold the character *.\nNothing was changed."};
+        QTest::newRow("outside the data folder")
+            << "/tmp/other/Fall.hk2" << true << "Fall"
+            << QStringList{"Folders other than @ not allowed.\nOnly files in @ will be used."};
+        QTest::newRow("windows path")
+            << "C:\\Races\\Den4.hk2" << true << "Den4"
+            << QStringList{"Folders other than @ not allowed.\nOnly files in @ will be used."};
+        QTest::newRow("empty") << ".hk2" << false << ""
+                               << QStringList{"A race needs a name. Nothing was changed."};
+        QTest::newRow("invalid character") << "a*b" << false << ""
+                                           << QStringList{"The name a*b cannot be used: a race name may not "
+                                                          "hold the character *.\nNothing was changed."};
     }
 
     void normalizeRaceName()
@@ -158,11 +168,13 @@ private slots:
     {
         addRacer(1, "Ann");
         m_session->settings().EndTime = 9; // in effect, not yet stored
-        const QString confirm =
-            "SAVE AS is ONLY used to save Pinewood under\na DIFFERENT name (e.g. use  Pinewood as a\ntemplate for a "
-            "new race.) All Pinewood data is \nautomatically and frequently saved by Heatkeeper.\n\n\"Yes\" to Save "
-            "Pinewood under a different name.\nand to make that name the current race.\n\n\"Cancel\" to return to "
-            "Pinewood.";
+        const QString confirm = "SAVE AS is ONLY used to save Pinewood under\na DIFFERENT name (e.g. use  "
+                                "Pinewood as a\ntemplate for a "
+                                "new race.) All Pinewood data is \nautomatically and frequently saved by "
+                                "Heatkeeper.\n\n\"Yes\" to Save "
+                                "Pinewood under a different name.\nand to make that name the current "
+                                "race.\n\n\"Cancel\" to return to "
+                                "Pinewood.";
 
         // declined at the first question
         m_dialogs.answer(B::Cancel);
@@ -180,8 +192,9 @@ private slots:
 
         // onto an existing race: Cancel leaves it, OK overwrites it
         addRacer(2, "Bo");
-        const QString exists = "File name Pinewood already exists!\nOK will overwrite the old file.\nCancel will exit "
-                               "with no change.";
+        const QString exists =
+            "File name Pinewood already exists!\nOK will overwrite the old file.\nCancel will exit "
+            "with no change.";
         m_dialogs.clear();
         m_dialogs.answer(B::Yes).answerFile(path("Pinewood.hk2")).answer(B::Cancel);
         m_session->saveRaceAs();
@@ -206,9 +219,11 @@ private slots:
 
     void deleteRaces()
     {
-        const QString warn = "YOU ARE ABOUT TO DELETE SELECTED FILES\n\nWITH NO HOPE OF RETRIEVAL, CONTINUE???\n";
-        const QString pinewood = "          Deleting PINEWOOD is not allowed.\n\nIf you wish to reuse it, choose "
-                                 "Clear Heat Data\nand then delete the individual racers manually.";
+        const QString warn =
+            "YOU ARE ABOUT TO DELETE SELECTED FILES\n\nWITH NO HOPE OF RETRIEVAL, CONTINUE???\n";
+        const QString pinewood =
+            "          Deleting PINEWOOD is not allowed.\n\nIf you wish to reuse it, choose "
+            "Clear Heat Data\nand then delete the individual racers manually.";
         for (const QString& name : {QString("pinewood"), QString("PineWood"), QString("PINEWOOD")}) {
             m_dialogs.answer(B::Ok).answerFile(path(name + ".hk2"));
             m_session->deleteRace();
@@ -246,9 +261,10 @@ private slots:
         QVERIFY(QFile::exists(path("Spring.hk2")));
         m_dialogs.answer(B::Ok).answerFile(path("spring.hk2")).answer(B::Yes);
         m_session->deleteRace();
-        QCOMPARE(m_dialogs.texts("confirm").last(),
-                 QString("  You are about to delete the ACTIVE dataset.\r(Pinewood will become the new active "
-                         "dataset.)\r\r          YES to delete, CANCEL to exit."));
+        QCOMPARE(
+            m_dialogs.texts("confirm").last(),
+            QString("  You are about to delete the ACTIVE dataset.\r(Pinewood will become the new active "
+                    "dataset.)\r\r          YES to delete, CANCEL to exit."));
         QCOMPARE(m_session->RaceName(), QString("Pinewood"));
         QCOMPARE(setup.count(), 1);
         QVERIFY(!QFile::exists(path("Spring.hk2")));

@@ -1,7 +1,7 @@
-#include "support/StandingsFixture.h"
 #include "core/HkError.h"
 #include "store/DataFolder.h"
 #include "store/TableFile.h"
+#include "support/StandingsFixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -34,7 +34,8 @@ private slots:
         {
             SqlConnection c(racers);
             c.exec("DROP TABLE Racers");
-            c.exec("CREATE TABLE Racers (RecordID INTEGER PRIMARY KEY AUTOINCREMENT, CAR_NUM INTEGER, FIRST TEXT)");
+            c.exec("CREATE TABLE Racers (RecordID INTEGER PRIMARY KEY AUTOINCREMENT, CAR_NUM INTEGER, FIRST "
+                   "TEXT)");
             c.exec("INSERT INTO Racers (CAR_NUM, FIRST) VALUES (5, 'Ann')");
         }
         writeDescriptorVersion(racers, "3.00");
@@ -43,7 +44,9 @@ private slots:
         {
             SqlConnection c(racers);
             QCOMPARE(c.scalar("SELECT FIRST FROM Racers WHERE CAR_NUM = 5").toString(), QString("Ann"));
-            QCOMPARE(c.scalar("SELECT count(*) FROM pragma_index_list('Racers') WHERE name = 'AVGSPEED'").toInt(), 1);
+            QCOMPARE(
+                c.scalar("SELECT count(*) FROM pragma_index_list('Racers') WHERE name = 'AVGSPEED'").toInt(),
+                1);
             c.exec("UPDATE Racers SET Displayed = 1"); // the new field exists
         }
 
@@ -91,8 +94,9 @@ private slots:
     {
         StandingsFixture f;
         RaceStore& st = f.store();
-        auto add = [&](int car, const QString& first, const QString& last, double avg, int heats, bool running,
-                       std::optional<bool> notAssigned, std::optional<int> heat, std::optional<int> lane) {
+        auto add = [&](int car, const QString& first, const QString& last, double avg, int heats,
+                       bool running, std::optional<bool> notAssigned, std::optional<int> heat,
+                       std::optional<int> lane) {
             RacerRow r;
             r.CAR_NUM = car;
             r.FIRST = first;
@@ -133,13 +137,14 @@ private slots:
         QCOMPARE(detail[0].heat.LANE, 1);
         QCOMPARE(detail[1].heat.LANE, 2);
         st.exec("INSERT INTO Teams (GroupN, Team, Runs, T_Avg) VALUES ('1', 'A', 4, 3.0)");
-        QCOMPARE(cars([&] {
-                     std::vector<RacerRow> rs;
-                     for (const auto& t : st.teamReport(1))
-                         rs.push_back(t.racer);
-                     return rs;
-                 }()),
-                 (QList<int>{1, 3, 6, 4})); // heats run descending, then average; non-runners and "." left out
+        QCOMPARE(
+            cars([&] {
+                std::vector<RacerRow> rs;
+                for (const auto& t : st.teamReport(1))
+                    rs.push_back(t.racer);
+                return rs;
+            }()),
+            (QList<int>{1, 3, 6, 4})); // heats run descending, then average; non-runners and "." left out
     }
 
     void transactionRollsBackEveryFile()

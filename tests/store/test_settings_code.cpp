@@ -1,8 +1,8 @@
-#include "support/ScriptedDialogs.h"
+#include "operations/RaceSession.h"
 #include "store/DataFolder.h"
 #include "store/GroupTable.h"
-#include "operations/RaceSession.h"
 #include "store/RaceSettings.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -39,14 +39,30 @@ private slots:
         QTest::addColumn<bool>("teamPage");
         QTest::addColumn<bool>("logs");
         QTest::addColumn<bool>("hints");
-        QTest::newRow("start-up values") << "1JGoFYN " << "N" << 1 << 1.0 << 7 << 63 << true << true << false << false;
-        QTest::newRow("tie Z is 2.6 ms: default") << "1ZGoFYN " << "Y" << 1 << 1.0 << 7 << 63 << true << true << false << true;
-        QTest::newRow("end ~ is 62 s: default") << "1J~oFYN " << "N" << 1 << 1.0 << 7 << 63 << true << true << false << false;
-        QTest::newRow("X printer slow, y team no") << "1JGoXyC " << "N" << 1 << 1.0 << 7 << 63 << false << false << true << false;
-        QTest::newRow("style 7 kept, tie 0.0, end 0") << "7@@3SNN " << "" << 7 << 0.0 << 0 << 3 << false << false << false << true;
-        QTest::newRow("style not a digit counts 0") << "aT|7FYN " << "N" << 0 << 2.0 << 60 << 7 << true << true << false << false;
-        QTest::newRow("short code: the rest out of range") << "2" << "N" << 2 << 1.0 << 7 << 0 << false << false << false << false;
-        QTest::newRow("lanes: higher bits ignored") << "1JG\x7f" "FYN " << "N" << 1 << 1.0 << 7 << (0x7f - 48) % 64 << true << true << false << false;
+        QTest::newRow("start-up values") << "1JGoFYN "
+                                         << "N" << 1 << 1.0 << 7 << 63 << true << true << false << false;
+        QTest::newRow("tie Z is 2.6 ms: default")
+            << "1ZGoFYN "
+            << "Y" << 1 << 1.0 << 7 << 63 << true << true << false << true;
+        QTest::newRow("end ~ is 62 s: default")
+            << "1J~oFYN "
+            << "N" << 1 << 1.0 << 7 << 63 << true << true << false << false;
+        QTest::newRow("X printer slow, y team no")
+            << "1JGoXyC "
+            << "N" << 1 << 1.0 << 7 << 63 << false << false << true << false;
+        QTest::newRow("style 7 kept, tie 0.0, end 0")
+            << "7@@3SNN "
+            << "" << 7 << 0.0 << 0 << 3 << false << false << false << true;
+        QTest::newRow("style not a digit counts 0")
+            << "aT|7FYN "
+            << "N" << 0 << 2.0 << 60 << 7 << true << true << false << false;
+        QTest::newRow("short code: the rest out of range")
+            << "2"
+            << "N" << 2 << 1.0 << 7 << 0 << false << false << false << false;
+        QTest::newRow("lanes: higher bits ignored")
+            << "1JG\x7f"
+               "FYN "
+            << "N" << 1 << 1.0 << 7 << (0x7f - 48) % 64 << true << true << false << false;
     }
 
     void decode()

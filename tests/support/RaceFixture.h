@@ -3,10 +3,10 @@
 #include "ScheduleText.h"
 #include "ScriptedDialogs.h"
 #include "core/BusyIndicator.h"
-#include "racing/RaceProgress.h"
-#include "operations/SchedulingUi.h"
-#include "store/DataFolder.h"
 #include "operations/RaceSession.h"
+#include "operations/SchedulingUi.h"
+#include "racing/RaceProgress.h"
+#include "store/DataFolder.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -136,7 +136,8 @@ public:
         fx.session->setBusyIndicator(this);
         // Scheduling takes the lanes the boxes show while they can be chosen.
         fx.session->laneBoxesShown(fx.session->lanesUsedMask(), 63);
-        connect(fx.session.get(), &RaceSession::entryCountsChanged, this, [this] { calls << "CountHowMany"; });
+        connect(fx.session.get(), &RaceSession::entryCountsChanged, this,
+                [this] { calls << "CountHowMany"; });
         connect(fx.session.get(), &RaceSession::showPageRequested, this,
                 [this](Page page) { calls << QString("showPage %1").arg(int(page)); });
     }

@@ -3,9 +3,9 @@
 #include "ScriptedDialogs.h"
 #include "app/Heatkeeper.h"
 #include "app/TForm1.h"
-#include "screens/widgets/CategoryNameGrid.h"
 #include "screens/HiddenScreen.h"
 #include "screens/SetupScreen.h"
+#include "screens/widgets/CategoryNameGrid.h"
 #include "store/GroupTable.h"
 
 #include <QTabWidget>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "operations/RaceSession.h"
+#include "store/DataFolder.h"
+#include "store/RaceStore.h"
 #include "support/RacerRows.h"
 #include "support/ScriptedDialogs.h"
-#include "store/DataFolder.h"
-#include "operations/RaceSession.h"
-#include "store/RaceStore.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -29,10 +29,7 @@ struct StandingsFixture
     RaceStore& store() { return session->store(); }
 
     // "car|first|last|running|g1|g2|g3" (missing parts empty; running "0" or "1", default 1).
-    qint64 addRacer(const QString& spec)
-    {
-        return store().insertRacer(racerFromSpec(spec));
-    }
+    qint64 addRacer(const QString& spec) { return store().insertRacer(racerFromSpec(spec)); }
 
     // "car|lane|time"
     void addHeat(const QString& spec)
@@ -59,7 +56,9 @@ struct StandingsFixture
     QStringList exactFigures()
     {
         QStringList out;
-        auto exact = [](const QVariant& v) { return v.isNull() ? QString("-") : QString::number(v.toDouble(), 'g', 17); };
+        auto exact = [](const QVariant& v) {
+            return v.isNull() ? QString("-") : QString::number(v.toDouble(), 'g', 17);
+        };
         QSqlQuery q = store().exec("SELECT RecordID, CAR_NUM, R_AVG, HEATS_RUN, COALESCE(PLACE, '') "
                                    "FROM Racers ORDER BY RecordID");
         while (q.next())
@@ -69,7 +68,8 @@ struct StandingsFixture
         QSqlQuery t = store().exec("SELECT GroupN, Team, Runs, T_Avg FROM Teams ORDER BY GroupN, Team");
         while (t.next())
             out << QString("T %1|%2|%3|%4")
-                       .arg(t.value(0).toString(), t.value(1).toString(), exact(t.value(2)), exact(t.value(3)));
+                       .arg(t.value(0).toString(), t.value(1).toString(), exact(t.value(2)),
+                            exact(t.value(3)));
         return out;
     }
 };

@@ -1,9 +1,9 @@
 #include "core/BusyIndicator.h"
-#include "support/ScriptedDialogs.h"
-#include "support/SimProcess.h"
+#include "operations/GroupTablePortMemory.h"
 #include "store/DataFolder.h"
 #include "store/GroupTable.h"
-#include "operations/GroupTablePortMemory.h"
+#include "support/ScriptedDialogs.h"
+#include "support/SimProcess.h"
 #include "timer/TimerLink.h"
 #include "timer/TimerProtocol.h"
 
