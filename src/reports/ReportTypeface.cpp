@@ -1,8 +1,12 @@
 #include "ReportTypeface.h"
 
+#include <QFontDatabase>
+
 QString ReportTypeface::family()
 {
-    return QStringLiteral("DejaVu Sans");
+    static const QString chosen =
+        QFontDatabase::hasFamily("Play") ? QStringLiteral("Play") : QStringLiteral("DejaVu Sans");
+    return chosen;
 }
 
 QFont ReportTypeface::font(qreal pointSize, bool bold)

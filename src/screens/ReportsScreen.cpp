@@ -1,8 +1,296 @@
 #include "ReportsScreen.h"
 
+#include "ReportPreview.h"
 #include "Shell.h"
+#include "core/Dialogs.h"
+#include "operations/RaceRecalculation.h"
+#include "operations/RaceSession.h"
+#include "standings/Standings.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, const QString& hint = QString())
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setToolTip(hint);
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& hint)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setToolTip(hint);
+    b->setMinimumWidth(96);
+    return b;
+}
+
+QFont boldFont(const QWidget* w, int pixelSize)
+{
+    QFont f = w->font();
+    f.setBold(true);
+    f.setPixelSize(pixelSize);
+    return f;
+}
+
+// A yellow button panel with its heading over it; the heading's hint shows over both.
+QFrame* yellowPanel(QWidget* parent, const char* panelName, QLabel*& heading, const char* headingName,
+                    const QString& caption, const QString& hint)
+{
+    auto* f = new QFrame(parent);
+    f->setObjectName(panelName);
+    f->setFrameShape(QFrame::StyledPanel);
+    f->setToolTip(hint);
+    QPalette pal = f->palette();
+    pal.setColor(QPalette::Window, Qt::yellow);
+    f->setPalette(pal);
+    f->setAutoFillBackground(true);
+    heading = label(f, headingName, caption, hint);
+    heading->setFont(boldFont(heading, 16));
+    heading->setAlignment(Qt::AlignHCenter);
+    return f;
+}
+
+} // namespace
 
 ReportsScreen::ReportsScreen(const ScreenContext& context, QWidget* parent) : QWidget(parent), m_ctx(context)
 {
     setObjectName("Reports");
+    setToolTip(kHint);
+
+    Label6 = label(this, "Label6", "Korvex II");
+    Label16 = label(this, "Label16", "Reports");
+    for (QLabel* l : {Label6, Label16}) {
+        l->setFont(boldFont(l, 28));
+        l->setAlignment(Qt::AlignCenter);
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, Qt::blue);
+        l->setPalette(pal);
+    }
+    Image2 = label(this, "Image2", QString(), "Don't forget to have teams.");
+    const QPixmap picture(":/splash.png");
+    if (!picture.isNull())
+        Image2->setPixmap(picture.scaled(160, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    Image2->setMinimumSize(160, 96);
+    HelpReports = button(this, "HelpReports", "Help", "Click for detailed help information..");
+
+    buildRacers();
+    buildResults();
+    buildTeams();
+    buildPrinter();
+
+    lRecord = label(this, "lRecord", QString(), "Shows the current record time, car # and racer.");
+    lLaneAvgA = label(this, "lLaneAvgA", QString());
+    lLaneAvgB = label(this, "lLaneAvgB", QString());
+    lRecord->setFont(boldFont(lRecord, 18));
+    lLaneAvgA->setFont(boldFont(lLaneAvgA, 15));
+    for (QLabel* l : {lRecord, lLaneAvgA, lLaneAvgB})
+        l->setAlignment(Qt::AlignHCenter);
+
+    auto* titles = new QHBoxLayout;
+    titles->addWidget(Label6);
+    titles->addWidget(Label16);
+    titles->addStretch(1);
+    titles->addWidget(Image2);
+
+    auto* panels = new QGridLayout;
+    panels->setSpacing(16);
+    panels->addWidget(Panel4, 0, 0);
+    panels->addWidget(Panel5, 0, 1);
+    panels->addWidget(Panel3, 1, 0);
+    panels->addWidget(Panel2, 1, 1);
+
+    auto* help = new QHBoxLayout;
+    help->addStretch(1);
+    help->addWidget(HelpReports);
+    help->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(titles);
+    layout->addSpacing(8);
+    layout->addLayout(panels);
+    layout->addSpacing(8);
+    layout->addLayout(help);
+    layout->addStretch(1);
+    layout->addWidget(lRecord);
+    layout->addWidget(lLaneAvgA);
+    layout->addWidget(lLaneAvgB);
+
+    connect(HelpReports, &QPushButton::clicked, this, &ReportsScreen::HelpReportsClick);
+    connect(BCarNum, &QPushButton::clicked, this, [this] { Report(BCarNum); });
+    connect(BName, &QPushButton::clicked, this, [this] { Report(BName); });
+    connect(bRePrint, &QPushButton::clicked, this, &ReportsScreen::bRePrintClick);
+    connect(BtPrinter, &QPushButton::clicked, this, &ReportsScreen::PrinterClick);
+    connect(btTeamPage, &QPushButton::clicked, this, &ReportsScreen::btTeamPageClick);
+
+    RaceSession& session = m_ctx.session;
+    connect(&session, &RaceSession::categoryNamesChanged, this, &ReportsScreen::showCategoryNames);
+    connect(&session, &RaceSession::settingsApplied, this, &ReportsScreen::applyRaceSettings);
+    connect(&m_ctx.recalc, &RaceRecalculation::averageRecordChanged, this, &ReportsScreen::showAverageRecord);
+    showCategoryNames(session.categoryNames());
+    applyRaceSettings();
+}
+
+void ReportsScreen::buildRacers()
+{
+    Panel4 = yellowPanel(this, "Panel4", Label14, "Label14", "Racers",
+                         "Display/Print the Racers or Print the Schedule");
+    BCarNum = button(Panel4, "BCarNum", "Car #", "Shows all racers by Car Number.");
+    BName = button(Panel4, "BName", "Name", "Shows all racers in alphabetical order.");
+    bRePrint = button(Panel4, "bRePrint", "Schedule", "Creates and/or prints Heat Schedule");
+    auto* grid = new QGridLayout(Panel4);
+    grid->addWidget(Label14, 0, 0, 1, 3);
+    grid->addWidget(BCarNum, 1, 0);
+    grid->addWidget(BName, 1, 1);
+    grid->addWidget(bRePrint, 1, 2);
+}
+
+void ReportsScreen::buildResults()
+{
+    Panel5 =
+        yellowPanel(this, "Panel5", Label22, "Label22", "Race Results", "Display/Print the Race Results");
+    RepSpeed = button(Panel5, "RepSpeed", "Speed", "Shows overall results in speed order.");
+    RepDetail = button(Panel5, "RepDetail", "Detail", "Shows overall results with heat detail.   ");
+    auto* grid = new QGridLayout(Panel5);
+    grid->addWidget(Label22, 0, 0, 1, 2);
+    grid->addWidget(RepSpeed, 1, 0);
+    grid->addWidget(RepDetail, 1, 1);
+}
+
+void ReportsScreen::buildTeams()
+{
+    Panel3 =
+        yellowPanel(this, "Panel3", Label37, "Label37", "Team Results", "Display/Print the Team Results.");
+    auto* grid = new QGridLayout(Panel3);
+    grid->addWidget(Label37, 0, 0, 1, 3);
+    for (int k = 0; k < 3; ++k) {
+        const QByteArray name = "RepTeam" + QByteArray::number(k + 1);
+        RepTeam[size_t(k)] =
+            button(Panel3, name.constData(), QString(), "Display/Print the results for this Team.");
+        grid->addWidget(RepTeam[size_t(k)], 1, k);
+    }
+}
+
+void ReportsScreen::buildPrinter()
+{
+    Panel2 = yellowPanel(this, "Panel2", Label36, "Label36", "Printer", "Set some printer choices.");
+    Label8 = label(Panel2, "Label8", "Style", kPrinterHint);
+    BtPrinter = button(Panel2, "BtPrinter", "Fast Printer", kPrinterHint);
+    Label35 = label(Panel2, "Label35", "Team per Page", kTeamPageHint);
+    btTeamPage = button(Panel2, "btTeamPage", "Yes", kTeamPageHint);
+    auto* grid = new QGridLayout(Panel2);
+    grid->addWidget(Label36, 0, 0, 1, 2);
+    grid->addWidget(Label8, 1, 0, Qt::AlignRight);
+    grid->addWidget(BtPrinter, 1, 1);
+    grid->addWidget(Label35, 2, 0, Qt::AlignRight);
+    grid->addWidget(btTeamPage, 2, 1);
+}
+
+void ReportsScreen::Report(QObject* sender)
+{
+    ReportPreview::preview(m_ctx, sender == BCarNum ? ReportKind::CarNumber : ReportKind::Name);
+}
+
+void ReportsScreen::bRePrintClick()
+{
+    RaceSession& session = m_ctx.session;
+    // The schedule shows where the race stands now, places included.
+    Standings::CalcPlaces(session.store(), session.settings().TieTime);
+    m_ctx.shell.CaptionCalculate();
+    if (session.progress().ScheduledCount != 0) {
+        ReportPreview::preview(m_ctx, ReportKind::Schedule);
+        return;
+    }
+    if (m_ctx.dialogs.confirm(kNoHeatsText, {Dialogs::Button::Yes, Dialogs::Button::No}) ==
+        Dialogs::Button::No)
+        return;
+    // Heats are created on the race page, which previews the schedule itself.
+    m_ctx.shell.showPage(Page::Race);
+    emit createHeatOrderRequested();
+}
+
+void ReportsScreen::PrinterClick()
+{
+    RaceSettings& s = m_ctx.session.settings();
+    s.fastPrinter = !s.fastPrinter;
+    BtPrinter->setText(s.printerCaption());
+    storeSettings();
+}
+
+void ReportsScreen::btTeamPageClick()
+{
+    RaceSettings& s = m_ctx.session.settings();
+    s.teamPerPage = !s.teamPerPage;
+    btTeamPage->setText(s.teamPageCaption());
+    storeSettings();
+}
+
+void ReportsScreen::HelpReportsClick()
+{
+    m_ctx.dialogs.notice(kHelpText);
+}
+
+void ReportsScreen::showScheduleButton(const QString& caption, bool enabled)
+{
+    bRePrint->setText(caption);
+    bRePrint->setEnabled(enabled);
+}
+
+void ReportsScreen::showAverageRecord(const AverageRecord& record)
+{
+    lRecord->setText(record.recordLine);
+    lLaneAvgA->setText(record.laneHeading);
+    lLaneAvgB->setText(record.laneLine);
+    fitLaneLine();
+}
+
+void ReportsScreen::showCategoryNames(const QStringList& names)
+{
+    for (int k = 0; k < 3; ++k)
+        RepTeam[size_t(k)]->setText(names.value(k));
+}
+
+void ReportsScreen::applyRaceSettings()
+{
+    const RaceSettings& s = m_ctx.session.settings();
+    BtPrinter->setText(s.printerCaption());
+    btTeamPage->setText(s.teamPageCaption());
+}
+
+void ReportsScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The lane averages line is fitted to the screen's width as it is worked out.
+    if (m_ctx.session.store().isOpen())
+        m_ctx.recalc.refreshRecord();
+    else
+        fitLaneLine();
+}
+
+void ReportsScreen::fitLaneLine()
+{
+    QFont f = lLaneAvgB->font();
+    f.setBold(true);
+    int points = kLaneLinePoints;
+    f.setPointSize(points);
+    const int room = width();
+    while (points > kLaneLineMinPoints && QFontMetrics(f).horizontalAdvance(lLaneAvgB->text()) > room)
+        f.setPointSize(--points);
+    lLaneAvgB->setFont(f);
+}
+
+void ReportsScreen::storeSettings()
+{
+    // Stored at once, so the choice survives even an abrupt end of the program.
+    if (m_ctx.session.store().isOpen())
+        m_ctx.session.StoreUserSettings();
 }

@@ -2,6 +2,7 @@
 #include "core/HkError.h"
 #include "reports/RacerListReport.h"
 #include "reports/ReportExporter.h"
+#include "reports/ReportTypeface.h"
 #include "support/RacerRows.h"
 
 #include <QFile>
@@ -170,7 +171,8 @@ private slots:
             QCOMPARE(text.count('\f'), 2); // one after each page
             // The typeface travels with the file.
             const QString fonts = runTool("pdffonts", {path});
-            QVERIFY2(fonts.contains("DejaVuSans") && fonts.contains(" yes "), qPrintable(fonts));
+            const QString family = ReportTypeface::family().remove(' ');
+            QVERIFY2(fonts.contains(family) && fonts.contains(" yes "), qPrintable(fonts));
             break;
         }
         case ReportFormat::Xlsx: {

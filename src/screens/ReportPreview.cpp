@@ -1,0 +1,113 @@
+#include "ReportPreview.h"
+
+#include "ReportPreviewWindow.h"
+#include "Shell.h"
+#include "core/BusyGuard.h"
+#include "core/Dialogs.h"
+#include "core/HkError.h"
+#include "operations/RaceSession.h"
+#include "reports/ReportCatalog.h"
+#include "reports/ReportExporter.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+ReportPreview::Viewer& viewer()
+{
+    static ReportPreview::Viewer v;
+    return v;
+}
+
+} // namespace
+
+ReportCaptions ReportPreview::captions(const RaceSession& session)
+{
+    const RaceProgress& p = session.progress();
+    return ReportCatalog::captions(session.RaceName(), p.CurrentSet, p.CurrentPeriod, session.categoryNames(),
+                                   session.settings().fastPrinter ? PrinterStyle::Fast : PrinterStyle::Slow);
+}
+
+ReportDocument ReportPreview::document(const ScreenContext& context, ReportKind kind)
+{
+    RaceSession& session = context.session;
+    return ReportCatalog::build(kind, session.store(), captions(session), session.lanesUsedCount());
+}
+
+void ReportPreview::preview(const ScreenContext& context, ReportKind kind)
+{
+    BusyGuard busy(&context.shell);
+    const ReportDocument doc = document(context, kind);
+    busy.restore();
+    show(context, doc, ReportCatalog::saveFormat(kind));
+}
+
+void ReportPreview::previewHeatSchedule(const ScreenContext& context)
+{
+    preview(context, ReportKind::Schedule);
+}
+
+void ReportPreview::show(const ScreenContext& context, const ReportDocument& document,
+                         ReportFormat saveFormat)
+{
+    if (viewer()) {
+        viewer()(context, document, saveFormat);
+        return;
+    }
+    ReportPreviewWindow window(document, saveFormat, context.dialogs, context.shell.window());
+    window.exec();
+}
+
+void ReportPreview::setViewer(Viewer v)
+{
+    viewer() = std::move(v);
+}
+
+Dialogs::FileDialog ReportPreview::saveDialog(const ReportDocument& document, ReportFormat saveFormat)
+{
+    // The format offered first heads the list, so the dialog starts on it.
+    QStringList filters{ReportFormats::filter(saveFormat)};
+    for (const QString& f : ReportFormats::filters())
+        if (!filters.contains(f))
+            filters << f;
+    QStringList pairs;
+    for (const QString& f : filters) {
+        const QString patterns = f.section('(', 1).chopped(1);
+        pairs << f << patterns.split(' ').join(';');
+    }
+    Dialogs::FileDialog d;
+    d.title = "Save Report";
+    d.filter = pairs.join('|');
+    d.defaultExt = ReportFormats::suffix(saveFormat);
+    d.folder = QDir::homePath();
+    d.fileName = document.title + "." + d.defaultExt;
+    return d;
+}
+
+QString ReportPreview::replaceText(const QString& path)
+{
+    return QDir::toNativeSeparators(path) + " already exists.\nDo you want to replace it?";
+}
+
+void ReportPreview::saveAs(Dialogs& dialogs, const ReportDocument& document, ReportFormat saveFormat)
+{
+    const std::optional<QString> picked = dialogs.saveFile(saveDialog(document, saveFormat));
+    if (!picked || picked->isEmpty())
+        return;
+    QString path = *picked;
+    std::optional<ReportFormat> format = ReportFormats::fromName(QFileInfo(path).suffix());
+    if (!format) {
+        format = ReportFormat::Pdf;
+        path += ".pdf";
+    }
+    if (QFileInfo::exists(path) &&
+        dialogs.confirm(replaceText(path), {Dialogs::Button::Yes, Dialogs::Button::No}) !=
+            Dialogs::Button::Yes)
+        return;
+    try {
+        ReportExporter::write(document, *format, path);
+    } catch (const HkError& e) {
+        dialogs.critical(e.message());
+    }
+}

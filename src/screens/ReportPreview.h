@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ScreenContext.h"
+#include "core/Dialogs.h"
+#include "reports/ReportCaptions.h"
+#include "reports/ReportDocument.h"
+#include "reports/ReportFormat.h"
+#include "reports/ReportKind.h"
+
+#include <functional>
+
+class RaceSession;
+
+// Builds a report from the open race and puts it in front of the operator: the preview window,
+// from which it is paged through, zoomed, printed and saved in any export format.
+class ReportPreview
+{
+public:
+    // Shows a laid-out report; the save dialog offers `saveFormat` first.
+    using Viewer = std::function<void(const ScreenContext& context, const ReportDocument& document,
+                                      ReportFormat saveFormat)>;
+
+    // The captions as the open race stands now: run the recount first when it may be stale.
+    static ReportCaptions captions(const RaceSession& session);
+    static ReportDocument document(const ScreenContext& context, ReportKind kind);
+
+    // Builds the report under the wait cursor, then shows it until the operator closes it.
+    static void preview(const ScreenContext& context, ReportKind kind);
+    // The heats scheduled and not yet run, as a scheduling run ends.
+    static void previewHeatSchedule(const ScreenContext& context);
+
+    // Asks for a file and writes the report there, in the format the file name ends with (PDF
+    // when it ends with none we write). An existing file is replaced only when the operator
+    // agrees. Errors are told, not thrown: the preview stays open.
+    static void saveAs(Dialogs& dialogs, const ReportDocument& document, ReportFormat saveFormat);
+    static Dialogs::FileDialog saveDialog(const ReportDocument& document, ReportFormat saveFormat);
+    static QString replaceText(const QString& path);
+
+    // The preview window in the program; tests put a recorder in its place, since a modal
+    // window nobody answers would hang them. An empty viewer brings the window back.
+    static void setViewer(Viewer viewer);
+
+private:
+    static void show(const ScreenContext& context, const ReportDocument& document, ReportFormat saveFormat);
+};
