@@ -42,7 +42,8 @@ QString QtDialogs::qtFilter(const QString& filter)
         QString patterns = parts[i + 1];
         patterns.replace(';', ' ');
         QString caption = parts[i];
-        out << (caption.contains('(') ? caption.section('(', 0, 0).trimmed() : caption) + " (" + patterns + ")";
+        out << (caption.contains('(') ? caption.section('(', 0, 0).trimmed() : caption) + " (" + patterns +
+                   ")";
     }
     return out.join(";;");
 }
@@ -64,7 +65,13 @@ Dialogs::Button QtDialogs::confirm(const QString& text, const QList<Button>& but
     return ask(QMessageBox::Question, text, buttons, std::nullopt);
 }
 
-Dialogs::Button QtDialogs::confirmPlain(const QString& text, const QList<Button>& buttons, Button defaultButton)
+Dialogs::Button QtDialogs::confirm(const QString& text, const QList<Button>& buttons, Button defaultButton)
+{
+    return ask(QMessageBox::Question, text, buttons, defaultButton);
+}
+
+Dialogs::Button QtDialogs::confirmPlain(const QString& text, const QList<Button>& buttons,
+                                        Button defaultButton)
 {
     return ask(QMessageBox::NoIcon, text, buttons, defaultButton);
 }
@@ -76,7 +83,8 @@ Dialogs::Button QtDialogs::ask(QMessageBox::Icon icon, const QString& text, cons
     QList<QPair<QAbstractButton*, Button>> map;
     for (Button b : buttons) {
         const bool rejects = b == Button::Cancel || b == Button::No || b == Button::Ignore;
-        QPushButton* widget = box.addButton(buttonText(b), rejects ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+        QPushButton* widget =
+            box.addButton(buttonText(b), rejects ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
         if (defaultButton == b)
             box.setDefaultButton(widget);
         map.append({widget, b});
@@ -88,10 +96,12 @@ Dialogs::Button QtDialogs::ask(QMessageBox::Icon icon, const QString& text, cons
     return buttons.isEmpty() ? Button::Cancel : buttons.last();
 }
 
-std::optional<QString> QtDialogs::input(const QString& caption, const QString& prompt, const QString& defaultText)
+std::optional<QString> QtDialogs::input(const QString& caption, const QString& prompt,
+                                        const QString& defaultText)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(m_parent, caption, prompt, QLineEdit::Normal, defaultText, &ok);
+    const QString text =
+        QInputDialog::getText(m_parent, caption, prompt, QLineEdit::Normal, defaultText, &ok);
     if (!ok)
         return std::nullopt;
     return text;

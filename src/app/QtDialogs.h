@@ -15,6 +15,7 @@ public:
     void notice(const QString& text) override;
     void critical(const QString& text) override;
     Button confirm(const QString& text, const QList<Button>& buttons) override;
+    Button confirm(const QString& text, const QList<Button>& buttons, Button defaultButton) override;
     Button confirmPlain(const QString& text, const QList<Button>& buttons, Button defaultButton) override;
     std::optional<QString> input(const QString& caption, const QString& prompt,
                                  const QString& defaultText) override;

@@ -30,11 +30,17 @@ public:
     // A question box with the named buttons; returns the one pressed
     // (closing the box counts as the last button, normally Cancel or No).
     virtual Button confirm(const QString& text, const QList<Button>& buttons) = 0;
-    // The same question in a plain box (no icon) where Enter presses defaultButton.
-    virtual Button confirmPlain(const QString& text, const QList<Button>& buttons, Button defaultButton)
+    // The same, where Enter presses defaultButton. A question that erases data defaults to the
+    // button that keeps it, so one stray Enter changes nothing.
+    virtual Button confirm(const QString& text, const QList<Button>& buttons, Button defaultButton)
     {
         Q_UNUSED(defaultButton);
         return confirm(text, buttons);
+    }
+    // The same question in a plain box (no icon) where Enter presses defaultButton.
+    virtual Button confirmPlain(const QString& text, const QList<Button>& buttons, Button defaultButton)
+    {
+        return confirm(text, buttons, defaultButton);
     }
     // Input box; nullopt when cancelled.
     virtual std::optional<QString> input(const QString& caption, const QString& prompt,

@@ -15,7 +15,8 @@ bool HeatDataClearing::startOver(RaceRecalculation& recalc)
     const QString ask = "Confirm erase ALL previous " + r +
                         " HEAT DATA.\nThis will leave the racer's names and "
                         "related data intact\nIn effect this is a \"Start Over!\" command.";
-    if (session.dialogs().confirm(ask, {Dialogs::Button::Yes, Dialogs::Button::No}) != Dialogs::Button::Yes)
+    if (session.dialogs().confirm(ask, {Dialogs::Button::Yes, Dialogs::Button::No}, Dialogs::Button::No) !=
+        Dialogs::Button::Yes)
         return false;
     RaceStore& store = session.store();
     BusyGuard busy(session.busy());
@@ -60,7 +61,8 @@ bool HeatDataClearing::clearThisPeriod(RaceRecalculation& recalc, int CurrentSet
         ask = "Confirm erase the " + r + " Heat Schedule for Set " + QString::number(CurrentSet) +
               ", Period " + QString::number(CurrentPeriod) +
               ".\nThis will leave the racer's names and previous periods intact.";
-    if (session.dialogs().confirm(ask, {Dialogs::Button::Yes, Dialogs::Button::No}) != Dialogs::Button::Yes)
+    if (session.dialogs().confirm(ask, {Dialogs::Button::Yes, Dialogs::Button::No}, Dialogs::Button::No) !=
+        Dialogs::Button::Yes)
         return false;
 
     BusyGuard busy(session.busy());

@@ -159,7 +159,8 @@ void RaceSession::saveRaceAs()
         const QString ask = "File name " + *n +
                             " already exists!\nOK will overwrite the old file.\n"
                             "Cancel will exit with no change.";
-        if (m_dialogs.confirm(ask, {Dialogs::Button::Ok, Dialogs::Button::Cancel}) != Dialogs::Button::Ok)
+        if (m_dialogs.confirm(ask, {Dialogs::Button::Ok, Dialogs::Button::Cancel}, Dialogs::Button::Cancel) !=
+            Dialogs::Button::Ok)
             return;
     }
     // The copy carries the settings in effect, not those stored when the race was opened.
@@ -178,7 +179,7 @@ void RaceSession::deleteRace()
     const Dialogs::FileDialog dialog = raceFileDialog("Delete previous files", kRaceFilter);
     if (m_dialogs.confirm(
             "YOU ARE ABOUT TO DELETE SELECTED FILES\n\nWITH NO HOPE OF RETRIEVAL, CONTINUE???\n",
-            {Dialogs::Button::Ok, Dialogs::Button::Cancel}) != Dialogs::Button::Ok)
+            {Dialogs::Button::Ok, Dialogs::Button::Cancel}, Dialogs::Button::Cancel) != Dialogs::Button::Ok)
         return;
     auto picked = m_dialogs.openFile(dialog);
     if (!picked)
@@ -197,7 +198,8 @@ void RaceSession::deleteRace()
     if (isOpenRace) {
         if (m_dialogs.confirm("  You are about to delete the ACTIVE dataset.\r(Pinewood will become the new "
                               "active dataset.)\r\r          YES to delete, CANCEL to exit.",
-                              {Dialogs::Button::Yes, Dialogs::Button::Cancel}) != Dialogs::Button::Yes)
+                              {Dialogs::Button::Yes, Dialogs::Button::Cancel},
+                              Dialogs::Button::Cancel) != Dialogs::Button::Yes)
             return;
         CloseRaceTables();
     }

@@ -168,8 +168,8 @@ bool TimerLink::fullSearch(int* foundPort, BusyGuard& busy)
                              "    Is Korvex II connected and its Red Led blinking?\n"
                              "          Help at " +
                              Links::usbPage();
-        // Closing the box continues without the timer.
-        if (m_dialogs.confirm(text, {Dialogs::Button::Retry, Dialogs::Button::Ok}) !=
+        // Closing the box, or Enter, continues without the timer: a search costs a minute.
+        if (m_dialogs.confirm(text, {Dialogs::Button::Retry, Dialogs::Button::Ok}, Dialogs::Button::Ok) !=
             Dialogs::Button::Retry) {
             m_port->select(0);
             return false;

@@ -181,6 +181,8 @@ private slots:
                      "Confirm erase ALL previous Pinewood HEAT DATA.\nThis will leave the racer's names and "
                      "related data intact\nIn effect this is a \"Start Over!\" command."});
         QCOMPARE(f.dialogs.buttonSets.first(), (QList<Button>{Button::Yes, Button::No}));
+        // One stray Enter keeps the results.
+        QCOMPARE(f.dialogs.defaultButtons, QList<std::optional<Button>>{Button::No});
         if (!yes) {
             QCOMPARE(f.exactFigures(), before);
             return;
@@ -257,6 +259,7 @@ private slots:
         const bool yes = Button(answer) == Button::Yes;
         QCOMPARE(HeatDataClearing::clearThisPeriod(recalc, 1, 2), yes);
         QCOMPARE(f.dialogs.texts("confirm"), QStringList{question});
+        QCOMPARE(f.dialogs.defaultButtons, QList<std::optional<Button>>{Button::No});
         QCOMPARE(results(f), after);
         QCOMPARE(setup, yes);
         if (!yes) {

@@ -199,6 +199,8 @@ private slots:
         m_dialogs.answer(B::Yes).answerFile(path("Pinewood.hk2")).answer(B::Cancel);
         m_session->saveRaceAs();
         QCOMPARE(m_dialogs.texts("confirm").last(), exists);
+        // Replacing a race is never Enter's choice; the opening question erases nothing.
+        QCOMPARE(m_dialogs.defaultButtons, (QList<std::optional<B>>{std::nullopt, B::Cancel}));
         QCOMPARE(m_session->RaceName(), QString("Copy"));
         m_dialogs.answer(B::Yes).answerFile(path("Pinewood.hk2")).answer(B::Ok);
         m_session->saveRaceAs();
@@ -230,6 +232,7 @@ private slots:
             QCOMPARE(m_dialogs.texts("notice").last(), pinewood);
         }
         QCOMPARE(m_dialogs.texts("confirm").first(), warn);
+        QCOMPARE(m_dialogs.defaultButtons.first(), std::optional<B>(B::Cancel));
         QVERIFY(m_folder->exists("Pinewood.hk2"));
 
         // another race: deleted with its logs, the open race stays
@@ -265,6 +268,7 @@ private slots:
             m_dialogs.texts("confirm").last(),
             QString("  You are about to delete the ACTIVE dataset.\r(Pinewood will become the new active "
                     "dataset.)\r\r          YES to delete, CANCEL to exit."));
+        QCOMPARE(m_dialogs.defaultButtons.last(), std::optional<B>(B::Cancel));
         QCOMPARE(m_session->RaceName(), QString("Pinewood"));
         QCOMPARE(setup.count(), 1);
         QVERIFY(!QFile::exists(path("Spring.hk2")));

@@ -2,6 +2,8 @@
 
 #include "core/HkError.h"
 
+#include <QScopeGuard>
+#include <utility>
 
 ScriptedDialogs& ScriptedDialogs::answer(Button b)
 {
@@ -49,11 +51,21 @@ Dialogs::Button ScriptedDialogs::confirm(const QString& text, const QList<Button
 {
     shown.append({"confirm", text});
     buttonSets.append(buttons);
+    defaultButtons.append(std::exchange(m_pendingDefault, std::nullopt));
     return static_cast<Button>(next("confirm: " + text).toInt());
 }
 
-std::optional<QString> ScriptedDialogs::input(const QString& caption, const QString& prompt,
-                                              const QString&)
+Dialogs::Button ScriptedDialogs::confirm(const QString& text, const QList<Button>& buttons,
+                                         Button defaultButton)
+{
+    // Through the two-argument confirm, so a test's fake that answers some questions itself
+    // still sees every one.
+    m_pendingDefault = defaultButton;
+    auto reset = qScopeGuard([this] { m_pendingDefault.reset(); });
+    return confirm(text, buttons);
+}
+
+std::optional<QString> ScriptedDialogs::input(const QString& caption, const QString& prompt, const QString&)
 {
     shown.append({"input", caption + "|" + prompt});
     QVariant v = next("input: " + caption);

@@ -26,6 +26,8 @@ public:
     void notice(const QString& text) override;
     void critical(const QString& text) override;
     Button confirm(const QString& text, const QList<Button>& buttons) override;
+    // Recorded like any confirmation, with the default button beside it.
+    Button confirm(const QString& text, const QList<Button>& buttons, Button defaultButton) override;
     std::optional<QString> input(const QString& caption, const QString& prompt,
                                  const QString& defaultText) override;
     std::optional<QString> openFile(const FileDialog& dialog) override;
@@ -33,8 +35,9 @@ public:
     std::optional<QString> saveFile(const FileDialog& dialog) override;
 
     QList<Shown> shown;
-    QList<FileDialog> fileDialogs;  // every file dialog as it was set up
-    QList<QList<Button>> buttonSets; // buttons offered by each confirmation
+    QList<FileDialog> fileDialogs;               // every file dialog as it was set up
+    QList<QList<Button>> buttonSets;             // buttons offered by each confirmation
+    QList<std::optional<Button>> defaultButtons; // Enter's button of each confirmation; none: Qt's choice
 
     QStringList texts(const QString& kind) const;
     bool scriptDone() const { return m_script.empty(); }
@@ -43,10 +46,12 @@ public:
         shown.clear();
         fileDialogs.clear();
         buttonSets.clear();
+        defaultButtons.clear();
         m_script.clear();
     }
 
 private:
     QVariant next(const QString& what);
     std::deque<QVariant> m_script;
+    std::optional<Button> m_pendingDefault; // handed from the three-argument confirm to the recording
 };

@@ -296,6 +296,8 @@ void TestTimerLink::noTimerAnywhere()
     QCOMPARE(asked[0], notFoundQuestion(2));
     QVERIFY2(asked[1].startsWith(noTimer) && asked[1].endsWith("/usb"), qPrintable(asked[1]));
     QCOMPARE(rig.dialogs.buttonSets[1], QList<Button>({Button::Retry, Button::Ok}));
+    // Enter goes on without the timer; the missing-port question keeps Ignore as its default.
+    QCOMPARE(rig.dialogs.defaultButtons, (QList<std::optional<Button>>{Button::Ignore, Button::Ok}));
     QCOMPARE(rig.dialogs.texts("notice"), QStringList());
 
     const QStringList captions = rig.captions();
