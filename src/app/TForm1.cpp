@@ -151,12 +151,22 @@ void TForm1::ZChange(int index)
     m_currentTab = index;
     // The entry screen stores the racer being edited before anything else reacts.
     Entries->pageChanged(currentPage());
+    if (Z->widget(left) == Race && index != left) {
+        Race->RaceHide();
+        // Accepting the heat on the way out may have shown another page: that change did
+        // everything a change does.
+        if (Z->currentIndex() != index)
+            return;
+    }
+    if (Z->widget(index) == Race && index != left)
+        Race->RaceShow();
     if (Z->widget(left) == Setup && index != left)
         Setup->SetupExit();
     // Every arrival on the Setup tab looks for the timer again.
     if (Z->widget(index) == Setup)
         Setup->SetupShow();
     CaptionCalculate();
+    Race->ClearHeatGrid();
     if (m_splash)
         m_splash->hide();
 }
@@ -243,26 +253,31 @@ void TForm1::showSetupTab()
 
 void TForm1::FileOpenClick()
 {
+    Race->settleHeat();
     Entries->runAfterLeaving([this] { m_session.openOrCreateRace(); });
 }
 
 void TForm1::FileSaveAsClick()
 {
+    Race->settleHeat();
     Entries->runAfterLeaving([this] { m_session.saveRaceAs(); });
 }
 
 void TForm1::FileDeleteClick()
 {
+    Race->settleHeat();
     m_session.deleteRace();
 }
 
 void TForm1::FileRepairDataClick()
 {
+    Race->settleHeat();
     m_recalc->recalculate(RaceRecalculation::Sender::MenuItem);
 }
 
 void TForm1::FileClearHeatDataClick()
 {
+    Race->settleHeat();
     if (!HeatDataClearing::startOver(*m_recalc))
         return;
     CaptionCalculate();
@@ -272,6 +287,7 @@ void TForm1::FileClearHeatDataClick()
 
 void TForm1::FileClearThisPeriodOnlyClick()
 {
+    Race->settleHeat();
     const RaceProgress& progress = m_session.progress();
     HeatDataClearing::clearThisPeriod(*m_recalc, progress.CurrentSet, progress.CurrentPeriod);
 }
@@ -284,11 +300,13 @@ void TForm1::CreateTextLog1Click()
 
 void TForm1::JoinData1Click()
 {
+    Race->settleHeat();
     Entries->runAfterLeaving([this] { RaceJoin::join(*m_recalc); });
 }
 
 void TForm1::ImportRacerData1Click()
 {
+    Race->settleHeat();
     try {
         RacerImport::importFile(
             *m_recalc, [this] { EntriesExit(); }, [this] { m_session.refreshEntryCounts(); });

@@ -184,6 +184,7 @@ HeatScheduler::Outcome HeatScheduler::CreateHeatOrder(bool timerConnected)
     }
     writeSchedule(store, racers);
     tx.commit();
+    m_ui.scheduleStored();
     m_progress.CreateRunsCaption = kCreateRaceOrder;
 
     busy.progressHide();

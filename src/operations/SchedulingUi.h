@@ -19,6 +19,9 @@ public:
         Q_UNUSED(rePrintCaption);
         Q_UNUSED(enabled);
     }
+    // The schedule (and the recalculation it needed) is stored: what the recalculation worked
+    // out may be shown now, before the schedule itself is.
+    virtual void scheduleStored() {}
     // Work out where the race stands and show it.
     virtual void recount() {}
     // Preview the heat schedule report.

@@ -16,6 +16,14 @@ void RaceSchedulingUi::schedulingStarted()
     m_race.btRunHeat->setEnabled(false);
 }
 
+void RaceSchedulingUi::scheduleStored()
+{
+    // Published before the schedule is shown, so the on-deck texts it clears are loaded after.
+    if (rebuilt)
+        m_ctx.recalc.publish(RaceRecalculation::Sender::Other, *rebuilt);
+    rebuilt.reset();
+}
+
 void RaceSchedulingUi::setScheduleButtons(const QString& createRunsCaption, const QString& rePrintCaption,
                                           bool enabled)
 {
@@ -40,9 +48,7 @@ void RaceSchedulingUi::previewSchedule()
 
 void RaceSchedulingUi::showOnDeck(int heat)
 {
-    // Nothing to load yet: the on-deck rotation of lRecord2 comes with running heats. This is
-    // where the texts of the heat are loaded and the rotation started once it exists.
-    Q_UNUSED(heat);
+    m_race.LoadOnDeckList(heat);
 }
 
 void RaceSchedulingUi::showRacePage()

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "ScreenContext.h"
+#include "operations/RaceRecalculation.h"
 #include "operations/SchedulingUi.h"
+
+#include <optional>
 
 class RaceScreen;
 
@@ -12,12 +15,16 @@ public:
     RaceSchedulingUi(const ScreenContext& context, RaceScreen& race);
 
     void schedulingStarted() override;
+    void scheduleStored() override;
     void setScheduleButtons(const QString& createRunsCaption, const QString& rePrintCaption,
                             bool enabled) override;
     void recount() override;
     void previewSchedule() override;
     void showOnDeck(int heat) override;
     void showRacePage() override;
+
+    // What the recalculation found when scheduling had to run it first.
+    std::optional<RaceRecalculation::Outcome> rebuilt;
 
 private:
     const ScreenContext m_ctx;

@@ -3,19 +3,27 @@
 #include "RacePeriodEndUi.h"
 #include "RaceSchedulingUi.h"
 #include "Shell.h"
+#include "core/Dialogs.h"
 #include "operations/HeatScheduler.h"
+#include "operations/RaceHeat.h"
 #include "operations/RaceRecalculation.h"
 #include "operations/RaceSession.h"
 #include "timer/TimerLink.h"
+#include "timer/TimerSettings.h"
+#include "widgets/HeatGrid.h"
 
+#include <QButtonGroup>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -60,6 +68,20 @@ RaceScreen::RaceScreen(const ScreenContext& context, QWidget* parent) : QWidget(
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(2000);
+    connect(Timer1, &QTimer::timeout, this, &RaceScreen::Timer1Timer);
+
+    m_heat = new RaceHeat(m_ctx.session, m_ctx.timer, this);
+    buildGrids();
+    buildReRaceSelection();
+    connect(btRunHeat, &QPushButton::clicked, this, &RaceScreen::btRunHeatClick);
+    connect(btCancelRace, &QPushButton::clicked, this, &RaceScreen::btCancelRaceClick);
+    connect(btAccept, &QPushButton::clicked, this, &RaceScreen::btAcceptClick);
+    connect(btReRace, &QPushButton::clicked, this, &RaceScreen::btReRaceClick);
+    connect(&m_ctx.timer, &TimerLink::timerSettingsRead, this, &RaceScreen::showFixedRows);
+    connect(&m_ctx.recalc, &RaceRecalculation::onDeckLaneTextsCleared, this, [this] {
+        for (int k = 1; k <= 6; ++k)
+            OnDeckTexts[k].clear();
+    });
 }
 
 QLabel* RaceScreen::addCounter(QWidget* parent, const char* labelName, const char* valueName,
@@ -181,6 +203,8 @@ void RaceScreen::buildBand()
 
 void RaceScreen::applyProgress(const RaceState& state)
 {
+    // A heat on the track or its results on screen keep their buttons; the recount only
+    // counts.
     RVTotal->setText(QString::number(state.totalRacers));
     RVScheduled->setText(QString::number(state.scheduled));
     RVRaced->setText(QString::number(state.raced));
@@ -189,6 +213,8 @@ void RaceScreen::applyProgress(const RaceState& state)
     // While a period runs the heat counter keeps its text.
     if (state.betweenPeriods)
         RVHeat->setText("X");
+    if (m_heat->state() != RaceHeat::State::Ready)
+        return;
     setState(btCreateRuns, true, state.canCreateHeatOrder);
     setState(btRunHeat, true, state.canRunHeat);
     setState(btAccept, false, false);
@@ -207,15 +233,371 @@ void RaceScreen::btCreateRunsClick()
     RaceSchedulingUi ui(m_ctx, *this);
     // The rebuild runs inside the scheduling transaction; what it found is shown only once
     // the schedule and the rebuild have been stored together.
-    std::optional<RaceRecalculation::Outcome> rebuilt;
-    HeatScheduler scheduler(m_ctx.session, ui, [this, &rebuilt] { rebuilt = m_ctx.recalc.rebuild(); });
+    HeatScheduler scheduler(m_ctx.session, ui, [this, &ui] { ui.rebuilt = m_ctx.recalc.rebuild(); });
     scheduler.CreateHeatOrder(m_ctx.timer.TimerConnected());
-    if (rebuilt)
-        m_ctx.recalc.publish(RaceRecalculation::Sender::Other, *rebuilt);
 }
 
 void RaceScreen::AnnouncePeriodEnd()
 {
     RacePeriodEndUi ui(m_ctx, *this);
     m_ctx.session.progress().AnnouncePeriodEnd(m_ctx.dialogs, ui);
+}
+
+void RaceScreen::buildGrids()
+{
+    // One shown at a time, on top of each other, below the band.
+    HGReady = new HeatGrid(6, 4, this);
+    HGReady->setObjectName("HGReady");
+    HGResults = new HeatGrid(7, 5, this);
+    HGResults->setObjectName("HGResults");
+    HGResults->hide();
+}
+
+void RaceScreen::buildReRaceSelection()
+{
+    pReRaceSel = new QFrame(this);
+    pReRaceSel->setObjectName("pReRaceSel");
+    pReRaceSel->setFrameShape(QFrame::Panel);
+    pReRaceSel->setFrameShadow(QFrame::Raised);
+    pReRaceSel->setAutoFillBackground(true);
+    pReRaceSel->setToolTip("Select OK or Re-Race as needed.");
+    pReRaceSel->setFixedSize(440, 75 + 6 * 25 + 56);
+    auto* title = new QLabel("Re-Race Selection", pReRaceSel);
+    title->setObjectName("lReRaceSel");
+    title->setFont(boldFont(pReRaceSel, 18));
+    title->setGeometry(10, 8, 420, 28);
+    auto* columns = new QLabel("OK  Re-Race  Lane  Car  Name", pReRaceSel);
+    columns->setObjectName("lReRaceColumns");
+    columns->setFont(boldFont(pReRaceSel, 13));
+    columns->setGeometry(10, 44, 420, 22);
+    for (int k = 0; k < 6; ++k) {
+        auto* row = new QFrame(pReRaceSel);
+        row->setObjectName(QString("pRRLane%1").arg(k + 1));
+        row->setGeometry(4, 75 + k * 25, 432, 25);
+        auto* group = new QButtonGroup(row);
+        rbOK[k] = new QRadioButton(row);
+        rbOK[k]->setObjectName(QString("rbOK%1").arg(k + 1));
+        rbOK[k]->setGeometry(10, 2, 24, 20);
+        rbOK[k]->setChecked(true);
+        rbRR[k] = new QRadioButton(row);
+        rbRR[k]->setObjectName(QString("rbRR%1").arg(k + 1));
+        rbRR[k]->setGeometry(50, 2, 24, 20);
+        group->addButton(rbOK[k]);
+        group->addButton(rbRR[k]);
+        lLane[k] = new QLabel(QString::number(k + 1), row);
+        lLane[k]->setObjectName(QString("lLane%1").arg(k + 1));
+        lLane[k]->setGeometry(100, 2, 30, 20);
+        lCar[k] = new QLabel(row);
+        lCar[k]->setObjectName(QString("lCar%1").arg(k + 1));
+        lCar[k]->setGeometry(136, 2, 60, 20);
+        lName[k] = new QLabel(row);
+        lName[k]->setObjectName(QString("lName%1").arg(k + 1));
+        lName[k]->setGeometry(200, 2, 228, 20);
+        row->hide();
+        pRRLane[k] = row;
+    }
+    bRROK = new QPushButton("Done", pReRaceSel);
+    bRROK->setObjectName("bRROK");
+    bRROK->setToolTip("Accept the OK's, re-race now the others.");
+    bRROK->setGeometry(80, 75 + 6 * 25 + 12, 120, 34);
+    bRRCancel = new QPushButton("Cancel", pReRaceSel);
+    bRRCancel->setObjectName("bRRCancel");
+    bRRCancel->setToolTip("Go back to the results screen with no changes.");
+    bRRCancel->setGeometry(240, 75 + 6 * 25 + 12, 120, 34);
+    connect(bRROK, &QPushButton::clicked, this, &RaceScreen::bRROKClick);
+    connect(bRRCancel, &QPushButton::clicked, this, &RaceScreen::bRRCancelClick);
+    pReRaceSel->hide();
+}
+
+void RaceScreen::showFixedRows()
+{
+    const int fixed = TimerSettings::fixedRowsForMask(m_ctx.timer.settings().TimerLaneMask);
+    HGReady->setFixedRows(fixed);
+    HGResults->setFixedRows(fixed);
+}
+
+void RaceScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    RaceResize();
+}
+
+void RaceScreen::RaceResize()
+{
+    const int W = width();
+    const int Hh = height() - 110;
+    if (W <= 0 || Hh <= 0)
+        return;
+    // Halves go to the even neighbour, as the sizes have always been rounded.
+    const auto roundEven = [](double v) { return static_cast<int>(std::nearbyint(v)); };
+    QFont font = HGReady->font();
+    font.setPointSize(std::max(1, std::min(roundEven(Hh * 23.0 / 290.0), roundEven(W * 23.0 / 623.0))));
+    font.setBold(true);
+    const QRect area(3, 80, W, Hh);
+    const int rowHeight = Hh / 7 - 1;
+    auto widths = [&](const QList<int>& parts) {
+        QList<int> out;
+        for (int p : parts)
+            out << roundEven(W * double(p) / 623.0);
+        return out;
+    };
+    HGReady->layOut(font, area, rowHeight, widths({48, 80, 319, 176}));
+    HGResults->layOut(font, area, rowHeight, widths({48, 48, 80, 319, 176}));
+    pReRaceSel->move(std::max(3, (W - pReRaceSel->width()) / 2), 90);
+    pReRaceSel->raise();
+}
+
+void RaceScreen::ClearHeatGrid()
+{
+    HGReady->clearCells();
+    HGResults->clearCells();
+}
+
+void RaceScreen::showReadyButtons()
+{
+    const bool scheduled = m_ctx.session.progress().ScheduledCount > 0;
+    setState(btCreateRuns, true, !scheduled);
+    setState(btRunHeat, true, scheduled);
+    setState(btCancelRace, false, false);
+    setState(btAccept, false, false);
+    setState(btReRace, false, false);
+    if (scheduled && m_ctx.shell.currentPage() == Page::Race)
+        btRunHeat->setFocus();
+}
+
+void RaceScreen::btRunHeatClick()
+{
+    if (!m_ctx.timer.TimerConnected()) {
+        m_ctx.dialogs.notice(RaceHeat::noTimerText());
+        return;
+    }
+    RaceResize();
+    HGResults->hide();
+    HGReady->show();
+    const RaceHeat::Lineup& lineup = m_heat->loadLineup();
+    RVHeat->setText(QString::number(lineup.heat));
+    HGReady->clearCells();
+    if (lineup.racers.isEmpty()) {
+        HGReady->setCell(3, 2, "No Cars Assigned");
+    } else {
+        HGReady->setCell(0, 0, "Ln");
+        HGReady->setCell(0, 1, " Car");
+        HGReady->setCell(0, 2, "Name");
+        HGReady->setCell(0, 3, m_ctx.session.categoryNames().value(0));
+        for (int k = 1; k <= 6; ++k) {
+            HGReady->setCell(k, 0, " " + QString::number(k));
+            HGReady->setCell(k, 2, "None");
+        }
+        for (const RacerRow& r : lineup.racers) {
+            const int lane = r.LANE.value_or(0);
+            if (lane < 1 || lane > 6)
+                continue;
+            HGReady->setCell(lane, 0, " " + QString::number(lane));
+            HGReady->setCell(lane, 1, QString::asprintf("%4d", r.CAR_NUM.value_or(0)));
+            HGReady->setCell(lane, 2, r.FIRST + " " + r.LAST);
+            if (!r.MISC.isEmpty())
+                HGReady->setCell(lane, 4, r.MISC);
+            HGReady->setCell(lane, 3, r.GROUP1);
+        }
+    }
+    LoadOnDeckList(lineup.heat + 1);
+
+    if (!m_heat->startTimer()) {
+        // The timer never heard of the heat: it stays scheduled, nothing waits.
+        showReadyButtons();
+        return;
+    }
+    setState(btRunHeat, false, false);
+    setState(btCancelRace, true, true);
+    btCancelRace->setFocus();
+
+    const TimerLink::BlockWait how = m_heat->waitForResults();
+    if (how == TimerLink::BlockWait::Received)
+        showResults();
+    else if (how == TimerLink::BlockWait::LineLost)
+        showReadyButtons();
+}
+
+void RaceScreen::btCancelRaceClick()
+{
+    m_heat->pause();
+    HGReady->hide();
+    btRunHeat->show();
+    if (m_ctx.session.progress().ScheduledCount > 0) {
+        btRunHeat->setEnabled(true);
+        if (m_ctx.shell.currentPage() == Page::Race)
+            btRunHeat->setFocus();
+    }
+    setState(btCancelRace, false, false);
+    Timer1->stop();
+    OnDeckIndex = 0;
+    lRecord2->setText(m_recordText);
+}
+
+void RaceScreen::showResults()
+{
+    const HeatResults& results = m_heat->showResults();
+    RVHeat->setText(QString::number(m_heat->heat()));
+    HGReady->hide();
+    HGResults->show();
+    HGResults->clearCells();
+    const QStringList header = HeatResults::headerCells();
+    for (int c = 0; c < header.size(); ++c)
+        HGResults->setCell(0, c, header[c]);
+    int row = 1;
+    for (const HeatResults::Row& r : results.rows()) {
+        for (int c = 0; c < 7; ++c)
+            HGResults->setCell(row, c, r.cell(c));
+        ++row;
+    }
+    setState(btCreateRuns, false, btCreateRuns->isEnabled());
+    setState(btReRace, true, true);
+    setState(btRunHeat, false, false);
+    setState(btAccept, true, true);
+    if (m_ctx.shell.currentPage() == Page::Race)
+        btAccept->setFocus();
+    setState(btCancelRace, false, false);
+    for (int k = 0; k < 6; ++k) {
+        const bool ok = results.okLaneMask() & (1 << k);
+        (ok ? rbOK[k] : rbRR[k])->setChecked(true);
+    }
+}
+
+int RaceScreen::okLaneMask() const
+{
+    int mask = 0;
+    for (int k = 0; k < 6; ++k)
+        if (rbOK[k]->isChecked())
+            mask |= 1 << k;
+    return mask;
+}
+
+bool RaceScreen::acceptResults()
+{
+    if (m_heat->state() != RaceHeat::State::ResultsShown)
+        return false;
+    // On failure the error reaches the operator and the results stay shown to accept again.
+    m_heat->accept(okLaneMask());
+    btAccept->hide();
+    m_ctx.shell.CaptionCalculate();
+    showReadyButtons();
+    ClearHeatGrid();
+    AnnouncePeriodEnd();
+    return true;
+}
+
+void RaceScreen::btAcceptClick()
+{
+    pReRaceSel->hide();
+    const HeatResults* results = m_heat->results();
+    // A heat where the timer recorded nothing may have missed its start: storing a non-finish
+    // for every car is asked, not assumed.
+    if (results && !results->anyFinisher() &&
+        m_ctx.dialogs.confirmPlain(RaceHeat::noFinisherText(m_heat->heat()),
+                                   {Dialogs::Button::Yes, Dialogs::Button::No},
+                                   Dialogs::Button::No) != Dialogs::Button::Yes)
+        return;
+    acceptResults();
+}
+
+void RaceScreen::btReRaceClick()
+{
+    for (int k = 0; k < 6; ++k) {
+        lCar[k]->clear();
+        lName[k]->clear();
+    }
+    Timer1->stop();
+    // The selection reads the normal columns.
+    if (HGResults->cell(0, 4) == " Diff")
+        Timer1Timer();
+    pReRaceSel->show();
+    pReRaceSel->raise();
+    const int lanes = m_ctx.session.lanesUsedMask();
+    for (int k = 0; k < 6; ++k) {
+        if (!(lanes & (1 << k)) || HGReady->cell(k + 1, 1).isEmpty())
+            continue;
+        pRRLane[k]->move(pRRLane[k]->x(), 75 + k * 25);
+        pRRLane[k]->show();
+        lCar[k]->setText(HGReady->cell(k + 1, 1));
+        lName[k]->setText(HGReady->cell(k + 1, 2));
+    }
+    Timer1->start();
+}
+
+void RaceScreen::bRROKClick()
+{
+    Timer1->start();
+    pReRaceSel->hide();
+    acceptResults();
+}
+
+void RaceScreen::bRRCancelClick()
+{
+    pReRaceSel->hide();
+    Timer1->start();
+}
+
+void RaceScreen::LoadOnDeckList(int deckHeat)
+{
+    OnDeckTexts = m_heat->onDeckTexts(deckHeat, m_recordText, RVPeriod->text().toInt());
+    Timer1->start();
+}
+
+void RaceScreen::Timer1Timer()
+{
+    for (int tries = 0; tries < 7; ++tries) {
+        const int i = (OnDeckIndex + tries) % 7;
+        if (OnDeckTexts.value(i).isEmpty())
+            continue;
+        lRecord2->setText(OnDeckTexts[i]);
+        OnDeckIndex = (i + 1) % 7;
+        break;
+    }
+    for (int r = 1; r <= 6; ++r)
+        if (!HGReady->cell(r, 4).isEmpty())
+            HGReady->swapColumns(2, 4, r, r);
+    for (int r = 1; r < HGResults->rowCount(); ++r)
+        if (!HGResults->cell(r, 5).isEmpty())
+            HGResults->swapColumns(3, 5, r, r);
+    HGResults->swapColumns(4, 6, 0, HGResults->rowCount() - 1);
+}
+
+void RaceScreen::RaceShow()
+{
+    HGReady->show();
+    HGResults->hide();
+    if (const int next = m_heat->nextHeat(); next > 0)
+        LoadOnDeckList(next);
+    // The last enabled of the four keeps the focus.
+    for (QPushButton* b : {btRunHeat, btCancelRace, btAccept, btCreateRuns})
+        if (b->isEnabled())
+            b->setFocus();
+}
+
+void RaceScreen::RaceHide()
+{
+    Timer1->stop();
+    settleHeat();
+}
+
+void RaceScreen::settleHeat()
+{
+    if (m_heat->state() == RaceHeat::State::Waiting)
+        btCancelRaceClick();
+    if (m_heat->state() != RaceHeat::State::ResultsShown)
+        return;
+    const QString heat = RVHeat->text();
+    const QString ask = "Heat " + heat +
+                        " Results are Available! \n\"Yes\" to Accept them before leaving this "
+                        "screen.\n\"No\" will require re-running Heat " +
+                        heat + ".";
+    if (m_ctx.dialogs.confirm(ask, {Dialogs::Button::Yes, Dialogs::Button::No}) == Dialogs::Button::Yes) {
+        pReRaceSel->hide();
+        acceptResults();
+        return;
+    }
+    m_heat->drop();
+    pReRaceSel->hide();
+    HGResults->hide();
+    showReadyButtons();
 }

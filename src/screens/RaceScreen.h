@@ -4,15 +4,22 @@
 #include "racing/RaceState.h"
 #include "standings/AverageRecord.h"
 
+#include <QStringList>
 #include <QWidget>
+#include <array>
 
+class HeatGrid;
 class QFrame;
 class QLabel;
 class QPushButton;
+class QRadioButton;
 class QTimer;
+class RaceHeat;
 
 // The "Race" tab, the screen shown on the projector while racing: the band of counters,
-// headings and buttons across the top and the record / on-deck line along the bottom.
+// headings and buttons across the top, the heat about to run or its results in the middle,
+// and the record / on-deck line along the bottom. The heat itself is a RaceHeat; this screen
+// only shows it and carries the operator's clicks to it.
 class RaceScreen : public QWidget
 {
     Q_OBJECT
@@ -25,6 +32,32 @@ public:
     void btCreateRunsClick();
     // After a heat has been accepted: tells the operator when it closed a period or a set.
     void AnnouncePeriodEnd();
+
+    // "Run Heat": shows the next heat, starts it on the timer and waits for its results.
+    void btRunHeatClick();
+    // "Click to Pause Heat": the heat stays scheduled.
+    void btCancelRaceClick();
+    // "Accept All", "Re-Race Some" and the re-race selection's "Done" and "Cancel".
+    void btAcceptClick();
+    void btReRaceClick();
+    void bRROKClick();
+    void bRRCancelClick();
+
+    // The on-deck texts of a heat, shown in turn along the bottom every two seconds.
+    void LoadOnDeckList(int deckHeat);
+    void Timer1Timer();
+    void ClearHeatGrid();
+    // The page is shown or left; leaving pauses a wait and offers shown results for acceptance.
+    void RaceShow();
+    void RaceHide();
+    void RaceResize();
+    // What leaving the page does to the heat, for commands that change or switch the race:
+    // a wait is paused; shown results are accepted or dropped as the operator says.
+    void settleHeat();
+
+    RaceHeat& heat() { return *m_heat; }
+    // Lanes whose OK choice is selected, bit k-1 for lane k.
+    int okLaneMask() const;
 
     // Counters and button states as the race progress decided them.
     void applyProgress(const RaceState& state);
@@ -55,17 +88,43 @@ public:
     QPushButton* btReRace = nullptr;
     QLabel* lRecord2 = nullptr;
     QTimer* Timer1 = nullptr;
+    HeatGrid* HGReady = nullptr;
+    HeatGrid* HGResults = nullptr;
+
+    QFrame* pReRaceSel = nullptr;
+    std::array<QFrame*, 6> pRRLane{};
+    std::array<QRadioButton*, 6> rbOK{};
+    std::array<QRadioButton*, 6> rbRR{};
+    std::array<QLabel*, 6> lLane{};
+    std::array<QLabel*, 6> lCar{};
+    std::array<QLabel*, 6> lName{};
+    QPushButton* bRROK = nullptr;
+    QPushButton* bRRCancel = nullptr;
+
+    QStringList OnDeckTexts = QStringList(7);
+    int OnDeckIndex = 0;
 
 signals:
     // The schedule button of the Reports page follows the scheduling run.
     void scheduleButtonChanged(const QString& caption, bool enabled);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void buildBand();
+    void buildGrids();
+    void buildReRaceSelection();
+    void showResults();
+    // The accept pass and what follows it on the page; false when it did not store.
+    bool acceptResults();
+    void showReadyButtons();
+    void showFixedRows();
     QPushButton* addButton(const char* name, const QString& caption, const QString& hint);
     QLabel* addCounter(QWidget* parent, const char* labelName, const char* valueName, const QString& caption,
                        QLabel** label);
 
     const ScreenContext m_ctx;
+    RaceHeat* m_heat = nullptr;
     QString m_recordText;
 };

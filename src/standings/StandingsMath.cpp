@@ -1,5 +1,7 @@
 #include "StandingsMath.h"
 
+#include "ExactAverage.h"
+
 #include <algorithm>
 
 namespace {
@@ -13,8 +15,7 @@ constexpr double kExactMargin = 1e-9;
 
 double StandingsMath::nextAverage(double average, int count, double time)
 {
-    const long double sum = static_cast<long double>(average) * count + time;
-    return static_cast<double>(sum / (count + 1));
+    return ExactAverage::withHeat(average, count, ExactAverage::toTenThousandths(time));
 }
 
 bool StandingsMath::beyondWindow(double later, double earlier, double window)

@@ -5,9 +5,9 @@
 class StandingsMath
 {
 public:
-    // The average after one more result. Racer and team figures are both kept with this step
-    // after each accepted result, and the rebuild replays it over the results in the order they
-    // were recorded, so both ways give the same bits.
+    // The average after one more result, from the exact sum of the results so far. Racer and
+    // team figures are both kept with this step after each accepted result, and the rebuild
+    // replays it over the results, so both ways give the same bits whatever the order.
     static double nextAverage(double average, int count, double time);
 
     // The tie window in seconds for a tie time in milliseconds.

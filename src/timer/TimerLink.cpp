@@ -94,11 +94,13 @@ void TimerLink::connectionLost(const QString& message)
     CheckForSerial();
 }
 
-void TimerLink::SendTimerCommand(const QByteArray& command)
+bool TimerLink::SendTimerCommand(const QByteArray& command)
 {
     QThread::msleep(PauseBeforeSendMs);
-    if (!m_port->write(command + TimerProtocol::CR))
-        connectionLost(LostOnPut);
+    if (m_port->write(command + TimerProtocol::CR))
+        return true;
+    connectionLost(LostOnPut);
+    return false;
 }
 
 QByteArray TimerLink::QueryTimer(const QByteArray& command)
@@ -303,4 +305,49 @@ void TimerLink::sendResetLine()
             throw HkError(QString("The reset could not be sent to the Korvex II on COM %1.\n"
                                   "Check the cable, then show the Setup tab to search for the timer again.")
                               .arg(m_port->portNumber()));
+}
+
+bool TimerLink::sendHeatStart(int laneMask)
+{
+    return m_timerConnected && SendTimerCommand(TimerProtocol::heatStartLine(laneMask));
+}
+
+void TimerLink::sendPause()
+{
+    if (m_timerConnected)
+        SendTimerCommand(TimerProtocol::pauseLine());
+}
+
+void TimerLink::sendRecordPhrase()
+{
+    if (m_timerConnected)
+        SendTimerCommand(TimerProtocol::recordPhraseCommand());
+}
+
+void TimerLink::discardWaiting()
+{
+    while (!m_port->failed() && m_port->charReady())
+        m_port->readChar();
+}
+
+TimerLink::BlockWait TimerLink::waitForResultBlock(const std::function<bool()>& stopped)
+{
+    m_timerReply.clear();
+    // What arrived while nobody waited belongs to no heat, a stray "!" included.
+    discardWaiting();
+    bool complete = false;
+    while (!complete && !stopped() && !m_quitting) {
+        WaitTicks(1);
+        if (m_port->failed()) {
+            connectionLost(LostOnGet);
+            return BlockWait::LineLost;
+        }
+        while (!complete && m_port->charReady()) {
+            const char c = m_port->readChar();
+            m_timerReply.append(c);
+            complete = c == TimerProtocol::BlockEnd;
+        }
+    }
+    discardWaiting();
+    return complete ? BlockWait::Received : BlockWait::Stopped;
 }

@@ -69,8 +69,9 @@ public:
     void stopWaiting() { m_quitting = true; }
     bool quitting() const { return m_quitting; }
 
-    // Writes command + CR after a 10 ms pause. A failed write is a lost connection.
-    void SendTimerCommand(const QByteArray& command);
+    // Writes command + CR after a 10 ms pause. A failed write is a lost connection (the timer is
+    // looked for again); false then, even when it was found again.
+    bool SendTimerCommand(const QByteArray& command);
     // Writes command + CR and collects the answer up to LF, or until 20 polls in a row
     // found nothing. A failure is a lost connection and gives an empty reply.
     QByteArray QueryTimer(const QByteArray& command);
@@ -88,6 +89,20 @@ public:
     void sendAnnounceStyle(int style);
     void sendAudioTest();
     void sendLaneCount(int laneCount);
+
+    // Running a heat. Each is sent only while the timer is connected; a failed write is a lost
+    // connection. sendHeatStart tells whether the timer got the command.
+    bool sendHeatStart(int laneMask);
+    void sendPause();
+    void sendRecordPhrase();
+
+    enum class BlockWait { Received, Stopped, LineLost };
+    // Waits for a heat's result block: characters already waiting are thrown away first, then at
+    // every tick the waiting ones are collected into TimerReply() up to and including a "!".
+    // Ends when the block is complete, when stopped() says so at a tick, or when the line fails
+    // (the loss is handled as everywhere: the operator is told and the timer looked for).
+    // Characters still waiting at the end are thrown away.
+    BlockWait waitForResultBlock(const std::function<bool()>& stopped);
 
     // Sends the reset line (tie 1.0 ms, end 7 s, style 2) straight to the port when
     // connected: no pause, no reconnection. A failed write throws HkError.
@@ -116,6 +131,7 @@ private:
     void setCaptions(const QString& caption);
     void setConnected(bool connected);
     void connectionLost(const QString& message);
+    void discardWaiting();
     void rememberPort(const QString& nameRead, int portNumber);
     static qint64 tickCount();
 

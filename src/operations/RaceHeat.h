@@ -1,0 +1,93 @@
+#pragma once
+
+#include "racing/HeatResults.h"
+#include "store/RaceRows.h"
+#include "timer/TimerLink.h"
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <optional>
+
+class RaceSession;
+
+// The heat on the track, from "Run Heat" to its stored results: its cars, the timer's heat
+// start and the wait for the result block, the results as shown, and what accepting stores.
+// Until an accept pass nothing of the heat is stored but the racers' shown flags, so a paused
+// or dropped heat simply runs again.
+class RaceHeat : public QObject
+{
+    Q_OBJECT
+public:
+    enum class State { Ready, Waiting, ResultsShown };
+
+    // The lowest scheduled heat and its cars in lane order; heat 0 and no cars when nothing is
+    // scheduled.
+    struct Lineup
+    {
+        int heat = 0;
+        QList<RacerRow> racers;
+        int laneMask = 0; // bit k-1 for a car in lane k
+    };
+
+    struct Accepted
+    {
+        int stored = 0;  // lane results stored
+        int skipped = 0; // accepted lanes whose racer was no longer waiting in the heat
+    };
+
+    RaceHeat(RaceSession& session, TimerLink& timer, QObject* parent = nullptr);
+
+    State state() const { return m_state; }
+    const Lineup& lineup() const { return m_lineup; }
+    int heat() const { return m_lineup.heat; }
+    // The results of the last display pass while they are shown.
+    const HeatResults* results() const { return m_results ? &*m_results : nullptr; }
+
+    // The lowest scheduled heat number; 0 when nothing is scheduled.
+    int nextHeat() const;
+    // Reads the lowest scheduled heat and clears its racers' shown flags.
+    const Lineup& loadLineup();
+    // Tells the timer which lanes carry cars. False when the command could not be written:
+    // the heat stays scheduled and nothing waits.
+    bool startTimer();
+    // Waits, a tick at a time with the window live, for the result block of the heat started.
+    TimerLink::BlockWait waitForResults();
+    // Ends a wait at its next tick (a page change, the program closing).
+    void stopWaiting() { m_stopWait = true; }
+    // "Click to Pause Heat": the wait ends, the timer stands down, the heat stays scheduled.
+    void pause();
+
+    // The display pass over the block just received: the rows to show; stores only which racers
+    // the block named, and asks the timer to announce a new record when the style says so.
+    const HeatResults& showResults();
+    // The accept pass: the results of the lanes in okLaneMask, with each racer's heats run and
+    // average, its team rows and its release from the schedule, then the places, as one unit.
+    // On failure nothing of it is stored and the results stay shown, ready to accept again.
+    Accepted accept(int okLaneMask);
+    // The shown results are thrown away; the heat stays scheduled.
+    void drop();
+
+    // The texts the record line along the bottom of the race page shows in turn: [0] the
+    // record, [1]..[6] the cars of `deckHeat` by lane, or "Last Heat of Period n" when that heat
+    // has no car.
+    QStringList onDeckTexts(int deckHeat, const QString& recordText, int period) const;
+
+    static QString noTimerText() { return "Korvex II must be connected."; }
+    static QString noFinisherText(int heat);
+
+signals:
+    void stateChanged(RaceHeat::State state);
+
+private:
+    void setState(State state);
+    Lineup readLineup() const;
+
+    RaceSession& m_session;
+    TimerLink& m_timer;
+    State m_state = State::Ready;
+    Lineup m_lineup;
+    QByteArray m_savedReply;
+    std::optional<HeatResults> m_results;
+    bool m_stopWait = true;
+};
