@@ -73,7 +73,8 @@ void StandingsModel::loadHeats(const RaceStore& store)
     m_heats.reserve(store.scalar("SELECT count(*) FROM Heats").toLongLong());
     QSqlQuery q = store.exec("SELECT RecordID, CAR_NUM, LANE, TIME FROM Heats ORDER BY RecordID");
     while (q.next())
-        m_heats.push_back({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toDouble()});
+        m_heats.push_back(
+            {q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toDouble()});
 }
 
 void StandingsModel::loadTeams(const RaceStore& store)
@@ -221,14 +222,17 @@ void StandingsModel::places(double tieTimeMs)
     // Racers with the most heats first; after the end of the order, those with one heat fewer.
     // Racers without a result get no place.
     for (; h > 0; --h) {
-        auto start = std::find_if(ranked.begin(), ranked.end(), [h](const RacerRow* r) { return r->HEATS_RUN == h; });
+        auto start =
+            std::find_if(ranked.begin(), ranked.end(), [h](const RacerRow* r) { return r->HEATS_RUN == h; });
         if (start == ranked.end())
             return;
         for (auto it = start; it != ranked.end(); ++it) {
             RacerRow* r = *it;
             if (r->HEATS_RUN != h)
                 return;
-            if (placed == 0 || StandingsMath::beyondWindow(r->R_AVG, previous, w)) {
+            // Averages over different numbers of heats are not comparable: a racer ties only
+            // one with as many heats, so the first of a lower count starts a new place.
+            if (it == start || StandingsMath::beyondWindow(r->R_AVG, previous, w)) {
                 placed = next;
                 r->PLACE = QString::number(placed);
             } else {
@@ -326,8 +330,10 @@ AverageRecord StandingsModel::averageRecord(const QLocale& locale) const
     for (int lane = 1; lane <= 6; ++lane) {
         const qint64 count = laneRuns[lane - 1];
         if (count > 0)
-            lanes << QString("%1/%2:%3").arg(lane).arg(count).arg(
-                         Standings::timeText(laneSums[lane - 1] / count, locale));
+            lanes << QString("%1/%2:%3")
+                         .arg(lane)
+                         .arg(count)
+                         .arg(Standings::timeText(laneSums[lane - 1] / count, locale));
     }
     out.laneLine = lanes.join("    ");
     out.laneHeading = out.laneLine.isEmpty() ? QString() : QString("Lane / Runs : Avg");

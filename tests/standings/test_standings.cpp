@@ -122,6 +122,14 @@ private slots:
         QTest::newRow("racers with a heat fewer rank after the end of the order")
             << QStringList{"A|1|1|3.0|2|", "B|1|1|3.1|2|", "C|1|0|3.3|1|", "D|1|0|3.4|1|"} << 1.0
             << QStringList{"1", "2", "3", "4"};
+        QTest::newRow("a racer with fewer heats never ties the slowest racer with more")
+            << QStringList{"A|1|1|3.0|1|", "B|1|1|3.5|2|", "C|1|1|3.6|2|"} << 1.0
+            << QStringList{"3", "1", "2"};
+        QTest::newRow("within the window but a heat fewer: a place of its own")
+            << QStringList{"A|1|1|2.9995|1|", "B|1|1|3.0|2|"} << 1.0 << QStringList{"2", "1"};
+        QTest::newRow("racers with a heat fewer still tie each other")
+            << QStringList{"A|1|1|3.0|1|", "B|1|1|3.5|2|", "C|1|1|3.6|2|", "D|1|1|3.0005|1|"} << 1.0
+            << QStringList{"3*", "1", "2", "3*"};
         QTest::newRow("ranking stops at a racer with another heats count; no stale place survives")
             << QStringList{"A|1|1|3.0|2|9", "B|1|1|3.1|1|9", "C|1|1|3.2|2|9"} << 1.0
             << QStringList{"1", "", ""};
@@ -424,6 +432,47 @@ private slots:
         recalc.recalculate(RaceRecalculation::Sender::Other);
         QCOMPARE(f.exactFigures(), heatByHeat);
         QVERIFY(heatByHeat.filter(QRegularExpression("\\|\\d+\\*?$")).size() >= 30); // places were given
+    }
+
+    // Places from the figures kept heat by heat and from the full rebuild of the raw results.
+    void placesAcrossHeatCountsBothWays_data()
+    {
+        QTest::addColumn<QStringList>("heats"); // "car|lane|time"; racers are cars 1, 2, ...
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("a faster racer with a heat fewer")
+            << QStringList{"1|1|3.0", "2|1|3.5", "2|2|3.5", "3|1|3.6", "3|2|3.6"}
+            << QStringList{"3", "1", "2"};
+        QTest::newRow("a tie and a new place among the racers with a heat fewer")
+            << QStringList{"1|1|3.0", "2|1|3.0005", "3|1|3.2", "4|1|3.3", "4|2|3.3", "5|1|3.4", "5|2|3.4"}
+            << QStringList{"3*", "3*", "5", "1", "2"};
+    }
+
+    void placesAcrossHeatCountsBothWays()
+    {
+        QFETCH(QStringList, heats);
+        QFETCH(QStringList, expected);
+        StandingsFixture f;
+        std::map<int, std::pair<double, int>> figures;
+        for (int car = 1; car <= expected.size(); ++car)
+            f.addRacer(QString("%1|R%1|L").arg(car));
+        for (const QString& h : heats) {
+            f.addHeat(h);
+            const QStringList p = h.split('|');
+            auto& [avg, runs] = figures[p[0].toInt()];
+            avg = StandingsMath::nextAverage(avg, runs, p[2].toDouble());
+            ++runs;
+        }
+        for (const auto& [car, fig] : figures)
+            f.store().exec("UPDATE Racers SET R_AVG = ?, HEATS_RUN = ? WHERE CAR_NUM = ?",
+                           {fig.first, fig.second, car});
+        Standings::CalcPlaces(f.store(), 1.0);
+        QCOMPARE(places(f), expected);
+
+        f.store().exec("UPDATE Racers SET R_AVG = 0, HEATS_RUN = 0, PLACE = NULL");
+        RaceRecalculation recalc(*f.session);
+        f.session->settings().TieTime = 1.0;
+        recalc.recalculate(RaceRecalculation::Sender::Other);
+        QCOMPARE(places(f), expected);
     }
 
     void failedRebuildLeavesTheRaceAsItWas()
