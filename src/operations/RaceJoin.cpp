@@ -134,6 +134,7 @@ void RaceJoin::join(RaceRecalculation& recalc)
 
     const QString previous = session.RaceName();
     session.CloseRaceTables();
+    QStringList created; // files of the target made by this join; older ones are never removed
     if (targetExists) {
         const QString ask =
             "File name " + t + " already exists!\nOK will combine all the new data in " + t +
@@ -145,7 +146,7 @@ void RaceJoin::join(RaceRecalculation& recalc)
             session.OpenDataFiles(previous);
             return;
         }
-    } else if (auto error = files.createRace(t)) {
+    } else if (auto error = files.createRace(t, &created)) {
         dialogs.notice(*error);
         session.OpenDataFiles(previous);
         return;
@@ -173,12 +174,12 @@ void RaceJoin::join(RaceRecalculation& recalc)
         }
         tx.commit();
     } catch (...) {
-        // Nothing of the join was stored: the race that was open comes back, and a target made
-        // for this join, which holds nothing, goes again.
+        // Nothing of the join was stored: the race that was open comes back, and the files made
+        // for this join, which hold nothing, go again.
         try {
             session.CloseRaceTables();
-            if (!targetExists)
-                files.deleteRace(t);
+            if (!created.isEmpty())
+                files.removeRaceFiles(t, created);
             session.OpenDataFiles(previous);
         } catch (...) {
             // The error that ended the join is the one the operator needs to see.

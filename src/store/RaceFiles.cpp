@@ -1,6 +1,8 @@
 #include "RaceFiles.h"
 
+#include "FieldText.h"
 #include "core/Dialogs.h"
+#include "core/HkError.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +17,7 @@ QStringList RaceFiles::raceFiles(const QString& raceName)
     return out;
 }
 
-std::optional<QString> RaceFiles::createRace(const QString& raceName) const
+std::optional<QString> RaceFiles::createRace(const QString& raceName, QStringList* createdOut) const
 {
     QStringList sources = DataFolder::templateTableFiles();
     sources << DataFolder::templateMarker();
@@ -27,8 +29,9 @@ std::optional<QString> RaceFiles::createRace(const QString& raceName) const
 
     QStringList created;
     auto undo = [&] {
-        for (const QString& c : created)
-            QFile::remove(c);
+        // Pinewood's tables copied so far stay: they are what the next start would copy again.
+        if (!isTemplateRace(raceName))
+            removeRaceFiles(raceName, created);
     };
     for (int i = 0; i < sources.size(); ++i) {
         const QString target = m_folder.resolve(targets[i]);
@@ -40,9 +43,16 @@ std::optional<QString> RaceFiles::createRace(const QString& raceName) const
                 .arg(raceName, sources[i], targets[i]);
         }
         QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner);
-        created << target;
+        created << QFileInfo(target).fileName();
     }
+    if (createdOut)
+        *createdOut = created;
     return std::nullopt;
+}
+
+bool RaceFiles::renameFile(const QString& from, const QString& to) const
+{
+    return QFile::rename(from, to);
 }
 
 std::optional<QString> RaceFiles::copyRace(const QString& from, const QString& to) const
@@ -50,30 +60,61 @@ std::optional<QString> RaceFiles::copyRace(const QString& from, const QString& t
     if (from.compare(to, Qt::CaseInsensitive) == 0)
         return std::nullopt;
     const QStringList sources = raceFiles(from);
-    const QStringList targets = raceFiles(to);
+    QStringList targets;
+    for (const QString& t : raceFiles(to))
+        targets << m_folder.resolve(t);
+
+    // Every new file is complete beside its target before any target is touched.
     QStringList temps;
-    auto undo = [&] {
+    auto removeTemps = [&] {
         for (const QString& t : temps)
             QFile::remove(t);
     };
     for (int i = 0; i < sources.size(); ++i) {
-        const QString temp = m_folder.resolve(targets[i]) + ".copying";
+        const QString temp = targets[i] + ".copying";
         QFile::remove(temp);
         if (!QFile::copy(m_folder.resolve(sources[i]), temp)) {
-            undo();
+            removeTemps();
             return QString("Save As failed: \"%1\" could not be copied to \"%2\". Nothing was changed.")
-                .arg(sources[i], targets[i]);
+                .arg(sources[i], QFileInfo(targets[i]).fileName());
         }
         temps << temp;
     }
+
+    // The old files go aside, the new ones take their places; any failure puts the old ones back.
+    QList<int> movedAside;
+    QList<int> movedIn;
+    auto asidePath = [&](int i) { return targets[i] + ".replaced"; };
+    auto rollBack = [&](const QString& failedFile) {
+        QStringList lost;
+        for (int i : movedIn)
+            QFile::remove(targets[i]);
+        for (int i : movedAside)
+            if (!renameFile(asidePath(i), targets[i]))
+                lost << QFileInfo(asidePath(i)).fileName();
+        removeTemps();
+        QString text = QString("Save As failed: \"%1\" could not be replaced.").arg(failedFile);
+        if (lost.isEmpty())
+            return text + " Nothing was changed.";
+        return text +
+               QString(" These files of %1 could not be put back; rename them without \".replaced\":\n%2")
+                   .arg(to, lost.join("\n"));
+    };
     for (int i = 0; i < targets.size(); ++i) {
-        const QString target = m_folder.resolve(targets[i]);
-        QFile::remove(target);
-        if (!QFile::rename(temps[i], target)) {
-            undo();
-            return QString("Save As failed: \"%1\" could not be written.").arg(targets[i]);
-        }
+        if (!QFileInfo::exists(targets[i]))
+            continue;
+        QFile::remove(asidePath(i));
+        if (!renameFile(targets[i], asidePath(i)))
+            return rollBack(QFileInfo(targets[i]).fileName());
+        movedAside << i;
     }
+    for (int i = 0; i < targets.size(); ++i) {
+        if (!renameFile(temps[i], targets[i]))
+            return rollBack(QFileInfo(targets[i]).fileName());
+        movedIn << i;
+    }
+    for (int i : movedAside)
+        QFile::remove(asidePath(i));
     return std::nullopt;
 }
 
@@ -83,8 +124,30 @@ QStringList RaceFiles::deleteRace(const QString& raceName) const
     for (QString& f : files)
         f = raceName + " " + f;
     files << raceName + " racers.txt" << raceName + " heats.txt" << marker(raceName);
+    return removeRaceFiles(raceName, files);
+}
+
+bool RaceFiles::isTemplateRace(const QString& raceName) const
+{
+    return raceName.compare(DataFolder::defaultRace(), Qt::CaseInsensitive) == 0 ||
+           m_folder.resolve(marker(raceName)) == m_folder.resolve(DataFolder::templateMarker());
+}
+
+QStringList RaceFiles::removeRaceFiles(const QString& raceName, const QStringList& fileNames) const
+{
+    const QString refused = "Deleting " + DataFolder::defaultRace().toUpper() +
+                            " is not allowed: its files are the template of every new race.";
+    if (isTemplateRace(raceName))
+        throw HkError(refused);
+    QStringList kept = DataFolder::templateTableFiles();
+    kept << raceFiles(DataFolder::defaultRace());
+    for (QString& k : kept)
+        k = m_folder.resolve(k);
+    for (const QString& f : fileNames)
+        if (kept.contains(m_folder.resolve(f)))
+            throw HkError(refused);
     QStringList failed;
-    for (const QString& f : files) {
+    for (const QString& f : fileNames) {
         const QString path = m_folder.resolve(f);
         if (QFileInfo::exists(path) && !QFile::remove(path))
             failed << f;
@@ -111,20 +174,27 @@ std::optional<QString> NormalizeRaceName(const QString& text, Dialogs& dialogs, 
         name.remove(name.indexOf(' '), 1);
         dialogs.notice("Spaces in name not allowed. Removed.");
     }
-    if (name.size() > 8) {
-        name = name.left(8);
-        dialogs.notice("The name you use is limited to 8 characters.\n\n   The name that will be used is " + name);
+    if (FieldText::length(name) > 8) {
+        name = FieldText::cut(name, 8);
+        dialogs.notice("The name you use is limited to 8 characters.\n\n   The name that will be used is " +
+                       name);
     }
     if (name.isEmpty()) {
         dialogs.notice("A race needs a name. Nothing was changed.");
         return std::nullopt;
     }
-    for (const QChar c : name) {
-        if (c.unicode() < 32 || QString(":*?\"<>|").contains(c)) {
+    for (int i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        // Half of a surrogate pair is no character at all: no file name can carry it.
+        const bool paired = (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) ||
+                            (c.isLowSurrogate() && i > 0 && name.at(i - 1).isHighSurrogate());
+        const bool unpaired = c.isSurrogate() && !paired;
+        if (c.unicode() < 32 || unpaired || QString(":*?\"<>|").contains(c)) {
             dialogs.notice(QString("The name %1 cannot be used: a race name may not hold the character %2.\n"
                                    "Nothing was changed.")
-                               .arg(name, c.unicode() < 32 ? QString("with code %1").arg(c.unicode())
-                                                           : QString(c)));
+                               .arg(name, c.unicode() < 32 || unpaired
+                                              ? QString("with code %1").arg(c.unicode())
+                                              : QString(c)));
             return std::nullopt;
         }
     }

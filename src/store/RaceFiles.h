@@ -12,6 +12,7 @@ class RaceFiles
 {
 public:
     explicit RaceFiles(const DataFolder& folder) : m_folder(folder) {}
+    virtual ~RaceFiles() = default;
 
     // The eight table files of a race, in copy order, then its marker.
     static QStringList raceFiles(const QString& raceName);
@@ -21,17 +22,30 @@ public:
 
     // Creates the race from the templates; existing files are kept. The marker is written
     // last and only when every table is in place; a failed run removes what it created.
+    // `created` receives the files this run made, the only ones a later undo may remove.
     // Returns the reason on failure.
-    std::optional<QString> createRace(const QString& raceName) const;
+    std::optional<QString> createRace(const QString& raceName, QStringList* created = nullptr) const;
 
-    // Copies race `from` to `to`, replacing `to` only when all nine copies succeeded.
+    // Copies race `from` to `to`, replacing `to` only when all nine copies succeeded, and then
+    // all at once: its old files are put back when any new one cannot take its place.
     // Names equal without regard to letter case are one race: nothing is copied.
     std::optional<QString> copyRace(const QString& from, const QString& to) const;
 
     // Deletes the race's files and text logs; returns the files that exist but could not be deleted.
     QStringList deleteRace(const QString& raceName) const;
 
+    // Removes the named files (names in the data folder) of race `raceName`; returns those that
+    // exist but could not be removed. Every deletion of race files comes here: Pinewood, whose
+    // marker is the template marker, is refused with HkError.
+    QStringList removeRaceFiles(const QString& raceName, const QStringList& fileNames) const;
+
+protected:
+    // Every rename of the replacement goes through here.
+    virtual bool renameFile(const QString& from, const QString& to) const;
+
 private:
+    bool isTemplateRace(const QString& raceName) const;
+
     const DataFolder& m_folder;
 };
 

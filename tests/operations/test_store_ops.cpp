@@ -366,18 +366,23 @@ private slots:
     void failedJoinLeavesTheRaceAsItWas_data()
     {
         QTest::addColumn<bool>("targetExists");
-        QTest::newRow("into an existing race") << true;
-        QTest::newRow("into a new race") << false;
+        QTest::addColumn<bool>("tablesLeft"); // the target's table files are there, its marker is not
+        QTest::newRow("into an existing race") << true << true;
+        QTest::newRow("into a new race") << false << false;
+        QTest::newRow("into the tables of a race without marker") << false << true;
     }
 
     void failedJoinLeavesTheRaceAsItWas()
     {
         QFETCH(bool, targetExists);
+        QFETCH(bool, tablesLeft);
         StandingsFixture f;
         makeRace(f, "RaceA", {"1|Tom|Lee"}, {"1|1|3.0"});
         makeRace(f, "RaceB", {"2|Ann|Fox"}, {});
-        if (targetExists)
+        if (tablesLeft)
             makeRace(f, "RaceT", {"9|Zoe|Day"}, {});
+        if (!targetExists)
+            QFile::remove(DataFolder(f.dir.path()).resolve("RaceT.hk2"));
         QFile::remove(DataFolder(f.dir.path()).resolve("RaceB heats.dat"));
         f.dialogs.answer(Button::Yes)
             .answerInput("RaceT")
@@ -390,12 +395,14 @@ private slots:
         recalc.session().setBusyIndicator(&busyRecorder);
         QVERIFY_THROWS_EXCEPTION(HkError, RaceJoin::join(recalc));
         QCOMPARE(cursor, (QList<bool>{true, false}));
-        // The race that was open is open again; a target made for the join is gone.
+        // The race that was open is open again; what the join made is gone, what was there stays.
         QCOMPARE(f.session->RaceName(), QString("Pinewood"));
         QCOMPARE(RaceFiles(DataFolder(f.dir.path())).exists("RaceT"), targetExists);
-        QCOMPARE(QFile::exists(DataFolder(f.dir.path()).resolve("RaceT racers.dat")), targetExists);
-        if (!targetExists)
+        for (const QString& file : RaceFiles::raceFiles("RaceT").mid(0, 8))
+            QCOMPARE(QFile::exists(DataFolder(f.dir.path()).resolve(file)), tablesLeft);
+        if (!tablesLeft)
             return;
+        QFile::copy(DataFolder(f.dir.path()).resolve("pinewood.hk2"), f.dir.filePath("RaceT.hk2"));
         f.session->OpenDataFiles("RaceT");
         QCOMPARE(joined(f), QStringList{"9|Zoe|Day|0.0000|0"});
         QCOMPARE(results(f), QStringList{});

@@ -1,3 +1,4 @@
+#include "core/HkError.h"
 #include "operations/RaceSession.h"
 #include "store/DataFolder.h"
 #include "store/GroupTable.h"
@@ -84,6 +85,19 @@ private slots:
         QTest::newRow("invalid character") << "a*b" << false << ""
                                            << QStringList{"The name a*b cannot be used: a race name may not "
                                                           "hold the character *.\nNothing was changed."};
+        const QString lone = QString("ab") + QChar(0xD800) + "c";
+        QTest::newRow("unpaired surrogate")
+            << lone << false << ""
+            << QStringList{"The name " + lone +
+                           " cannot be used: a race name may not hold the character with code 55296.\n"
+                           "Nothing was changed."};
+        const QString face = QString::fromUtf8("😀");
+        QTest::newRow("a pair is one character")
+            << "abcdefg" + face << false << "abcdefg" + face << QStringList{};
+        QTest::newRow("the cut never halves a pair")
+            << "abcdefgh" + face << false << "abcdefgh" << QStringList{eight + "abcdefgh"};
+        QTest::newRow("nor parts a letter from its accent")
+            << QString::fromUtf8("abcdefge\u0301z") << false << "abcdefg" << QStringList{eight + "abcdefg"};
     }
 
     void normalizeRaceName()
@@ -272,6 +286,92 @@ private slots:
         QCOMPARE(m_session->RaceName(), QString("Pinewood"));
         QCOMPARE(setup.count(), 1);
         QVERIFY(!QFile::exists(path("Spring.hk2")));
+    }
+
+    void saveAsReplacesAllOrNothing_data()
+    {
+        QTest::addColumn<int>("failAt"); // the rename that fails, counted from 1; 0: none
+        QTest::newRow("every rename works") << 0;
+        QTest::newRow("the first old file cannot go aside") << 1;
+        QTest::newRow("an old file in the middle cannot go aside") << 5;
+        QTest::newRow("the old marker cannot go aside") << 9;
+        QTest::newRow("the first new file cannot take its place") << 10;
+        QTest::newRow("a new file in the middle cannot take its place") << 14;
+        QTest::newRow("the new marker cannot take its place") << 18;
+    }
+
+    void saveAsReplacesAllOrNothing()
+    {
+        QFETCH(int, failAt);
+        class FailingRename : public RaceFiles
+        {
+        public:
+            FailingRename(const DataFolder& folder, int failAt) : RaceFiles(folder), m_failAt(failAt) {}
+
+        protected:
+            bool renameFile(const QString& from, const QString& to) const override
+            {
+                return ++m_calls != m_failAt && RaceFiles::renameFile(from, to);
+            }
+
+        private:
+            int m_failAt;
+            mutable int m_calls = 0;
+        };
+        for (const QString& name : {QString("Src"), QString("Dest")}) {
+            QVERIFY(!RaceFiles(*m_folder).createRace(name));
+            SqlConnection c(path(name + " racers.dat"));
+            c.exec("INSERT INTO Racers (CAR_NUM, FIRST) VALUES (1, ?)", {name});
+            QFile marker(path(name + ".hk2"));
+            QVERIFY(marker.open(QIODevice::WriteOnly | QIODevice::Append));
+            marker.write(name.toUtf8());
+        }
+        auto contents = [this](const QString& race) {
+            QList<QByteArray> out;
+            for (const QString& f : RaceFiles::raceFiles(race)) {
+                QFile in(path(f));
+                out << (in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("missing"));
+            }
+            return out;
+        };
+        const QList<QByteArray> source = contents("Src");
+        const QList<QByteArray> before = contents("Dest");
+        const QStringList filesBefore = QDir(m_folder->path()).entryList(QDir::Files);
+
+        const std::optional<QString> error = FailingRename(*m_folder, failAt).copyRace("Src", "Dest");
+
+        QCOMPARE(error.has_value(), failAt != 0);
+        if (error)
+            QVERIFY2(error->endsWith("Nothing was changed."), qPrintable(*error));
+        QCOMPARE(contents("Dest"), failAt == 0 ? source : before);
+        QCOMPARE(contents("Src"), source);
+        // No temporary or set-aside file is left behind.
+        QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), filesBefore);
+    }
+
+    void pinewoodIsNeverDeleted_data()
+    {
+        QTest::addColumn<QString>("race");
+        QTest::addColumn<QStringList>("files"); // empty: the whole race
+        QTest::newRow("Pinewood") << "Pinewood" << QStringList{};
+        QTest::newRow("PINEWOOD") << "PINEWOOD" << QStringList{};
+        QTest::newRow("its tables, named as another race's")
+            << "Other" << QStringList{"Other racers.dat", "pinewood racers.dat"};
+        QTest::newRow("the template marker") << "Other" << QStringList{"PINEWOOD.hk2"};
+        QTest::newRow("a template table") << "Other" << QStringList{"Heats.dat"};
+    }
+
+    void pinewoodIsNeverDeleted()
+    {
+        QFETCH(QString, race);
+        QFETCH(QStringList, files);
+        QVERIFY(!RaceFiles(*m_folder).createRace("Other"));
+        m_session->CloseRaceTables();
+        const QStringList before = QDir(m_folder->path()).entryList(QDir::Files);
+        RaceFiles raceFiles(*m_folder);
+        QVERIFY_THROWS_EXCEPTION(HkError, files.isEmpty() ? raceFiles.deleteRace(race)
+                                                          : raceFiles.removeRaceFiles(race, files));
+        QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), before);
     }
 
     void startFileName()
