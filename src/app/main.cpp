@@ -1,15 +1,39 @@
 #include "app/Heatkeeper.h"
 #include "app/HkApplication.h"
 #include "app/QtDialogs.h"
+#include "app/ReportCommand.h"
 #include "app/SingleInstance.h"
 #include "app/TForm1.h"
 #include "core/HkError.h"
 #include "store/DataFolder.h"
 
 #include <QDebug>
+#include <QGuiApplication>
+#include <QTextStream>
+
+namespace {
+
+// A report written from a script needs no window, no display and no single-instance guard: it
+// only reads, so it may run beside the program itself.
+int writeReport(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTextStream err(stderr);
+    return ReportCommand::run(app.arguments(), DataFolder::defaultPath(), err);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (ReportCommand::wanted(arguments))
+        return writeReport(argc, argv);
+
     HkApplication app(argc, argv);
     app.setApplicationName("Korvex II");
 

@@ -1,0 +1,149 @@
+#include "ReportCommand.h"
+
+#include "core/HkError.h"
+#include "racing/RaceProgress.h"
+#include "reports/ReportCatalog.h"
+#include "reports/ReportExporter.h"
+#include "store/DataFolder.h"
+#include "store/GroupTable.h"
+#include "store/RaceFiles.h"
+#include "store/RaceSettings.h"
+#include "store/RaceStore.h"
+#include "store/SqlConnection.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <bit>
+
+namespace {
+
+const QStringList kTables = {"racers", "group", "teams", "heats"};
+
+// Copies the race's tables into `into` without writing a byte to the originals: each file is read
+// through a read-only connection, which also gives a consistent copy while the running program
+// is storing a heat.
+void snapshot(const DataFolder& from, const QString& raceName, const QString& into)
+{
+    for (const QString& table : kTables) {
+        const QString name = RaceStore::fileName(raceName, table);
+        const QString dat = from.resolve(name);
+        if (!QFileInfo::exists(dat))
+            throw HkError(QString("The race %1 has no file \"%2\".").arg(raceName, name));
+        {
+            SqlConnection source(dat, true);
+            source.exec("VACUUM INTO ?", {QDir(into).filePath(name)});
+        }
+        const QString idx = from.resolve(QFileInfo(name).completeBaseName() + ".idx");
+        if (QFileInfo::exists(idx) && !QFile::copy(idx, QDir(into).filePath(QFileInfo(idx).fileName())))
+            throw HkError(QString("The file \"%1\" could not be read.").arg(QDir::toNativeSeparators(idx)));
+    }
+}
+
+ReportDocument build(ReportKind kind, const QString& raceName, const RaceStore& store)
+{
+    const QList<GroupRow> rows = store.group().rows();
+    QStringList names;
+    for (int k = 0; k < 3; ++k)
+        names << (k < rows.size() ? rows[k].G_NAME : QString());
+    // A race without its settings row reports with the settings a new race starts with.
+    RaceSettings settings;
+    int lanes = settings.LanesUsedMask;
+    if (rows.size() == 5) {
+        const SettingsCode::Decoded d = SettingsCode::decode(rows[4].G_NAME, rows[4].G_NUM, settings);
+        settings = d.settings;
+        if (d.laneBits != 0)
+            lanes = d.laneBits;
+    }
+    RaceProgress progress;
+    progress.CaptionCalculate(store, lanes, raceName, TimerLaneFacts{});
+    const ReportCaptions captions =
+        ReportCatalog::captions(raceName, progress.CurrentSet, progress.CurrentPeriod, names,
+                                settings.fastPrinter ? PrinterStyle::Fast : PrinterStyle::Slow);
+    return ReportCatalog::build(kind, store, captions, std::popcount(unsigned(lanes & 63)));
+}
+
+} // namespace
+
+bool ReportCommand::wanted(const QStringList& arguments)
+{
+    for (const QString& a : arguments.mid(1))
+        if (a == "--report" || a.startsWith("--report="))
+            return true;
+    return false;
+}
+
+QString ReportCommand::usage()
+{
+    return "Usage: heatkeeper --report " + ReportCatalog::names().join('|') +
+           " --race NAME --format pdf|html|txt|rtf|xlsx --output FILE";
+}
+
+int ReportCommand::run(const QStringList& arguments, const QString& dataFolder, QTextStream& err)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption report("report", "The report.", "report");
+    const QCommandLineOption race("race", "The race.", "name");
+    const QCommandLineOption format("format", "The file format.", "format");
+    const QCommandLineOption output("output", "The file to write.", "file");
+    parser.addOptions({report, race, format, output});
+    if (!parser.parse(arguments)) {
+        err << parser.errorText() << "\n" << usage() << "\n";
+        return Usage;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        err << "Unexpected argument \"" << parser.positionalArguments().first() << "\".\n" << usage() << "\n";
+        return Usage;
+    }
+    for (const QCommandLineOption& o : {report, race, format, output})
+        if (parser.value(o).isEmpty()) {
+            err << "Missing --" << o.names().first() << ".\n" << usage() << "\n";
+            return Usage;
+        }
+
+    const std::optional<ReportKind> kind = ReportCatalog::fromName(parser.value(report));
+    if (!kind) {
+        err << "Unknown report \"" << parser.value(report) << "\": use one of "
+            << ReportCatalog::names().join(", ") << ".\n";
+        return Usage;
+    }
+    const std::optional<ReportFormat> fileFormat = ReportFormats::fromName(parser.value(format));
+    if (!fileFormat) {
+        err << "Unknown format \"" << parser.value(format) << "\": use pdf, html, txt, rtf or xlsx.\n";
+        return Usage;
+    }
+
+    QString raceName = parser.value(race);
+    const DataFolder folder(dataFolder);
+    // A name that is a path would reach outside the data folder.
+    const bool plainName = !raceName.contains('/') && !raceName.contains('\\') && raceName != "." &&
+                           raceName != ".." && !raceName.contains(' ');
+    if (!plainName || !QFileInfo(folder.path()).isDir() || !RaceFiles(folder).exists(raceName)) {
+        err << "There is no race named \"" << raceName << "\" in " << QDir::toNativeSeparators(folder.path())
+            << ".\n";
+        return NoRace;
+    }
+    // The name as the race's files spell it, as the program would show it.
+    raceName = QFileInfo(folder.resolve(RaceFiles::marker(raceName))).completeBaseName();
+
+    try {
+        QTemporaryDir work;
+        if (!work.isValid())
+            throw HkError("No room for a temporary copy of the race: " + work.errorString());
+        snapshot(folder, raceName, work.path());
+        ReportDocument document;
+        {
+            RaceStore store;
+            store.open(DataFolder(work.path()), raceName);
+            document = build(*kind, raceName, store);
+        }
+        ReportExporter::write(document, *fileFormat, parser.value(output));
+    } catch (const HkError& e) {
+        err << e.message() << "\n";
+        return Failed;
+    }
+    return Done;
+}

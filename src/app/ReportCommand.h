@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QTextStream;
+
+// One report of a race written to a file without the window, for publishing results from a
+// script:
+//   heatkeeper --report carnum|name|schedule --race NAME --format pdf|html|txt|rtf|xlsx --output FILE
+// The race is read from a snapshot taken through read-only connections, so its files stay exactly
+// as they were, and a race open in the running program can be reported on.
+class ReportCommand
+{
+public:
+    enum Exit { Done = 0, Usage = 2, NoRace = 3, Failed = 4 };
+
+    // Whether the command line asks for a report rather than the program.
+    static bool wanted(const QStringList& arguments);
+    // Messages for the operator go to `err`; nothing is printed on success.
+    static int run(const QStringList& arguments, const QString& dataFolder, QTextStream& err);
+
+    static QString usage();
+};

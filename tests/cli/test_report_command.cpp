@@ -1,0 +1,264 @@
+#include "app/SingleInstance.h"
+#include "operations/RaceSession.h"
+#include "reports/ZipReader.h"
+#include "store/DataFolder.h"
+#include "store/RaceFiles.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextDocumentFragment>
+#include <QtTest>
+#include <map>
+#include <memory>
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString err;
+};
+
+// A data folder with the race "Spring", left open as the running program would have it.
+class Rig
+{
+    QTemporaryDir m_dir;
+
+public:
+    ScriptedDialogs dialogs;
+    std::unique_ptr<RaceSession> session;
+
+    Rig()
+    {
+        DataFolder folder(m_dir.path());
+        folder.ensureInstalled();
+        RaceFiles(folder).createRace("Spring");
+        session = std::make_unique<RaceSession>(folder, dialogs);
+        session->OpenDataFiles("Spring");
+        RaceStore& store = session->store();
+        GroupTable group = store.group();
+        group.setName(1, "Den");
+        group.setName(2, "Pack");
+        group.setName(3, "Rank");
+        // Ann and Cy race in heat 1, Bo is not running.
+        store.insertRacer(racer(12, "Ann", "Lee", true, "Blue Bolt", 1, 2));
+        store.insertRacer(racer(7, "Bo", "Ray", false, "", 0, 0));
+        store.insertRacer(racer(3, "Cy", "Abe", true, "", 1, 1));
+        session->settings().fastPrinter = false;
+        session->StoreUserSettings();
+    }
+
+    static RacerRow racer(int car, const QString& first, const QString& last, bool running,
+                          const QString& misc, int heat, int lane)
+    {
+        RacerRow r;
+        r.CAR_NUM = car;
+        r.FIRST = first;
+        r.LAST = last;
+        r.GROUP1 = "Wolf";
+        r.MISC = misc;
+        r.RUNNING = running;
+        if (heat > 0) {
+            r.HEAT = heat;
+            r.LANE = lane;
+            r.NOT_ASSIGNED = false;
+        }
+        return r;
+    }
+
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+
+    // Every file of the data folder with a digest of its bytes.
+    std::map<QString, QByteArray> contents() const
+    {
+        std::map<QString, QByteArray> out;
+        QDirIterator it(m_dir.path(), QDir::Files);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (f.open(QIODevice::ReadOnly))
+                out[it.fileName()] = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+        }
+        return out;
+    }
+
+    Run heatkeeper(const QStringList& args) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HEATKEEPER_DATA_DIR", m_dir.path());
+        env.remove("QT_QPA_PLATFORM"); // the command needs no display of its own
+        env.remove("DISPLAY");
+        p.setProcessEnvironment(env);
+        p.start(HEATKEEPER_BIN, args);
+        if (!p.waitForFinished(60000))
+            return {};
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                QString::fromLocal8Bit(p.readAllStandardError())};
+    }
+};
+
+QStringList reportArgs(const QString& report, const QString& race, const QString& format,
+                       const QString& output)
+{
+    return {"--report", report, "--race", race, "--format", format, "--output", output};
+}
+
+QString tool(const QString& name, const QStringList& args)
+{
+    const QString exe = QStandardPaths::findExecutable(name);
+    if (exe.isEmpty())
+        return "MISSING " + name;
+    QProcess p;
+    p.start(exe, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// What a reader of the file shows, as plain text.
+QString readBack(const QString& path, const QString& format)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    if (format == "pdf") // a PDF reader sets out spaces by position, not by count
+        return tool("pdftotext", {"-layout", path, "-"}).simplified();
+    if (format == "html")
+        return QTextDocumentFragment::fromHtml(QString::fromUtf8(bytes)).toPlainText();
+    if (format == "xlsx") {
+        QString error;
+        return QString::fromUtf8(ZipReader::read(path, "xl/sharedStrings.xml", &error));
+    }
+    if (format == "rtf")
+        return QString::fromLatin1(bytes).remove(QRegularExpression("\\\\[a-z]+-?\\d* ?|[{}]"));
+    return QString::fromUtf8(bytes);
+}
+
+} // namespace
+
+class TestReportCommand : public QObject
+{
+    Q_OBJECT
+private slots:
+    void eachReportToEachFormat_data()
+    {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QStringList>("texts"); // in this order
+        const QStringList formats = {"pdf", "html", "txt", "rtf", "xlsx"};
+        for (const QString& format : formats) {
+            QTest::addRow("carnum %s", qPrintable(format))
+                << "carnum" << format
+                << QStringList{"Spring", "Racers by Car Number", "Cy Abe", "--7", "Ann Lee"};
+            QTest::addRow("name %s", qPrintable(format))
+                << "name" << format << QStringList{"Racers by Racer Name", "Cy Abe", "Ann Lee", "Bo Ray"};
+            QTest::addRow("schedule %s", qPrintable(format))
+                << "schedule" << format
+                << QStringList{"Spring", "Heat Schedule    Set 1", "Cy Abe", "Ann Lee - Blue Bolt"};
+        }
+    }
+
+    // Each report in each format holds the race's texts in order, and the race's files are
+    // exactly as they were, even with the race open in another program.
+    void eachReportToEachFormat()
+    {
+        QFETCH(QString, report);
+        QFETCH(QString, format);
+        QFETCH(QStringList, texts);
+        Rig rig;
+        const auto before = rig.contents();
+        QVERIFY(before.count("Spring racers.dat") && before.count("Spring group.dat") &&
+                before.count("Group.dat"));
+        const QString out = rig.filePath("out/" + report + "." + format);
+        QDir().mkpath(rig.filePath("out"));
+
+        const Run run = rig.heatkeeper(reportArgs(report, "spring", format, out));
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY(rig.contents() == before);
+
+        const QString text = readBack(out, format);
+        qsizetype at = 0;
+        for (const QString& t : texts) {
+            if (format == "xlsx" && t.contains(" - "))
+                continue; // a spreadsheet cell holds the name-misc text whole
+            const qsizetype found = text.indexOf(format == "pdf" ? t.simplified() : t, at);
+            QVERIFY2(found >= 0, qPrintable(QString("\"%1\" not found in order in:\n%2").arg(t, text)));
+            at = found + 1;
+        }
+    }
+
+    // The footer's set and period and the stored printer style travel with the report.
+    void captionsFromTheRace()
+    {
+        Rig rig;
+        const QString out = rig.filePath("list.html");
+        QCOMPARE(rig.heatkeeper(reportArgs("carnum", "Spring", "html", out)).exitCode, 0);
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(f.readAll());
+        QVERIFY(html.contains("Set 1  Period 1"));
+        QVERIFY(html.contains("Den") && html.contains("Pack") && html.contains("Rank"));
+        // Slow printer style: nothing yellow, nothing grey.
+        QVERIFY(!html.contains("#ffff00", Qt::CaseInsensitive));
+    }
+
+    void errors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("unknown report")
+            << reportArgs("teams", "Spring", "pdf", "out.pdf") << 2 << "Unknown report \"teams\"";
+        QTest::addRow("unknown format")
+            << reportArgs("name", "Spring", "doc", "out.doc") << 2 << "Unknown format \"doc\"";
+        QTest::addRow("unknown race")
+            << reportArgs("name", "Autumn", "pdf", "out.pdf") << 3 << "There is no race named \"Autumn\"";
+        QTest::addRow("a path for a race") << reportArgs("name", "../Spring", "pdf", "out.pdf") << 3
+                                           << "There is no race named \"../Spring\"";
+        QTest::addRow("no output") << QStringList{"--report", "name", "--race", "Spring", "--format", "pdf"}
+                                   << 2 << "Missing --output";
+        QTest::addRow("unknown option")
+            << (reportArgs("name", "Spring", "pdf", "out.pdf") << "--colour") << 2 << "Unknown option";
+        QTest::addRow("unwritable output")
+            << reportArgs("name", "Spring", "pdf", "Spring.hk2/out.pdf") << 4 << "out.pdf";
+    }
+
+    // A clear message, a non-zero exit, no report file and the race untouched.
+    void errors()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        Rig rig;
+        // Relative outputs land in the data folder, where a stray file would show.
+        const int outAt = args.indexOf("--output") + 1;
+        if (outAt > 0)
+            args[outAt] = rig.filePath(args[outAt]);
+        const auto before = rig.contents();
+        const Run run = rig.heatkeeper(args);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY(rig.contents() == before);
+    }
+
+    // The running program's guard on the data folder does not stop a report.
+    void besideTheRunningProgram()
+    {
+        Rig rig;
+        SingleInstance running(rig.path());
+        QVERIFY(running.claim());
+        const QString out = rig.filePath("schedule.txt");
+        const Run run = rig.heatkeeper(reportArgs("schedule", "Spring", "txt", out));
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(QFile::exists(out));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReportCommand)
+#include "test_report_command.moc"
