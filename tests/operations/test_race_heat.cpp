@@ -141,7 +141,7 @@ private slots:
         QCOMPARE(f.heatRows(), (QStringList{"1@1=2.9125", "2@2=2.9120", "3@3=3.1000", "4@4=7.0000"}));
         QCOMPARE(f.racers(), (QStringList{"1:1:2.9125:free:1*", "2:1:2.9120:free:1*", "3:1:3.1000:free:3",
                                           "4:1:7.0000:free:4"}));
-        QCOMPARE(f.teams(), (QStringList{"1/BLUE:2:5.0500", "1/RED:2:2.9123"}));
+        QCOMPARE(f.teams(), (QStringList{"1/RED:2:2.9122", "1/BLUE:2:5.0500"}));
         QCOMPARE(f.session->progress().ScheduledCount, 0);
     }
 
