@@ -32,15 +32,19 @@ void copyTable(RaceStore& target, const QString& sourcePath, const QString& tabl
     QStringList marks;
     for (int i = 0; i < n; ++i)
         marks << "?";
+    const QString targetFile = RaceStore::fileName(target.raceName(), table.toLower());
+    auto writeFailed = [&](const QSqlQuery& q) {
+        return HkError(
+            QString("The joined race could not be written (%1).\n%2").arg(q.lastError().text(), targetFile));
+    };
     QSqlQuery write(target.db());
     if (!write.prepare(QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, marks.join(", "))))
-        throw HkError(QString("The joined race could not be written (%1).").arg(write.lastError().text()));
+        throw writeFailed(write);
     while (read.next()) {
         for (int i = 0; i < n; ++i)
             write.bindValue(i, read.value(i));
         if (!write.exec())
-            throw HkError(
-                QString("The joined race could not be written (%1).").arg(write.lastError().text()));
+            throw writeFailed(write);
     }
 }
 

@@ -1,27 +1,93 @@
 #include "SqlConnection.h"
 
+#include "TableSchema.h"
 #include "core/HkError.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 
 namespace {
+
 QAtomicInt g_connectionSerial;
+
+// The file (or files) a failed statement came from. A race's connection has its heat, team and
+// group files attached: the statement is matched to them by the tables it names, and when it
+// names several, to the one that cannot be read.
+QString sourceOf(const QSqlDatabase& db, const QString& sql, const QVariantList& binds)
+{
+    if (sql.trimmed().startsWith("ATTACH", Qt::CaseInsensitive) && !binds.isEmpty())
+        return QFileInfo(binds.first().toString()).fileName();
+    struct File
+    {
+        QString schema;
+        QString path;
+        QString table;
+    };
+    QList<File> files;
+    {
+        QSqlQuery list(db);
+        if (list.exec("PRAGMA database_list"))
+            while (list.next()) {
+                const QString path = list.value(2).toString();
+                if (path.isEmpty())
+                    continue;
+                const auto kind = TableSchema::kindOfFile(path);
+                files.append(
+                    {list.value(1).toString(), path, kind ? TableSchema::of(*kind).tableName : QString()});
+            }
+    }
+    if (files.size() <= 1)
+        return QFileInfo(db.databaseName()).fileName();
+
+    QSet<QString> words;
+    static const QRegularExpression identifier("[A-Za-z_][A-Za-z0-9_]*");
+    for (auto it = identifier.globalMatch(sql); it.hasNext();)
+        words.insert(it.next().captured().toLower());
+    QList<File> named;
+    for (const File& f : files)
+        if (words.contains(f.schema.toLower()) || (!f.table.isEmpty() && words.contains(f.table.toLower())))
+            named.append(f);
+    if (named.isEmpty())
+        named = files;
+    if (named.size() > 1) {
+        QList<File> unreadable;
+        for (const File& f : named) {
+            QSqlQuery probe(db);
+            const QString table = f.table.isEmpty() ? QString("sqlite_master") : f.table;
+            if (!probe.exec(QString("SELECT 1 FROM \"%1\".\"%2\" LIMIT 1").arg(f.schema, table)))
+                unreadable.append(f);
+        }
+        if (unreadable.size() == 1)
+            named = unreadable;
+    }
+    QStringList names;
+    for (const File& f : named)
+        names << QFileInfo(f.path).fileName();
+    return names.join(", ");
 }
+
+} // namespace
 
 QSqlQuery execSql(const QSqlDatabase& db, const QString& sql, const QVariantList& binds)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw HkError(QString("The race data could not be read (%1).\n%2")
-                          .arg(q.lastError().text(), QFileInfo(db.databaseName()).fileName()));
+    if (!q.prepare(sql)) {
+        const QString error = q.lastError().text();
+        throw HkError(
+            QString("The race data could not be read (%1).\n%2").arg(error, sourceOf(db, sql, binds)));
+    }
     for (const auto& b : binds)
         q.addBindValue(b);
-    if (!q.exec())
+    if (!q.exec()) {
+        const QString error = q.lastError().text();
+        q.finish();
         throw HkError(QString("The race data could not be stored or read (%1).\n%2")
-                          .arg(q.lastError().text(), QFileInfo(db.databaseName()).fileName()));
+                          .arg(error, sourceOf(db, sql, binds)));
+    }
     return q;
 }
 

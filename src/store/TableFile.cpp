@@ -3,6 +3,7 @@
 #include "SqlConnection.h"
 #include "core/HkError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -17,6 +18,34 @@ TableKind kindOrThrow(const QString& datPath)
     if (!kind)
         throw HkError(QString("\"%1\" is not a race table file.").arg(QFileInfo(datPath).fileName()));
     return *kind;
+}
+
+HkError damaged(const QString& datPath, const QString& why)
+{
+    return HkError(QString("The table file \"%1\" is damaged: %2.\n"
+                           "It has been left as it is; restore it from a copy of the race.")
+                       .arg(QDir::toNativeSeparators(datPath), why));
+}
+
+// Only a table of ours, in whatever format, may be opened, upgraded or repaired: an empty or
+// foreign file taken for an old format would be made into an empty table, every racer gone.
+void checkIsTable(const QString& datPath, const TableSchema& schema)
+{
+    QFile f(datPath);
+    if (!f.open(QIODevice::ReadOnly))
+        throw HkError(QString("Cannot read the table file \"%1\" (%2).")
+                          .arg(QDir::toNativeSeparators(datPath), f.errorString()));
+    if (f.size() == 0)
+        throw damaged(datPath, "it is empty");
+    static const QByteArray sqliteHeader("SQLite format 3\0", 16);
+    if (f.read(sqliteHeader.size()) != sqliteHeader)
+        throw damaged(datPath, "it is not a Heatkeeper table");
+    f.close();
+    SqlConnection c(datPath, true);
+    if (c.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE",
+                 {schema.tableName})
+            .toInt() == 0)
+        throw damaged(datPath, QString("it holds no %1 table").arg(schema.tableName));
 }
 
 void writeDescriptor(const QString& datPath, const TableSchema& schema)
@@ -96,6 +125,8 @@ void OpenTableFile(const QString& datPath)
     const TableKind kind = kindOrThrow(datPath);
     if (!QFileInfo::exists(datPath))
         throw HkError(QString("The table file \"%1\" is missing.").arg(datPath));
+    const TableSchema& schema = TableSchema::of(kind);
+    checkIsTable(datPath, schema);
     const QString version = readVersion(datPath);
     if (version == kTableFormatVersion)
         return;
@@ -105,7 +136,6 @@ void OpenTableFile(const QString& datPath)
         throw HkError(QString("The table file \"%1\" was written by a newer Heatkeeper (table format %2).\n"
                               "This Heatkeeper reads table format %3 and older.")
                           .arg(datPath, version, kTableFormatVersion));
-    const TableSchema& schema = TableSchema::of(kind);
     {
         SqlConnection c(datPath);
         c.exec("BEGIN");
@@ -121,6 +151,7 @@ void repair(const QString& datPath)
     if (!QFileInfo::exists(datPath))
         throw HkError(QString("The table file \"%1\" is missing.").arg(datPath));
     const TableSchema& schema = TableSchema::of(kind);
+    checkIsTable(datPath, schema);
     SqlConnection c(datPath);
     const QString check = c.scalar("PRAGMA integrity_check").toString();
     if (check != "ok")

@@ -16,7 +16,8 @@ void create(const QString& datPath, TableKind kind);
 QString readVersion(const QString& datPath);
 
 // Makes the file ready to open: "4.00" as it is, an older format upgraded in place,
-// a newer one refused. Throws HkError when the file is missing, newer or unreadable.
+// a newer one refused. Throws HkError when the file is missing, newer or unreadable, and
+// names it damaged when it is empty or no table of ours; such a file is never written.
 void OpenTableFile(const QString& datPath);
 
 // Integrity check and index rebuild from the descriptor; rewrites a missing descriptor.

@@ -1,11 +1,15 @@
 #include "core/HkError.h"
 #include "store/DataFolder.h"
 #include "store/TableFile.h"
+#include "store/TableSchema.h"
 #include "support/StandingsFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
+#include <map>
 
 class TestRaceStore : public QObject
 {
@@ -67,6 +71,123 @@ private slots:
         RaceSession session(folder, dialogs);
         QVERIFY_THROWS_EXCEPTION(HkError, session.OpenDataFiles("Pinewood"));
         QVERIFY(!QFile::exists(folder.resolve("Pinewood heats.dat")));
+    }
+
+    void damagedTableFilesAreNeverRecreated_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content"); // empty: the file is emptied
+        QTest::addColumn<QString>("descriptor"); // version text; empty: no descriptor
+        QTest::addColumn<QString>("why");        // empty: an older table, upgraded
+        QTest::newRow("an empty racer file") << "Pinewood racers.dat" << QByteArray() << ""
+                                             << "it is empty";
+        QTest::newRow("an empty heat file with a current descriptor")
+            << "Pinewood heats.dat" << QByteArray() << "4.00"
+            << "it is empty";
+        QTest::newRow("a text file") << "Pinewood teams.dat" << QByteArray("Team,Runs\r\nA,3\r\n") << ""
+                                     << "it is not a Heatkeeper table";
+        QTest::newRow("another program's database") << "Pinewood group.dat" << QByteArray("other") << ""
+                                                    << "it holds no Groups table";
+        QTest::newRow("an older racer table without descriptor")
+            << "Pinewood racers.dat" << QByteArray("old") << ""
+            << "";
+    }
+
+    void damagedTableFilesAreNeverRecreated()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, descriptor);
+        QFETCH(QString, why);
+        QTemporaryDir dir;
+        DataFolder folder(dir.path());
+        folder.ensureInstalled();
+        const QString path = folder.resolve(file);
+        QFile::remove(path);
+        if (content == "other" || content == "old") {
+            SqlConnection c(path);
+            if (content == "other")
+                c.exec("CREATE TABLE Accounts (Id INTEGER, Name TEXT)");
+            else
+                c.exec("CREATE TABLE Racers (RecordID INTEGER PRIMARY KEY AUTOINCREMENT, CAR_NUM INTEGER, "
+                       "FIRST TEXT)");
+            c.exec(content == "other" ? "INSERT INTO Accounts VALUES (1, 'x')"
+                                      : "INSERT INTO Racers (CAR_NUM, FIRST) VALUES (5, 'Ann')");
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        QFile::remove(TableFile::descriptorPath(path));
+        if (!descriptor.isEmpty())
+            writeDescriptorVersion(path, descriptor);
+        QFile in(path);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QByteArray before = in.readAll();
+        in.close();
+
+        ScriptedDialogs dialogs;
+        RaceSession session(folder, dialogs);
+        if (why.isEmpty()) {
+            session.OpenDataFiles("Pinewood");
+            QCOMPARE(TableFile::readVersion(path), QString("4.00"));
+            QCOMPARE(session.store().racerByCar(5)->FIRST, QString("Ann"));
+            return;
+        }
+        try {
+            session.OpenDataFiles("Pinewood");
+            QFAIL("a damaged table file was opened");
+        } catch (const HkError& e) {
+            QVERIFY2(
+                e.message().contains("\"" + QDir::toNativeSeparators(path) + "\" is damaged: " + why + "."),
+                qPrintable(e.message()));
+        }
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QCOMPARE(in.readAll(), before);
+        QCOMPARE(TableFile::readVersion(path), descriptor);
+    }
+
+    void errorsNameTheirFile_data()
+    {
+        QTest::addColumn<QString>("table"); // dropped from its file behind the store's back
+        QTest::addColumn<QString>("read");
+        QTest::newRow("racers") << "racers"
+                                << "racers";
+        QTest::newRow("heats") << "heats"
+                               << "heats";
+        QTest::newRow("teams") << "teams"
+                               << "teams";
+        QTest::newRow("group") << "group"
+                               << "group";
+        QTest::newRow("racers joined with the heats, heats gone") << "heats"
+                                                                  << "detail";
+        QTest::newRow("teams joined with the racers, teams gone") << "teams"
+                                                                  << "team report";
+    }
+
+    void errorsNameTheirFile()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, read);
+        StandingsFixture f;
+        const QString dropped = "Pinewood " + table + ".dat";
+        {
+            SqlConnection c(DataFolder(f.dir.path()).resolve(dropped));
+            const auto kind = TableSchema::kindOfFile(dropped);
+            c.exec("DROP TABLE " + TableSchema::of(*kind).tableName);
+        }
+        RaceStore& st = f.store();
+        const std::map<QString, std::function<void()>> reads = {
+            {"racers", [&] { st.racers(); }}, {"heats", [&] { st.heats(); }},
+            {"teams", [&] { st.teams(); }},   {"group", [&] { st.group().rowCount(); }},
+            {"detail", [&] { st.detail(); }}, {"team report", [&] { st.teamReport(1); }},
+        };
+        try {
+            reads.at(read)();
+            QFAIL("reading a dropped table did not fail");
+        } catch (const HkError& e) {
+            QVERIFY2(e.message().endsWith("\n" + dropped), qPrintable(e.message()));
+        }
     }
 
     void textFieldsAreCutToSize()
