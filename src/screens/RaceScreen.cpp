@@ -493,9 +493,9 @@ void RaceScreen::btAcceptClick()
     // A heat where the timer recorded nothing may have missed its start: storing a non-finish
     // for every car is asked, not assumed.
     if (results && !results->anyFinisher() &&
-        m_ctx.dialogs.confirmPlain(RaceHeat::noFinisherText(m_heat->heat()),
-                                   {Dialogs::Button::Yes, Dialogs::Button::No},
-                                   Dialogs::Button::No) != Dialogs::Button::Yes)
+        m_ctx.dialogs.confirm(RaceHeat::noFinisherText(m_heat->heat()),
+                              {Dialogs::Button::Yes, Dialogs::Button::No},
+                              Dialogs::Button::No) != Dialogs::Button::Yes)
         return;
     acceptResults();
 }

@@ -1,0 +1,284 @@
+#include "core/Dialogs.h"
+#include "operations/RaceHeat.h"
+#include "screens/widgets/HeatGrid.h"
+#include "support/RaceRig.h"
+#include "timer/TimerProtocol.h"
+
+#include <QFile>
+#include <QFrame>
+#include <QRadioButton>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+using Button = Dialogs::Button;
+
+// The race of these tests: cars 1..n running on a four-lane timer that answers each heat
+// start after `delayMs` with the fixed results given ("lane:seconds" finishers, one heat a
+// line), then random ones.
+struct LoopRig : Rig
+{
+    explicit LoopRig(int cars, const QStringList& results = {}, int delayMs = 100)
+        : Rig(true, simArguments(results, delayMs))
+    {
+        if (!race)
+            return;
+        addRacers(cars, true);
+        hk->session().refreshEntryCounts();
+        race->btCreateRuns->click();
+        dialogs.clear();
+    }
+
+    static QStringList simArguments(const QStringList& results, int delayMs)
+    {
+        static QTemporaryDir files;
+        static int n = 0;
+        const QString path = files.filePath(QString("results%1.txt").arg(++n));
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(results.join('\n').toLatin1() + "\n");
+        return {"--lanes", "15", "--delay", QString::number(delayMs), "--results", path};
+    }
+
+    // "Run Heat"; `during` runs inside the wait after `afterMs`.
+    void runHeat(const std::function<void()>& during = {}, int afterMs = 300)
+    {
+        if (during)
+            QTimer::singleShot(afterMs, race, during);
+        race->btRunHeat->click();
+    }
+
+    QStringList heatRows()
+    {
+        QStringList out;
+        for (const HeatRow& h : store().heats())
+            out << QString("%1@%2=%3").arg(h.CAR_NUM).arg(h.LANE).arg(h.TIME, 0, 'f', 4);
+        return out;
+    }
+
+    // The car scheduled in each lane of the lowest heat, lane order.
+    QMap<int, int> carsByLane()
+    {
+        QMap<int, int> out;
+        for (const RacerRow& r : race->heat().loadLineup().racers)
+            out.insert(*r.LANE, *r.CAR_NUM);
+        return out;
+    }
+
+    QStringList resultCells(int row)
+    {
+        QStringList out;
+        for (int c : {0, 1, 2, 3, 4, 6})
+            out << race->HGResults->cell(row, c);
+        return out;
+    }
+
+    int timesSent(const QByteArray& line) { return int(sim->received().count(line + "\r")); }
+};
+
+} // namespace
+
+class TestRaceLoop : public QObject
+{
+    Q_OBJECT
+private slots:
+    // A whole period on the race page with the simulator as the timer: every heat run and
+    // accepted, the results stored as the timer sent them, then the end of the period.
+    void wholePeriodEndToEnd()
+    {
+        if (!haveSim())
+            QSKIP("korvex-sim needs pseudo-terminals");
+        LoopRig rig(8, {"3:2.5000 1:2.6000 2:2.6005 4:2.9000", "2:2.7000 1:2.8000 3:2.9500"});
+        QVERIFY(rig.race);
+        QCOMPARE(rig.hk->session().progress().ScheduledCount, 8);
+
+        QStringList expected;
+        const QList<QStringList> sent = {{"3:2.5000", "1:2.6000", "2:2.6005", "4:2.9000"},
+                                         {"2:2.7000", "1:2.8000", "3:2.9500", "4:7.0000"}};
+        for (int heat = 1; heat <= 2; ++heat) {
+            const QMap<int, int> cars = rig.carsByLane();
+            QCOMPARE(cars.size(), 4);
+            rig.runHeat();
+            QCOMPARE(rig.race->heat().state(), RaceHeat::State::ResultsShown);
+            QVERIFY(rig.race->HGResults->isVisibleTo(rig.race));
+            QVERIFY(rig.race->btAccept->isVisibleTo(rig.race) && rig.race->btAccept->isEnabled());
+            QVERIFY(!rig.race->btRunHeat->isVisibleTo(rig.race));
+            QCOMPARE(rig.race->RVHeat->text(), QString::number(heat));
+            for (const QString& f : sent[heat - 1]) {
+                const int lane = f.section(':', 0, 0).toInt();
+                expected << QString("%1@%2=%3").arg(cars[lane]).arg(lane).arg(f.section(':', 1));
+            }
+            rig.race->btAccept->click();
+        }
+        std::sort(expected.begin(), expected.end());
+        QStringList stored = rig.heatRows();
+        std::sort(stored.begin(), stored.end());
+        QCOMPARE(stored, expected);
+        QCOMPARE(rig.timesSent("3" + QByteArray(1, char(64 + 15)) + "5A"), 2);
+        QCOMPARE(rig.timesSent(TimerProtocol::pauseLine()), 0);
+        QCOMPARE(rig.hk->session().progress().ScheduledCount, 0);
+        QCOMPARE(rig.dialogs.texts("notice"), QStringList{RaceProgress::periodEndText(1)});
+        QCOMPARE(rig.form->currentPage(), Page::Reports);
+    }
+
+    // The results grid of one heat: positions, a tie, differences and a car without a time.
+    void resultsGrid()
+    {
+        if (!haveSim())
+            QSKIP("korvex-sim needs pseudo-terminals");
+        LoopRig rig(4, {"2:2.9120 1:2.9125 3:3.1000"});
+        QVERIFY(rig.race);
+        const QMap<int, int> cars = rig.carsByLane();
+        rig.runHeat();
+        const auto carText = [&](int lane) { return QString::asprintf("%4d", cars[lane]); };
+        const auto name = [&](int lane) { return "Racer " + QString::number(cars[lane]); };
+        QCOMPARE(rig.resultCells(0), (QStringList{"Ps", " Ln", " Car", "Name", " Time", " Diff"}));
+        QCOMPARE(rig.resultCells(1), (QStringList{" 1", "  2", carText(2), name(2), "2.9120", ""}));
+        QCOMPARE(rig.resultCells(2), (QStringList{"Tie", "  1", carText(1), name(1), "2.9125", "0.0005"}));
+        QCOMPARE(rig.resultCells(3), (QStringList{" 3", "  3", carText(3), name(3), "3.1000", "0.1875"}));
+        QCOMPARE(rig.resultCells(4).mid(0, 4), (QStringList{"dnf", "  4", carText(4), name(4)}));
+        // The display pass stores nothing but which cars the block named.
+        QVERIFY(rig.heatRows().isEmpty());
+    }
+
+    // Pausing leaves the heat scheduled and tells the timer to stand down; running it again
+    // sends the heat start again.
+    void pauseAndRunAgain()
+    {
+        if (!haveSim())
+            QSKIP("korvex-sim needs pseudo-terminals");
+        LoopRig rig(4, {}, 2500);
+        QVERIFY(rig.race);
+        rig.runHeat([&] {
+            QVERIFY(rig.race->btCancelRace->isVisible());
+            rig.race->btCancelRace->click();
+        });
+        QCOMPARE(rig.race->heat().state(), RaceHeat::State::Ready);
+        QVERIFY(rig.race->btRunHeat->isVisible() && rig.race->btRunHeat->isEnabled());
+        QVERIFY(!rig.race->btCancelRace->isVisible());
+        QCOMPARE(rig.hk->session().progress().ScheduledCount, 4);
+        QTRY_COMPARE(rig.timesSent(TimerProtocol::pauseLine()), 1);
+
+        rig.runHeat();
+        QCOMPARE(rig.race->heat().state(), RaceHeat::State::ResultsShown);
+        QCOMPARE(rig.timesSent(TimerProtocol::heatStartLine(15)), 2);
+        QVERIFY(rig.heatRows().isEmpty());
+    }
+
+    // Another page while waiting pauses the heat.
+    void leavingWhileWaitingPauses()
+    {
+        if (!haveSim())
+            QSKIP("korvex-sim needs pseudo-terminals");
+        LoopRig rig(4, {}, 2500);
+        QVERIFY(rig.race);
+        rig.runHeat([&] { rig.form->showPage(Page::Entries); });
+        QCOMPARE(rig.form->currentPage(), Page::Entries);
+        QCOMPARE(rig.race->heat().state(), RaceHeat::State::Ready);
+        QCOMPARE(rig.hk->session().progress().ScheduledCount, 4);
+        QTRY_COMPARE(rig.timesSent(TimerProtocol::pauseLine()), 1);
+        QVERIFY(rig.heatRows().isEmpty());
+    }
+
+    // Another page while results are shown asks: Yes stores them, No drops them and the heat
+    // runs again.
+    void leavingWithResultsAsks_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes accepts") << true;
+        QTest::newRow("No drops") << false;
+    }
+    void leavingWithResultsAsks()
+    {
+        QFETCH(bool, yes);
+        if (!haveSim())
+            QSKIP("korvex-sim needs pseudo-terminals");
+        LoopRig rig(4, {"1:2.5 2:2.6 3:2.7 4:2.8"});
+        QVERIFY(rig.race);
+        rig.runHeat();
+        rig.dialogs.answer(yes ? Button::Yes : Button::No);
+        rig.form->showPage(Page::Entries);
+        QCOMPARE(
+            rig.dialogs.texts("confirm"),
+            QStringList{"Heat 1 Results are Available! \n\"Yes\" to Accept them before leaving this screen.\n"
+                        "\"No\" will require re-running Heat 1."});
+        QCOMPARE(rig.race->heat().state(), RaceHeat::State::Ready);
+        QCOMPARE(rig.heatRows().size(), yes ? 4 : 0);
+        QCOMPARE(rig.hk->session().progress().ScheduledCount, yes ? 0 : 4);
+        if (!yes) {
+            rig.form->showPage(Page::Race);
+            QCOMPARE(rig.carsByLane().size(), 4);
+        }
+    }
+
+    // Re-racing lanes 2 and 4 stores lanes 1 and 3; the next heat runs only the other two.
+    // Choices made and then cancelled still count for "Accept All".
+    void reRaceSome()
+    {
+        if (!haveSim())
+            QSKIP("korvex-sim needs pseudo-terminals");
+        LoopRig rig(4, {"1:2.5 2:2.6 3:2.7 4:2.8", "4:2.9 2:3.0"});
+        QVERIFY(rig.race);
+        const QMap<int, int> cars = rig.carsByLane();
+        rig.runHeat();
+        rig.race->btReRace->click();
+        QVERIFY(rig.race->pReRaceSel->isVisible());
+        for (int k = 0; k < 4; ++k) {
+            QVERIFY(rig.race->pRRLane[k]->isVisible());
+            QCOMPARE(rig.race->lCar[k]->text().trimmed(), QString::number(cars[k + 1]));
+            QVERIFY(rig.race->rbOK[k]->isChecked());
+        }
+        QVERIFY(!rig.race->pRRLane[4]->isVisible());
+        rig.race->rbRR[1]->click();
+        rig.race->rbRR[3]->click();
+        rig.race->bRROK->click();
+        QVERIFY(!rig.race->pReRaceSel->isVisible());
+        QCOMPARE(rig.heatRows(),
+                 (QStringList{QString("%1@1=2.5000").arg(cars[1]), QString("%1@3=2.7000").arg(cars[3])}));
+        QCOMPARE(rig.hk->session().progress().ScheduledCount, 2);
+        QVERIFY(rig.race->btRunHeat->isEnabled());
+
+        rig.runHeat();
+        QCOMPARE(rig.timesSent("3" + QByteArray(1, char(74)) + "5A"), 1);
+        QCOMPARE(rig.race->HGReady->cell(1, 2), QString("None"));
+        QCOMPARE(rig.race->HGReady->cell(2, 2), "Racer " + QString::number(cars[2]));
+        QCOMPARE(rig.race->HGReady->cell(3, 2), QString("None"));
+        QCOMPARE(rig.race->HGReady->cell(4, 2), "Racer " + QString::number(cars[4]));
+
+        // Re-race chosen for lane 4, then Cancel: "Accept All" stores lane 2 only.
+        rig.race->btReRace->click();
+        rig.race->rbRR[3]->click();
+        rig.race->bRRCancel->click();
+        rig.race->btAccept->click();
+        QCOMPARE(rig.heatRows().size(), 3);
+        QVERIFY(rig.heatRows().contains(QString("%1@2=3.0000").arg(cars[2])));
+        QCOMPARE(rig.hk->session().progress().ScheduledCount, 1);
+    }
+
+    // When the timer recorded no car at all, "Accept All" asks before storing a non-finish for
+    // every car; No keeps the results shown.
+    void noFinisherAsksFirst()
+    {
+        if (!haveSim())
+            QSKIP("korvex-sim needs pseudo-terminals");
+        LoopRig rig(4, {"raw:!"});
+        QVERIFY(rig.race);
+        rig.runHeat();
+        QCOMPARE(rig.race->HGResults->cell(1, 0), QString("dnf"));
+        rig.dialogs.answer(Button::No);
+        rig.race->btAccept->click();
+        QCOMPARE(rig.dialogs.texts("confirm"), QStringList{RaceHeat::noFinisherText(1)});
+        QCOMPARE(rig.dialogs.defaultButtons.value(0), std::optional<Button>(Button::No));
+        QCOMPARE(rig.race->heat().state(), RaceHeat::State::ResultsShown);
+        QVERIFY(rig.heatRows().isEmpty());
+        rig.dialogs.answer(Button::Yes);
+        rig.race->btAccept->click();
+        QCOMPARE(rig.heatRows().size(), 4);
+        for (const QString& r : rig.heatRows())
+            QVERIFY2(r.endsWith("=7.0000"), qPrintable(r));
+    }
+};
+
+QTEST_MAIN(TestRaceLoop)
+#include "test_race_loop.moc"
