@@ -6,6 +6,7 @@
 #include "store/RaceStore.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 QSet<int> RacerEntryOps::carNumbers(const RaceStore& store, qint64 exceptRecordId)
 {
@@ -17,14 +18,46 @@ QSet<int> RacerEntryOps::carNumbers(const RaceStore& store, qint64 exceptRecordI
     return taken;
 }
 
+int RacerEntryOps::FreeCarNumbers::firstNotTaken(int from)
+{
+    int free = from;
+    while (free <= kMaxCarNumber && m_taken.contains(free))
+        free = m_skip.value(free, free + 1);
+    // Every number passed now leads straight to the free one.
+    for (int n = from; n < free && m_taken.contains(n);) {
+        const int further = m_skip.value(n, n + 1);
+        m_skip.insert(n, free);
+        n = further;
+    }
+    return free;
+}
+
+int RacerEntryOps::FreeCarNumbers::next(int start, std::optional<int> own)
+{
+    auto search = [&](int from) {
+        int i = std::min(from, kMaxCarNumber + 1);
+        for (;;) {
+            i = firstNotTaken(i);
+            if (!own || i != *own || i > kMaxCarNumber)
+                return i;
+            ++i;
+        }
+    };
+    int i = start < 1 ? 0 : start;
+    if (own && start == *own && i <= kMaxCarNumber)
+        ++i;
+    i = search(i);
+    if (i > kMaxCarNumber)
+        i = search(1);
+    if (i > kMaxCarNumber)
+        throw HkError(QString("Every car number from 1 to %1 is in use: there is none for another racer.")
+                          .arg(kMaxCarNumber));
+    return i;
+}
+
 int RacerEntryOps::NextFreeCarNumber(const QSet<int>& taken, int start, std::optional<int> own)
 {
-    int i = start < 1 ? 0 : start;
-    if (own && start == *own)
-        ++i;
-    while (taken.contains(i) || (own && i == *own))
-        ++i;
-    return i;
+    return FreeCarNumbers(taken).next(start, own);
 }
 
 int RacerEntryOps::NextFreeCarNumber(const RaceStore& store, int start, std::optional<int> own)
@@ -34,17 +67,17 @@ int RacerEntryOps::NextFreeCarNumber(const RaceStore& store, int start, std::opt
 
 int RacerEntryOps::newRacerCarNumber(const RaceStore& store, int currentCarNumber)
 {
-    const QSet<int> taken = carNumbers(store);
-    const int n = NextFreeCarNumber(taken, currentCarNumber, currentCarNumber);
+    FreeCarNumbers free(carNumbers(store));
+    const int n = free.next(currentCarNumber, currentCarNumber);
     // Car 0 would be free too, but no racer is meant to get it.
-    return n >= 1 ? n : NextFreeCarNumber(taken, 1, std::nullopt);
+    return n >= 1 ? n : free.next(1, std::nullopt);
 }
 
 std::optional<int> RacerEntryOps::parseCarNumber(const QString& text)
 {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok, 10);
-    if (!ok)
+    if (!ok || n > kMaxCarNumber)
         return std::nullopt;
     return n;
 }

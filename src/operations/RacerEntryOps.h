@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -36,9 +37,31 @@ struct CarNumberChange
 class RacerEntryOps
 {
 public:
-    // The smallest car number from `start` on that no racer has: a start below 1 counts as 0,
-    // a start equal to the current racer's own number (`own`) as the number after it, and
-    // `own` itself is never given out.
+    // Car numbers given out or typed run up to this: the car number field and the screens hold
+    // five digits.
+    static constexpr int kMaxCarNumber = 99999;
+
+    // The car numbers in use, for a run of free-number searches: each search passes the numbers
+    // in use in about constant time, so an import of thousands of racers who all wish one number
+    // stays linear.
+    class FreeCarNumbers
+    {
+    public:
+        explicit FreeCarNumbers(QSet<int> taken) : m_taken(std::move(taken)) {}
+        void take(int carNum) { m_taken.insert(carNum); }
+        // The smallest car number from `start` on that no racer has: a start below 1 counts as 0,
+        // a start equal to the current racer's own number (`own`) as the number after it, and
+        // `own` itself is never given out. Past kMaxCarNumber the search goes on from 1; HkError
+        // when every number is in use.
+        int next(int start, std::optional<int> own);
+
+    private:
+        int firstNotTaken(int from);
+        QSet<int> m_taken;
+        QHash<int, int> m_skip; // a number in use → one further on; every number between is in use
+    };
+
+    // FreeCarNumbers::next over the race's car numbers.
     static int NextFreeCarNumber(const RaceStore& store, int start, std::optional<int> own);
     static int NextFreeCarNumber(const QSet<int>& taken, int start, std::optional<int> own);
     static QSet<int> carNumbers(const RaceStore& store, qint64 exceptRecordId = 0);
@@ -47,7 +70,8 @@ public:
     // the next free one above it, never below 1.
     static int newRacerCarNumber(const RaceStore& store, int currentCarNumber);
 
-    // A whole number (spaces around it allowed); nullopt for anything else, the empty text included.
+    // A whole number up to kMaxCarNumber (spaces around it allowed); nullopt for anything else,
+    // the empty text and larger numbers included.
     static std::optional<int> parseCarNumber(const QString& text);
 
     // The car number field of racer `recordId` is left with `typed` in it. An existing number

@@ -8,10 +8,12 @@
 #include "core/Links.h"
 #include "operations/RaceRecalculation.h"
 #include "store/Cp1252.h"
+#include "store/FieldText.h"
 #include "store/RaceStore.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <optional>
 
@@ -27,6 +29,28 @@ QString unquote(QString field)
     return field;
 }
 
+// Field 7 as a wish: false when it is not a whole number. A number beyond what a car may carry
+// is no wish at all: the racer takes the next free number, as with an empty field.
+bool wishedCarNumber(const QString& field, std::optional<int>* wish)
+{
+    static const QRegularExpression wholeNumber("^[+-]?[0-9]+$");
+    const QString text = field.trimmed();
+    wish->reset();
+    if (text.isEmpty())
+        return true;
+    if (!wholeNumber.match(text).hasMatch())
+        return false;
+    if (text.startsWith('-')) {
+        *wish = 0; // negative starts count as 0
+        return true;
+    }
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (ok && n <= RacerEntryOps::kMaxCarNumber)
+        *wish = n;
+    return true;
+}
+
 } // namespace
 
 QString RacerImport::openingNotice()
@@ -38,6 +62,12 @@ QString RacerImport::openingNotice()
 
 QString RacerImport::decodeFile(const QByteArray& bytes)
 {
+    // A byte-order mark says what the file is; only UTF-8 is worked out without one.
+    if (const auto marked = QStringConverter::encodingForData(bytes);
+        marked && *marked != QStringConverter::Utf8) {
+        QStringDecoder decoder(*marked);
+        return decoder.decode(bytes);
+    }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (utf8.hasError())
@@ -49,12 +79,11 @@ QString RacerImport::decodeFile(const QByteArray& bytes)
 
 QStringList RacerImport::splitLines(const QString& text)
 {
-    QStringList lines = text.split('\n');
+    // Files from Windows, from Unix and from old Macs all end their lines their own way.
+    static const QRegularExpression lineEnd("\r\n|\r|\n");
+    QStringList lines = text.split(lineEnd);
     if (!lines.isEmpty() && lines.back().isEmpty())
         lines.removeLast(); // the line end of the last line starts no new line
-    for (QString& l : lines)
-        if (l.endsWith('\r'))
-            l.chop(1);
     return lines;
 }
 
@@ -111,39 +140,33 @@ RacerImport::Outcome RacerImport::importFile(RaceRecalculation& recalc,
     RaceRecalculation::Outcome rebuilt;
     {
         RaceStore::Transaction tx(store);
-        QSet<int> taken = RacerEntryOps::carNumbers(store);
+        RacerEntryOps::FreeCarNumbers taken(RacerEntryOps::carNumbers(store));
         // The racer added last is the current one: lines without a car number follow it.
         int current = session.CurrentCarNumber;
         for (int i = 0; i < lines.size(); ++i) {
             const QStringList f = splitFields(lines[i]);
             if (f[0].isEmpty() || f[1].isEmpty())
                 continue;
-            int start = current;
-            const QString wished = f[6].trimmed();
-            if (!wished.isEmpty()) {
-                bool ok = false;
-                start = wished.toInt(&ok);
-                if (!ok) {
-                    dialogs.notice(
-                        QString("The import stopped at line %1: its car number is not a whole number."
-                                "\n%2\nThe racers before this line have been added.")
-                            .arg(i + 1)
-                            .arg(lines[i]));
-                    break;
-                }
+            std::optional<int> wish;
+            if (!wishedCarNumber(f[6], &wish)) {
+                dialogs.notice(QString("The import stopped at line %1: its car number is not a whole number."
+                                       "\n%2\nThe racers before this line have been added.")
+                                   .arg(i + 1)
+                                   .arg(lines[i]));
+                break;
             }
-            const int car = RacerEntryOps::NextFreeCarNumber(taken, start, current);
+            const int car = taken.next(wish.value_or(current), current);
             RacerRow r;
             r.CAR_NUM = car;
-            r.FIRST = f[0].left(15);
-            r.LAST = f[1].left(15);
-            r.GROUP1 = f[2].toUpper().left(5);
-            r.GROUP2 = f[3].toUpper().left(5);
-            r.GROUP3 = f[4].toUpper().left(5);
-            r.MISC = f[5].left(35);
+            r.FIRST = FieldText::cut(f[0], 15);
+            r.LAST = FieldText::cut(f[1], 15);
+            r.GROUP1 = FieldText::cut(f[2].toUpper(), 5);
+            r.GROUP2 = FieldText::cut(f[3].toUpper(), 5);
+            r.GROUP3 = FieldText::cut(f[4].toUpper(), 5);
+            r.MISC = FieldText::cut(f[5], 35);
             r.RUNNING = true;
             store.insertRacer(r);
-            taken.insert(car);
+            taken.take(car);
             current = car;
             if (out.added == 0)
                 out.firstCarNumber = car;

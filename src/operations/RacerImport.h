@@ -25,9 +25,10 @@ public:
     static Outcome importFile(RaceRecalculation& recalc, const std::function<void()>& entriesExit,
                               const std::function<void()>& countHowMany = {});
 
+    // What a byte-order mark names (UTF-16 or UTF-32 either way round, UTF-8); without one,
     // UTF-8 when the bytes are valid UTF-8, otherwise the Western Windows code page.
     static QString decodeFile(const QByteArray& bytes);
-    // The lines of the file as a line-by-line reader sees them.
+    // The lines of the file: CR LF, LF and a lone CR each end a line.
     static QStringList splitLines(const QString& text);
     // The seven fields of one line: split at every comma, a leading and a trailing quote or
     // apostrophe dropped from each; fields past the seventh ignored, missing ones empty.

@@ -58,6 +58,12 @@ private slots:
                                              << QStringList{"Ann=1", "Bob=2", "Dee=4", "Gus=7"} << heatsOf7;
         QTest::newRow("letters rejected") << "7a" << int(Kind::Rejected) << "Gus"
                                           << QStringList{"Ann=1", "Bob=2", "Dee=4", "Gus=7"} << heatsOf7;
+        QTest::newRow("the highest car number")
+            << "99999" << int(Kind::Renumbered) << "Gus"
+            << QStringList{"Ann=1", "Bob=2", "Dee=4", "Gus=99999"} << QList<int>{4, 99999, 99999};
+        QTest::newRow("past the highest rejected")
+            << "100000" << int(Kind::Rejected) << "Gus" << QStringList{"Ann=1", "Bob=2", "Dee=4", "Gus=7"}
+            << heatsOf7;
     }
 
     void carNumberLeft()
@@ -128,6 +134,7 @@ private slots:
         QTest::newRow("from 1 jumps the gap-less run") << QList<int>{1, 2, 3} << 1 << 4;
         QTest::newRow("no current racer") << QList<int>{} << 0 << 1;
         QTest::newRow("never 0, even from a negative") << QList<int>{1} << -3 << 2;
+        QTest::newRow("after the highest, the lowest free") << QList<int>{1, 3, 99999} << 99999 << 2;
     }
 
     void newRacerNumber()
@@ -139,6 +146,14 @@ private slots:
         for (int car : taken)
             f.addRacer(QString("%1|A").arg(car));
         QCOMPARE(RacerEntryOps::newRacerCarNumber(f.store(), current), expected);
+    }
+
+    void noCarNumberLeft()
+    {
+        StandingsFixture f;
+        f.store().exec("WITH RECURSIVE n(c) AS (SELECT 1 UNION ALL SELECT c + 1 FROM n WHERE c < 99999) "
+                       "INSERT INTO Racers (CAR_NUM, FIRST) SELECT c, 'R' FROM n");
+        QVERIFY_THROWS_EXCEPTION(HkError, RacerEntryOps::newRacerCarNumber(f.store(), 5));
     }
 
     void newRacerTakesThePreviousGroupsAndRunning()

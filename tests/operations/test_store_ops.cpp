@@ -16,6 +16,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 
 using Button = Dialogs::Button;
 
@@ -449,6 +450,34 @@ private slots:
         QTest::newRow("UTF-8") << QStringList{} << QByteArray("\xef\xbb\xbfJos\xc3\xa9,L\xc3\xbc,,,,,1")
                                << QStringList{QString::fromUtf8("1|José|Lü||||")}
                                << "Total Racers added:  1\nFirst Car Number:  1\nLast Car Number:  1";
+        for (const auto& [name, encoding] : {std::pair{"UTF-16 little-endian", QStringConverter::Utf16LE},
+                                             std::pair{"UTF-16 big-endian", QStringConverter::Utf16BE}}) {
+            QStringEncoder encode(encoding, QStringConverter::Flag::WriteBom);
+            QTest::newRow(name) << QStringList{}
+                                << QByteArray(encode(QString::fromUtf8("José,Lü,,,,,1\r\nAnn,Lee\r\n")))
+                                << QStringList{QString::fromUtf8("1|José|Lü||||"), "2|Ann|Lee||||"}
+                                << "Total Racers added:  2\nFirst Car Number:  1\nLast Car Number:  2";
+        }
+        QTest::newRow("lines ended by CR alone")
+            << QStringList{} << QByteArray("A,B\rC,D\r") << QStringList{"1|A|B||||", "2|C|D||||"}
+            << "Total Racers added:  2\nFirst Car Number:  1\nLast Car Number:  2";
+        QTest::newRow("every kind of line end")
+            << QStringList{} << QByteArray("A,B\r\nC,D\rE,F\nG,H")
+            << QStringList{"1|A|B||||", "2|C|D||||", "3|E|F||||", "4|G|H||||"}
+            << "Total Racers added:  4\nFirst Car Number:  1\nLast Car Number:  4";
+        QTest::newRow("a cut never splits a character")
+            << QStringList{} << QByteArray("Maximiliana-Th\xf0\x9f\x98\x80x,Abcdefghijklmne\xcc\x81,,,,,5")
+            << QStringList{QString::fromUtf8("5|Maximiliana-Th😀|Abcdefghijklmn||||")}
+            << "Total Racers added:  1\nFirst Car Number:  5\nLast Car Number:  5";
+        QTest::newRow("wished numbers no car can carry take the next free one")
+            << QStringList{"4"}
+            << QByteArray("A,B,,,,,2147483647\nC,D,,,,,2147483647\nE,F,,,,,99999999999\nG,H,,,,,100000\n")
+            << QStringList{"5|A|B||||", "6|C|D||||", "7|E|F||||", "8|G|H||||"}
+            << "Total Racers added:  4\nFirst Car Number:  5\nLast Car Number:  8";
+        QTest::newRow("past the highest car number, on from the lowest free")
+            << QStringList{"1"} << QByteArray("A,B,,,,,99999\nC,D,,,,,99999\n")
+            << QStringList{"2|C|D||||", "99999|A|B||||"}
+            << "Total Racers added:  2\nFirst Car Number:  99999\nLast Car Number:  2";
     }
 
     void importLines()
@@ -561,6 +590,10 @@ private slots:
         QTest::newRow("a negative start counts as 0") << QList<int>{1} << -5 << -1 << 0;
         QTest::newRow("the current racer's own number is never given") << QList<int>{} << 3 << 4 << 3;
         QTest::newRow("own number skipped on the way") << QList<int>{5} << 5 << 6 << 7;
+        QTest::newRow("the highest car number") << QList<int>{1} << 99999 << -1 << 99999;
+        QTest::newRow("past the highest, on from the lowest free")
+            << QList<int>{1, 99999} << 99999 << -1 << 2;
+        QTest::newRow("a start no car can carry") << QList<int>{1, 2} << 2147483647 << 2147483647 << 3;
     }
 
     void nextFreeCarNumber()
