@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QPrinterInfo>
 #include <QScreen>
+#include <QStyle>
 
 Heatkeeper::Heatkeeper(Dialogs& dialogs, const QString& dataFolder)
     : m_dialogs(dialogs), m_folder(dataFolder), m_session(m_folder, dialogs)
@@ -28,6 +29,26 @@ QString Heatkeeper::startupErrorText(const QString& errorClass, const QString& m
            printer +
            "\nNetwork printer needs network connected.\nChange default printer to local printer,\n"
            "then restart Heatkeeper.";
+}
+
+void Heatkeeper::centreOnScreen(QWidget* window)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The frame counts: the window as the operator sees it is centred and, on a screen smaller
+    // than the window, made as large as the screen allows.
+    window->winId();
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
+                           frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    const QRect area = screen->availableGeometry();
+    const QSize size =
+        window->size().boundedTo(area.size().shrunkBy(margins)).expandedTo(window->minimumSize());
+    window->resize(size);
+    window->move(
+        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size.grownBy(margins), area).topLeft());
 }
 
 bool Heatkeeper::start()
@@ -63,6 +84,7 @@ bool Heatkeeper::start()
     const bool onSetup = m_form->Z->currentWidget() == m_form->Setup;
     m_form->showSetupTab();
     m_form->applyHints();
+    centreOnScreen(m_form.get());
     m_form->show();
     // Showing the Setup tab is what looks for the timer. It is the current tab from the
     // start, so no change of tab has shown it: show it here, once.

@@ -8,6 +8,7 @@
 class Dialogs;
 class TForm1;
 class TSplashScreen;
+class QWidget;
 
 // The running program: the open race, the main window and the splash window, started in order.
 class Heatkeeper
@@ -25,6 +26,8 @@ public:
     TSplashScreen* splash() const { return m_splash.get(); }
 
     static QString startupErrorText(const QString& errorClass, const QString& message);
+    // Places a window, frame included, in the middle of the primary screen.
+    static void centreOnScreen(QWidget* window);
 
 private:
     Dialogs& m_dialogs;

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPrinterInfo>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -111,6 +112,23 @@ private slots:
         QCOMPARE(splash->Label2->text(), QString("Look for the latest update at"));
         QVERIFY(splash->Label3->text().endsWith("/cd"));
         QCOMPARE(splash->size(), QSize(500, 300));
+    }
+
+    void opensCentredOnTheScreen()
+    {
+        QTemporaryDir dir;
+        ScriptedDialogs dialogs;
+        Heatkeeper hk(dialogs, dir.path());
+        dialogs.answer(Dialogs::Button::Ignore);
+        QVERIFY(hk.start());
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect shown = hk.form()->frameGeometry();
+        QVERIFY2(
+            area.contains(shown),
+            qPrintable(
+                QString("%1,%2 %3x%4").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
+        QVERIFY(qAbs(shown.center().x() - area.center().x()) <= 1);
+        QVERIFY(qAbs(shown.center().y() - area.center().y()) <= 1);
     }
 
     // The file menu reaches the race operations, with their messages.
