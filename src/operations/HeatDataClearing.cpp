@@ -28,7 +28,7 @@ bool HeatDataClearing::startOver(RaceRecalculation& recalc)
         store.exec("DELETE FROM Heats");
         tx.commit();
     }
-    session.RecordTime = 100.0;
+    recalc.clearRecord();
     return true;
 }
 

@@ -7,7 +7,7 @@ class HeatDataClearing
 {
 public:
     // "&Start Over - clear ALL heats - leave racers.": asks, then empties the results and every
-    // figure, unassigns every racer and resets the record time. Returns true when cleared; the
+    // figure, unassigns every racer and clears the record. Returns true when cleared; the
     // caller then recalculates the captions, empties the on-deck texts and shows the Setup tab.
     static bool startOver(RaceRecalculation& recalc);
 

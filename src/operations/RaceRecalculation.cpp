@@ -12,10 +12,21 @@ RaceRecalculation::RaceRecalculation(RaceSession& session, QObject* parent)
 {
 }
 
+AverageRecord RaceRecalculation::noRecord()
+{
+    AverageRecord none;
+    none.RecordTime = 100.0;
+    none.recordLine = "Record -";
+    return none;
+}
+
 AverageRecord RaceRecalculation::currentRecord() const
 {
     if (m_published)
         return *m_published;
+    // Worked out from no results, the record would read as a holder with empty values.
+    if (m_recordCleared && m_session.store().scalar("SELECT EXISTS (SELECT 1 FROM Heats)").toInt() == 0)
+        return noRecord();
     return Standings::CalcAverageRecord(m_session.store());
 }
 
@@ -24,6 +35,12 @@ void RaceRecalculation::refreshRecord()
     const AverageRecord record = currentRecord();
     m_session.RecordTime = record.RecordTime;
     emit averageRecordChanged(record);
+}
+
+void RaceRecalculation::clearRecord()
+{
+    m_recordCleared = true;
+    refreshRecord();
 }
 
 QString RaceRecalculation::explanationText()
@@ -82,6 +99,7 @@ RaceRecalculation::Outcome RaceRecalculation::rebuild()
 
 void RaceRecalculation::publish(Sender sender, const Outcome& outcome, BusyGuard* busy)
 {
+    m_recordCleared = false;
     m_session.RecordTime = outcome.record.RecordTime;
     m_session.CurrentCarNumber = outcome.CurrentCarNumber;
     emit teamNamesRebuilt(outcome.teamNames);

@@ -53,6 +53,10 @@ public:
     // The record and lane lines of a recount (currentRecord): the open race's record time
     // follows them and the labels are told.
     void refreshRecord();
+    // Start Over: there is no record, and recounts keep showing none until a result is stored.
+    void clearRecord();
+    // The empty record: no time, no holder, no lane averages.
+    static AverageRecord noRecord();
 
     static QString explanationText();
     static QString completionText(bool textLogsWritten);
@@ -70,4 +74,5 @@ signals:
 private:
     RaceSession& m_session;
     const AverageRecord* m_published = nullptr;
+    bool m_recordCleared = false;
 };

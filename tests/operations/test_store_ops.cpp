@@ -195,6 +195,16 @@ private slots:
         QCOMPARE(r.HEAT, std::optional<int>(2)); // the schedule fields stay
         QCOMPARE(f.store().teams().front().Runs, 0);
         QCOMPARE(f.session->RecordTime, 100.0);
+        // The recount that follows shows no record, until a result is stored again.
+        QStringList lines;
+        connect(&recalc, &RaceRecalculation::averageRecordChanged, this,
+                [&](const AverageRecord& record) { lines << record.recordLine; });
+        recalc.refreshRecord();
+        QCOMPARE(f.session->RecordTime, 100.0);
+        f.addHeat("1|2|3.5");
+        recalc.refreshRecord();
+        QCOMPARE(lines, (QStringList{"Record -", "Record -  3.5000  Car #1  Ann Lee"}));
+        QCOMPARE(f.session->RecordTime, 3.5);
     }
 
     void clearThisPeriod_data()
