@@ -291,6 +291,19 @@ void RaceSession::setLanesForTimerCount(int count)
         StoreUserSettings();
 }
 
+void RaceSession::takeLaneOutOfUse(int lane)
+{
+    m_settings.LanesUsedMask &= ~(1 << (lane - 1));
+    if (m_store.isOpen())
+        StoreUserSettings();
+}
+
+void RaceSession::announceLanesUsed()
+{
+    m_boxesTicked &= lanesUsedMask();
+    emit lanesUsedChanged(lanesUsedMask());
+}
+
 void RaceSession::setCategoryNames(const QStringList& names)
 {
     QStringList three = names.mid(0, 3);

@@ -69,6 +69,13 @@ public:
     static QString noLanesText();
     // The timer's lane count was set by hand: lanes 1..count race from now on.
     void setLanesForTimerCount(int count);
+    // A lane found faulty is out of use for the rest of the race: it leaves the mask and the
+    // stored settings, inside the caller's transaction. announceLanesUsed tells the boxes once
+    // the change is stored.
+    void takeLaneOutOfUse(int lane);
+    // The lanes in use changed without the boxes: they are told (lanesUsedChanged), and
+    // scheduling no longer takes a lane they last showed ticked that is out of use now.
+    void announceLanesUsed();
 
     // The three category names as last applied: the entry labels, the race heading, the team
     // report buttons and the report headings take them from here.
@@ -108,7 +115,8 @@ signals:
     void raceStateChanged(const RaceState& state);
     void categoryNamesChanged(const QStringList& names);
     void entryCountsChanged(const EntryCounts& counts);
-    // The chosen lanes differ from what the boxes show (no lane was ticked).
+    // The lanes in use differ from what the boxes show (no lane was ticked, a lane was taken out
+    // of use).
     void lanesUsedChanged(int mask);
 
 private:
