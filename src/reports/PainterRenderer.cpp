@@ -7,12 +7,17 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <optional>
 
 void PainterRenderer::paintPage(QPainter& painter, const ReportPage& page, qreal scale)
 {
     const auto toDevice = [scale](const QRectF& r) {
         return QRectF(r.left() * scale, r.top() * scale, r.width() * scale, r.height() * scale);
     };
+    // Most items share a font and a colour: switching only when they change keeps a long
+    // report's painting close to that of its bare text.
+    std::optional<QFont> font;
+    std::optional<QColor> pen;
     for (const PrintedBand& band : page.bands) {
         for (const ReportItem& item : band.items) {
             if (item.kind == ReportItem::Kind::Fill) {
@@ -21,9 +26,15 @@ void PainterRenderer::paintPage(QPainter& painter, const ReportPage& page, qreal
             }
             if (item.text.isEmpty())
                 continue;
-            // Point sizes are physical; the device's resolution already turns them into its units.
-            painter.setFont(QFont(item.font, painter.device()));
-            painter.setPen(item.color);
+            if (!font || *font != item.font) {
+                font = item.font;
+                // Point sizes are physical; the device's resolution already turns them into its units.
+                painter.setFont(QFont(item.font, painter.device()));
+            }
+            if (!pen || *pen != item.color) {
+                pen = item.color;
+                painter.setPen(item.color);
+            }
             painter.drawText(toDevice(item.rect), int(item.alignment) | Qt::TextDontClip | Qt::TextSingleLine,
                              item.text);
         }

@@ -7,7 +7,6 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -78,11 +77,11 @@ public:
     std::map<QString, QByteArray> contents() const
     {
         std::map<QString, QByteArray> out;
-        QDirIterator it(m_dir.path(), QDir::Files);
-        while (it.hasNext()) {
-            QFile f(it.next());
-            if (f.open(QIODevice::ReadOnly))
-                out[it.fileName()] = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+        for (const QFileInfo& info : QDir(m_dir.path()).entryInfoList(QDir::Files)) {
+            QFile f(info.filePath());
+            out[info.fileName()] = f.open(QIODevice::ReadOnly)
+                                       ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                       : QByteArray("unreadable");
         }
         return out;
     }
@@ -173,8 +172,9 @@ private slots:
         QFETCH(QStringList, texts);
         Rig rig;
         const auto before = rig.contents();
+        // The race's files and the program's own settings table are all looked at.
         QVERIFY(before.count("Spring racers.dat") && before.count("Spring group.dat") &&
-                before.count("Group.dat"));
+                before.count("Spring.hk2") && before.size() >= 2 * 9);
         const QString out = rig.filePath("out/" + report + "." + format);
         QDir().mkpath(rig.filePath("out"));
 
