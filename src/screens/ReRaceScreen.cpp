@@ -1,8 +1,301 @@
 #include "ReRaceScreen.h"
 
+#include "ReportPreview.h"
 #include "Shell.h"
+#include "core/Dialogs.h"
+#include "operations/RaceSession.h"
+#include "standings/Standings.h"
 
-ReRaceScreen::ReRaceScreen(const ScreenContext& context, QWidget* parent) : QWidget(parent), m_ctx(context)
+#include <QApplication>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* label(QWidget* parent, const char* name, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& hint)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setToolTip(hint);
+    return b;
+}
+
+QLineEdit* edit(QWidget* parent, const char* name, const QString& pattern, int maxLength, const QString& hint)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), e));
+    e->setMaxLength(maxLength);
+    e->setToolTip(hint);
+    return e;
+}
+
+QFont boldFont(const QWidget* w, int pixelSize)
+{
+    QFont f = w->font();
+    f.setBold(true);
+    f.setPixelSize(pixelSize);
+    return f;
+}
+
+const QString kCarHint = "Enter the car number to re-race.";
+const QString kLaneHint = "Enter the bad lane.";
+const QString kNoScheduleText = "Heats have not been created\nWould you like to create them now?";
+
+} // namespace
+
+ReRaceScreen::ReRaceScreen(const ScreenContext& context, QWidget* parent)
+    : QWidget(parent), m_ctx(context), m_reRacing(context.recalc)
 {
     setObjectName("ReRace");
+
+    Label30 = label(this, "Label30", "Korvex II");
+    Label31 = label(this, "Label31", "Re-Race");
+    for (QLabel* l : {Label30, Label31}) {
+        l->setFont(boldFont(l, 28));
+        l->setAlignment(Qt::AlignCenter);
+    }
+    Label32 = label(this, "Label32", "Car Number");
+    Label32->setToolTip(kCarHint);
+    Label33 = label(this, "Label33", "Lane");
+    Label33->setToolTip(kLaneHint);
+    for (QLabel* l : {Label32, Label33})
+        l->setFont(boldFont(l, 16));
+
+    eCarNum = edit(this, "eCarNum", "[0-9]*", 9, kCarHint);
+    eCarNum->setFixedWidth(90);
+    eLaneNum = edit(this, "eLaneNum", "[0-9]", 1, kLaneHint);
+    eLaneNum->setFixedWidth(40);
+    for (QLineEdit* e : {eCarNum, eLaneNum})
+        e->setFont(boldFont(e, 18));
+
+    lReRaceName = label(this, "lReRaceName", QString());
+    lReRaceName->setFont(boldFont(lReRaceName, 18));
+    lReRaceGroup = label(this, "lReRaceGroup", QString());
+    lReRaceGroup->hide();
+    lReRaceLanes = label(this, "lReRaceLanes", QString());
+    lReRaceLanes->setFont(boldFont(lReRaceLanes, 14));
+    lReRaceLanes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    bNewRun = button(this, "bNewRun", ReRacing::kNewRunCaption, kNewRunHint);
+    bNewRun->setMinimumWidth(180);
+    bRRClearResult = button(this, "bRRClearResult", kClearResultCaption, kClearResultHint);
+    // Wide enough that the gap of the caption falls where the lane box sits.
+    const QFontMetrics metrics(bRRClearResult->font());
+    const QString caption = kClearResultCaption;
+    const int before = metrics.horizontalAdvance(caption.left(caption.indexOf("  ")));
+    const int gap = metrics.horizontalAdvance(caption.mid(caption.indexOf("  "), 8));
+    constexpr int kBoxWidth = 24;
+    bRRClearResult->setFixedSize(
+        2 * (kLaneRemoveLeft + kBoxWidth / 2 - before - gap / 2) + metrics.horizontalAdvance(caption), 36);
+    // Created after its button, so it lies on top of it.
+    eLaneRemove = edit(this, "eLaneRemove", "[0-9]", 1, kLaneHint);
+    eLaneRemove->setFixedSize(kBoxWidth, 24);
+    eLaneRemove->setAlignment(Qt::AlignCenter);
+
+    bShowHeats = button(this, "bShowHeats", "Show All Heats", "Shows/prints a new heat schedule.");
+    HelpReRace = button(this, "HelpReRace", "Help", "Click for detailed help information..");
+    Image5 = label(this, "Image5", QString());
+    Image5->setToolTip("Oops...oh well, no one is perfect.");
+    const QPixmap picture(":/splash.png");
+    if (!picture.isNull())
+        Image5->setPixmap(picture.scaled(200, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    Image5->setMinimumSize(200, 120);
+    Image5->setAlignment(Qt::AlignCenter);
+
+    auto* entry = new QGridLayout;
+    entry->addWidget(Label32, 0, 0);
+    entry->addWidget(Label33, 0, 1);
+    entry->addWidget(eCarNum, 1, 0);
+    entry->addWidget(eLaneNum, 1, 1);
+    entry->addWidget(bNewRun, 1, 2);
+    entry->setColumnStretch(3, 1);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(Label30);
+    left->addWidget(Label31);
+    left->addSpacing(12);
+    left->addLayout(entry);
+    left->addSpacing(8);
+    left->addWidget(lReRaceName);
+    left->addWidget(lReRaceGroup);
+    left->addWidget(lReRaceLanes, 1);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(Image5, 0, Qt::AlignHCenter);
+    right->addSpacing(24);
+    right->addWidget(bRRClearResult, 0, Qt::AlignHCenter);
+    right->addSpacing(24);
+    auto* row = new QHBoxLayout;
+    row->addWidget(bShowHeats);
+    row->addWidget(HelpReRace);
+    right->addLayout(row);
+    right->addStretch(1);
+
+    auto* page = new QHBoxLayout(this);
+    page->addLayout(left, 3);
+    page->addSpacing(24);
+    page->addLayout(right, 2);
+
+    setTabOrder(eCarNum, eLaneNum);
+    setTabOrder(eLaneNum, bNewRun);
+    setTabOrder(bNewRun, eLaneRemove);
+    for (QLineEdit* e : {eCarNum, eLaneNum, eLaneRemove})
+        e->installEventFilter(this);
+    bRRClearResult->installEventFilter(this);
+
+    connect(bNewRun, &QPushButton::clicked, this, &ReRaceScreen::bRRAddHeatClick);
+    connect(bRRClearResult, &QPushButton::clicked, this, &ReRaceScreen::bRRClearResultClick);
+    connect(bShowHeats, &QPushButton::clicked, this, &ReRaceScreen::bShowHeatsClick);
+    connect(HelpReRace, &QPushButton::clicked, this, &ReRaceScreen::HelpReRaceClick);
+}
+
+ReRaceScreen::~ReRaceScreen()
+{
+    // Focus leaves the boxes while the window is taken down: nothing is to be checked then.
+    for (QWidget* w : {static_cast<QWidget*>(eCarNum), static_cast<QWidget*>(eLaneNum),
+                       static_cast<QWidget*>(eLaneRemove), static_cast<QWidget*>(bRRClearResult)})
+        w->removeEventFilter(this);
+}
+
+void ReRaceScreen::ReRaceShow()
+{
+    lReRaceName->clear();
+    lReRaceGroup->clear();
+    lReRaceLanes->clear();
+    m_reRacing.ReRaceShow();
+    eCarNum->setFocus(Qt::OtherFocusReason);
+}
+
+bool ReRaceScreen::SetRRCaption()
+{
+    const ReRacing::Check check = m_reRacing.SetRRCaption(eCarNum->text(), eLaneNum->text());
+    showCheck(check);
+    return check.valid;
+}
+
+void ReRaceScreen::showCheck(const ReRacing::Check& check)
+{
+    const QScopedValueRollback busy(m_refocusing, true);
+    lReRaceName->setText(check.name);
+    lReRaceGroup->setText(check.groups);
+    lReRaceLanes->setText(check.lanes);
+    bNewRun->setText(check.newRunCaption);
+    if (check.emptyCar) {
+        eCarNum->clear();
+        eCarNum->setFocus(Qt::OtherFocusReason);
+    }
+    if (check.emptyLane) {
+        eLaneNum->clear();
+        eLaneNum->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void ReRaceScreen::SetRRCaptions()
+{
+    SetRRCaption();
+}
+
+void ReRaceScreen::clearEntry()
+{
+    const QScopedValueRollback busy(m_refocusing, true);
+    eCarNum->clear();
+    eLaneNum->clear();
+    lReRaceName->clear();
+    lReRaceGroup->clear();
+    lReRaceLanes->clear();
+    bNewRun->setText(ReRacing::kNewRunCaption);
+    eCarNum->setFocus(Qt::OtherFocusReason);
+}
+
+void ReRaceScreen::bRRAddHeatClick()
+{
+    m_reRacing.reRace(eCarNum->text(), eLaneNum->text());
+    clearEntry();
+}
+
+void ReRaceScreen::bRRClearResultClick()
+{
+    const QScopedValueRollback busy(m_refocusing, true);
+    if (m_reRacing.removeLane(eLaneRemove->text()).emptyBox)
+        eLaneRemove->clear();
+}
+
+void ReRaceScreen::bShowHeatsClick()
+{
+    RaceSession& session = m_ctx.session;
+    // The schedule shows where the race stands now, places included.
+    Standings::CalcPlaces(session.store(), session.settings().TieTime);
+    m_ctx.shell.CaptionCalculate();
+    if (session.progress().ScheduledCount != 0) {
+        ReportPreview::previewHeatSchedule(m_ctx);
+        return;
+    }
+    if (m_ctx.dialogs.confirm(kNoScheduleText, {Dialogs::Button::Yes, Dialogs::Button::No}) ==
+        Dialogs::Button::No)
+        return;
+    // Heats are created on the race page, which previews the schedule itself.
+    m_ctx.shell.showPage(Page::Race);
+    emit createHeatOrderRequested();
+}
+
+void ReRaceScreen::HelpReRaceClick()
+{
+    m_ctx.dialogs.notice(kHelpText);
+}
+
+void ReRaceScreen::ReRaceResize()
+{
+    eLaneRemove->move(bRRClearResult->x() + kLaneRemoveLeft, bRRClearResult->y() + kLaneRemoveTop);
+    eLaneRemove->raise();
+}
+
+void ReRaceScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    ReRaceResize();
+}
+
+bool ReRaceScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == bRRClearResult) {
+        // The layout places the button after the page's own resize.
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            ReRaceResize();
+        return false;
+    }
+    if (event->type() != QEvent::FocusOut || m_refocusing || !m_ctx.session.store().isOpen())
+        return false;
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    // A menu or another window takes the keyboard for a while: the box is not left.
+    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+        return false;
+    // A click on the box's own button does the same check itself; a question asked on the way
+    // to it would swallow the click.
+    const bool toOwnButton =
+        reason == Qt::MouseFocusReason &&
+        QApplication::focusWidget() == (watched == eLaneRemove ? bRRClearResult : bNewRun);
+    if (toOwnButton)
+        return false;
+    const QScopedValueRollback checking(m_refocusing, true);
+    if (watched == eLaneRemove)
+        bRRClearResultClick();
+    else
+        SetRRCaptions();
+    return false;
 }
