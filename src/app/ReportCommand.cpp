@@ -126,8 +126,10 @@ int ReportCommand::run(const QStringList& arguments, const QString& dataFolder, 
             << ".\n";
         return NoRace;
     }
-    // The name as the race's files spell it, as the program would show it.
-    raceName = QFileInfo(folder.resolve(RaceFiles::marker(raceName))).completeBaseName();
+    // The name as the race's files spell it, as the program would show it
+    // (the racer file's: Pinewood's marker is also the templates' and keeps their spelling).
+    const QString racers = QFileInfo(folder.resolve(RaceStore::fileName(raceName, "racers"))).fileName();
+    raceName = racers.left(raceName.size());
 
     try {
         QTemporaryDir work;

@@ -8,6 +8,7 @@
 #include "operations/RaceSession.h"
 #include "reports/ReportCatalog.h"
 #include "reports/ReportExporter.h"
+#include "standings/Standings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -46,6 +47,19 @@ void ReportPreview::preview(const ScreenContext& context, ReportKind kind)
 void ReportPreview::previewHeatSchedule(const ScreenContext& context)
 {
     preview(context, ReportKind::Schedule);
+}
+
+bool ReportPreview::previewScheduleOrOffer(const ScreenContext& context)
+{
+    RaceSession& session = context.session;
+    Standings::CalcPlaces(session.store(), session.settings().TieTime);
+    context.shell.CaptionCalculate();
+    if (session.progress().ScheduledCount != 0) {
+        previewHeatSchedule(context);
+        return false;
+    }
+    return context.dialogs.confirm(kNoHeatsText, {Dialogs::Button::Yes, Dialogs::Button::No}) !=
+           Dialogs::Button::No;
 }
 
 void ReportPreview::show(const ScreenContext& context, const ReportDocument& document,

@@ -28,6 +28,12 @@ public:
     static void preview(const ScreenContext& context, ReportKind kind);
     // The heats scheduled and not yet run, as a scheduling run ends.
     static void previewHeatSchedule(const ScreenContext& context);
+    // The schedule buttons of the Reports and Re-Race tabs: places and captions are worked out
+    // again, then the schedule is previewed; with no heat waiting the operator is asked whether
+    // to create the heats instead. True when they want them created (the race page does that).
+    static bool previewScheduleOrOffer(const ScreenContext& context);
+    static constexpr const char* kNoHeatsText =
+        "Heats have not been created\nWould you like to create them now?";
 
     // Asks for a file and writes the report there, in the format the file name ends with (PDF
     // when it ends with none we write). An existing file is replaced only when the operator

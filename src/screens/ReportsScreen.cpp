@@ -5,7 +5,6 @@
 #include "core/Dialogs.h"
 #include "operations/RaceRecalculation.h"
 #include "operations/RaceSession.h"
-#include "standings/Standings.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -202,16 +201,7 @@ void ReportsScreen::Report(QObject* sender)
 
 void ReportsScreen::bRePrintClick()
 {
-    RaceSession& session = m_ctx.session;
-    // The schedule shows where the race stands now, places included.
-    Standings::CalcPlaces(session.store(), session.settings().TieTime);
-    m_ctx.shell.CaptionCalculate();
-    if (session.progress().ScheduledCount != 0) {
-        ReportPreview::preview(m_ctx, ReportKind::Schedule);
-        return;
-    }
-    if (m_ctx.dialogs.confirm(kNoHeatsText, {Dialogs::Button::Yes, Dialogs::Button::No}) ==
-        Dialogs::Button::No)
+    if (!ReportPreview::previewScheduleOrOffer(m_ctx))
         return;
     // Heats are created on the race page, which previews the schedule itself.
     m_ctx.shell.showPage(Page::Race);

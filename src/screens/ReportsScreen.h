@@ -26,8 +26,6 @@ public:
         "easier reading.";
     static constexpr const char* kTeamPageHint =
         "Yes - Forces a new page for each team.\nNo - Use for Teams with only a few members.";
-    static constexpr const char* kNoHeatsText =
-        "Heats have not been created\nWould you like to create them now?";
     static constexpr const char* kHelpText =
         "         Click any Button to see a report.\n\nRe-sizing, Saving and Printing are done from the\n  "
         "report using standard Windows icons.\n\nCar Number and Name Reports show All racers.\n-# moved left "

@@ -270,7 +270,7 @@ private slots:
         QSignalSpy create(rig.reports, &ReportsScreen::createHeatOrderRequested);
         rig.dialogs.answer(answer);
         rig.reports->bRePrint->click();
-        QCOMPARE(rig.dialogs.texts("confirm"), QStringList{ReportsScreen::kNoHeatsText});
+        QCOMPARE(rig.dialogs.texts("confirm"), QStringList{ReportPreview::kNoHeatsText});
         QCOMPARE(rig.dialogs.buttonSets.last(),
                  (QList<Dialogs::Button>{Dialogs::Button::Yes, Dialogs::Button::No}));
         QVERIFY(rig.previews.isEmpty());
