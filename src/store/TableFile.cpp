@@ -41,7 +41,8 @@ void checkIsTable(const QString& datPath, const TableSchema& schema)
     if (f.read(sqliteHeader.size()) != sqliteHeader)
         throw damaged(datPath, "it is not a Heatkeeper table");
     f.close();
-    SqlConnection c(datPath, true);
+    // Read-write: a journal left by an interrupted write is rolled back, not taken for damage.
+    SqlConnection c(datPath);
     if (c.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE",
                  {schema.tableName})
             .toInt() == 0)
