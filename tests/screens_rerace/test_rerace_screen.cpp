@@ -1,0 +1,337 @@
+#include "app/Heatkeeper.h"
+#include "app/HkApplication.h"
+#include "app/TForm1.h"
+#include "operations/RaceSession.h"
+#include "screens/RaceScreen.h"
+#include "screens/ReRaceScreen.h"
+#include "screens/ReportPreview.h"
+#include "screens/SetupScreen.h"
+#include "support/RacerRows.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+using Button = Dialogs::Button;
+
+// Lets the timer search at start-up go on without a timer.
+class ReRaceDialogs : public ScriptedDialogs
+{
+public:
+    Button confirm(const QString& text, const QList<Button>& buttons) override
+    {
+        if (buttons.contains(Button::Ignore))
+            return Button::Ignore;
+        return ScriptedDialogs::confirm(text, buttons);
+    }
+};
+
+// The program on a data folder of its own with a race already run in part, on the Re-Race tab,
+// the preview window replaced by a recorder of the reports it would have shown.
+struct Rig
+{
+    QTemporaryDir dir;
+    ReRaceDialogs dialogs;
+    std::unique_ptr<Heatkeeper> hk;
+    TForm1* form = nullptr;
+    ReRaceScreen* r = nullptr;
+    QStringList previews;
+
+    Rig()
+    {
+        qputenv("HEATKEEPER_DATA_DIR", dir.path().toUtf8());
+        qputenv("HEATKEEPER_PORTS", (dir.path() + "/no-timer").toUtf8());
+        static_cast<HkApplication*>(qApp)->setDialogs(&dialogs);
+        ReportPreview::setViewer(
+            [this](const ScreenContext&, const ReportDocument& d, ReportFormat) { previews << d.title; });
+        hk = std::make_unique<Heatkeeper>(dialogs, dir.path());
+        if (!hk->start())
+            return;
+        form = hk->form();
+        r = form->ReRace;
+        RaceStore& s = store();
+        for (const QString& spec : {"12|Ann|Lee|1|Wolf", "15|Bob|Ray", "17|Cy|Orr"})
+            s.insertRacer(racerFromSpec(spec));
+        for (const QString& spec : {"12|3|3.1", "12|2|3.2", "15|2|3.4", "17|2|3.5", "15|1|3.3"}) {
+            const QStringList p = spec.split('|');
+            s.insertHeat(p[0].toInt(), p[1].toInt(), p[2].toDouble());
+        }
+        form->activateWindow();
+    }
+    ~Rig()
+    {
+        hk.reset();
+        ReportPreview::setViewer({});
+        static_cast<HkApplication*>(qApp)->setDialogs(nullptr);
+        qunsetenv("HEATKEEPER_PORTS");
+        qunsetenv("HEATKEEPER_DATA_DIR");
+    }
+
+    RaceStore& store() { return hk->session().store(); }
+
+    // The page shown as the page change does it.
+    bool show()
+    {
+        form->Z->setCurrentWidget(r);
+        form->activateWindow();
+        if (!QTest::qWaitForWindowActive(form))
+            return false;
+        dialogs.clear();
+        r->ReRaceShow();
+        return true;
+    }
+
+    static QWidget* focus() { return QApplication::focusWidget(); }
+    static void type(const QString& text) { QTest::keyClicks(focus(), text); }
+    static void tab()
+    {
+        QWidget* w = focus();
+        QTest::keyClick(w, Qt::Key_Tab);
+    }
+};
+
+const QString kHelp =
+    "This screen allows existing heat results to\n  be voided and re-run. Only a Car that is Running\n  and "
+    "only a "
+    "Lane run by that Car may be entered.\n\nNew Heats will be added to the existing Heat\n  Schedule or a "
+    "Heat "
+    "Schedule will be created.\n\nRacer information including Lanes Run is provided\n  once the Car Number "
+    "is "
+    "known. Repeated Lane\n  Numbers indicate multiple Sets in Set order.\n\nClick the ReRace Car button to "
+    "erase the\n  old result and create the new heat.\n\nShow All Heats will show any heats not yet run\n  "
+    "as "
+    "well as any newly created heat or heats.\n\nClear All Lane x Results will delete the result but\n  not "
+    "create new heats. It is intended to allow the\n  elimination from the results of one faulty lane\n  run "
+    "by "
+    "many but perhaps not all racers.";
+
+} // namespace
+
+class TestReRaceScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void controls_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("hint");
+        const QString car = "Enter the car number to re-race.";
+        const QString lane = "Enter the bad lane.";
+        QTest::newRow("Label30") << "Label30"
+                                 << "Korvex II"
+                                 << "";
+        QTest::newRow("Label31") << "Label31"
+                                 << "Re-Race"
+                                 << "";
+        QTest::newRow("Label32") << "Label32"
+                                 << "Car Number" << car;
+        QTest::newRow("Label33") << "Label33"
+                                 << "Lane" << lane;
+        QTest::newRow("Image5") << "Image5"
+                                << ""
+                                << "Oops...oh well, no one is perfect.";
+        QTest::newRow("bShowHeats") << "bShowHeats"
+                                    << "Show All Heats"
+                                    << "Shows/prints a new heat schedule.";
+        QTest::newRow("HelpReRace") << "HelpReRace"
+                                    << "Help"
+                                    << "Click for detailed help information..";
+        QTest::newRow("eCarNum") << "eCarNum"
+                                 << "" << car;
+        QTest::newRow("eLaneNum") << "eLaneNum"
+                                  << "" << lane;
+        QTest::newRow("bNewRun") << "bNewRun"
+                                 << "ReRace Car"
+                                 << "Delete the previous result and add\nthis car number-lane to a new heat.";
+        QTest::newRow("bRRClearResult")
+            << "bRRClearResult"
+            << "Clear All Lane        Results"
+            << "Removes result without creating new heat.\nCan be used to kill a bad lane for many cars.";
+        QTest::newRow("eLaneRemove") << "eLaneRemove"
+                                     << "" << lane;
+    }
+
+    void controls()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QString, hint);
+        Rig rig;
+        QVERIFY(rig.form);
+        QCOMPARE(rig.form->Z->tabText(rig.form->Z->indexOf(rig.r)), QString("Re-Race"));
+        QCOMPARE(rig.r->objectName(), QString("ReRace"));
+        auto* w = rig.r->findChild<QWidget*>(name);
+        QVERIFY(w);
+        QString shown;
+        if (auto* l = qobject_cast<QLabel*>(w))
+            shown = l->text();
+        else if (auto* b = qobject_cast<QPushButton*>(w))
+            shown = b->text();
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
+            shown = e->text();
+        QCOMPARE(shown, text);
+        QCOMPARE(w->toolTip(), hint);
+        QVERIFY(rig.r->lReRaceGroup->isHidden());
+        QCOMPARE(rig.r->eLaneNum->maxLength(), 1);
+        QCOMPARE(rig.r->eLaneRemove->maxLength(), 1);
+    }
+
+    void laneBoxSitsInItsButtonsCaption()
+    {
+        Rig rig;
+        QVERIFY(rig.show());
+        for (const QSize size : {QSize(1024, 700), QSize(1260, 780), QSize(800, 560)}) {
+            rig.form->resize(size);
+            QApplication::processEvents();
+            const QPoint button = rig.r->bRRClearResult->pos();
+            QCOMPARE(rig.r->eLaneRemove->pos(), button + QPoint(144, 6));
+            // On top of the button, where a click reaches it.
+            QCOMPARE(rig.r->childAt(rig.r->eLaneRemove->geometry().center()), rig.r->eLaneRemove);
+            QVERIFY(rig.r->bRRClearResult->geometry().contains(rig.r->eLaneRemove->geometry()));
+        }
+    }
+
+    void nothingToReRun()
+    {
+        Rig rig;
+        rig.store().exec("DELETE FROM Heats");
+        QVERIFY(rig.show());
+        QCOMPARE(rig.dialogs.texts("notice"),
+                 QStringList{"No heats have been run, there is nothing to re-run."});
+        QCOMPARE(Rig::focus(), rig.r->eCarNum);
+    }
+
+    void reRaceACarFromTheKeyboard()
+    {
+        Rig rig;
+        rig.r->lReRaceName->setText("stale");
+        QVERIFY(rig.show());
+        QVERIFY(rig.r->lReRaceName->text().isEmpty());
+        QCOMPARE(Rig::focus(), rig.r->eCarNum);
+
+        // Leaving the car box shows the racer and the lanes it ran.
+        Rig::type("12");
+        Rig::tab();
+        QCOMPARE(Rig::focus(), rig.r->eLaneNum);
+        QCOMPARE(rig.r->lReRaceName->text(), QString("Ann Lee"));
+        QCOMPARE(rig.r->lReRaceLanes->text(), QString("Lane/Time\n3 / 3.1000\n2 / 3.2000\n"));
+        QCOMPARE(rig.r->bNewRun->text(), QString("ReRace Car #12"));
+        QVERIFY(rig.dialogs.shown.isEmpty());
+
+        // A lane the car never ran is refused on leaving the box, which is emptied and keeps the focus.
+        Rig::type("1");
+        Rig::tab();
+        QCOMPARE(rig.dialogs.texts("notice"), QStringList{"Car 12 has not run in Lane 1."});
+        QVERIFY(rig.r->eLaneNum->text().isEmpty());
+        QCOMPARE(Rig::focus(), rig.r->eLaneNum);
+
+        rig.dialogs.clear();
+        Rig::type("3");
+        rig.dialogs.answer(Button::Yes);
+        QTest::mouseClick(rig.r->bNewRun, Qt::LeftButton);
+        QCOMPARE(rig.dialogs.texts("confirm"), QStringList{"Confirm erase previous results."});
+        QCOMPARE(rig.dialogs.texts("notice"), QStringList{"Added Heat 1 for Car 12 in Lane 3."});
+        const RacerRow racer = *rig.store().racerByCar(12);
+        QCOMPARE(racer.HEAT.value_or(0), 1);
+        QCOMPARE(racer.LANE.value_or(0), 3);
+        QVERIFY(!racer.NOT_ASSIGNED.value_or(true));
+        QCOMPARE(rig.store().scalar("SELECT count(*) FROM Heats WHERE CAR_NUM = 12").toInt(), 1);
+        // Ready for the next car.
+        QVERIFY(rig.r->eCarNum->text().isEmpty() && rig.r->eLaneNum->text().isEmpty());
+        QVERIFY(rig.r->lReRaceName->text().isEmpty() && rig.r->lReRaceLanes->text().isEmpty());
+        QCOMPARE(rig.r->bNewRun->text(), QString("ReRace Car"));
+        QCOMPARE(Rig::focus(), rig.r->eCarNum);
+        QCOMPARE(rig.form->Z->currentWidget(), rig.r);
+    }
+
+    void invalidEntryOnTheButton()
+    {
+        Rig rig;
+        QVERIFY(rig.show());
+        QTest::mouseClick(rig.r->bNewRun, Qt::LeftButton);
+        QCOMPARE(rig.dialogs.texts("notice"), QStringList{"Must have a valid Car and Lane to proceed."});
+        QVERIFY(rig.dialogs.texts("confirm").isEmpty());
+        QCOMPARE(Rig::focus(), rig.r->eCarNum);
+    }
+
+    void leavingTheLaneBoxRemovesTheLane()
+    {
+        Rig rig;
+        QVERIFY(rig.show());
+        QSignalSpy lanesTold(&rig.hk->session(), &RaceSession::lanesUsedChanged);
+        const int mask = rig.hk->session().lanesUsedMask();
+        QVERIFY(mask & 0b10);
+        rig.r->eLaneRemove->setFocus();
+        Rig::type("2");
+        rig.dialogs.answer(Button::Yes);
+        Rig::tab();
+        QCOMPARE(rig.dialogs.texts("confirm").size(), 1);
+        QVERIFY(rig.dialogs.texts("confirm").value(0).startsWith("THIS WILL PERMANENTLY ERASE"));
+        QCOMPARE(rig.dialogs.texts("notice"), QStringList{"3 Times in Lane 2 were deleted."});
+        QVERIFY(rig.r->eLaneRemove->text().isEmpty());
+        QCOMPARE(rig.hk->session().lanesUsedMask(), mask & ~0b10);
+        QCOMPARE(lanesTold.count(), 1);
+        QCOMPARE(rig.form->Z->currentWidget(), rig.form->Setup);
+        QCOMPARE(rig.store().scalar("SELECT count(*) FROM Heats").toInt(), 2);
+    }
+
+    void helpIsAPlainNotice()
+    {
+        Rig rig;
+        QVERIFY(rig.show());
+        QTest::mouseClick(rig.r->HelpReRace, Qt::LeftButton);
+        QCOMPARE(rig.dialogs.texts("notice"), QStringList{kHelp});
+    }
+
+    void showAllHeats_data()
+    {
+        QTest::addColumn<bool>("scheduled");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("previews");
+        QTest::addColumn<bool>("createAsked");
+        QTest::newRow("heats waiting") << true << -1 << 1 << false;
+        QTest::newRow("none, create them") << false << int(Button::Yes) << 0 << true;
+        QTest::newRow("none, declined") << false << int(Button::No) << 0 << false;
+    }
+
+    void showAllHeats()
+    {
+        QFETCH(bool, scheduled);
+        QFETCH(int, answer);
+        QFETCH(int, previews);
+        QFETCH(bool, createAsked);
+        Rig rig;
+        QVERIFY(rig.show());
+        if (scheduled)
+            rig.store().exec("UPDATE Racers SET HEAT = 1, LANE = 1, NOT_ASSIGNED = 0 WHERE CAR_NUM = 15");
+        if (answer >= 0)
+            rig.dialogs.answer(Button(answer));
+        QSignalSpy create(rig.r, &ReRaceScreen::createHeatOrderRequested);
+        QTest::mouseClick(rig.r->bShowHeats, Qt::LeftButton);
+        QCOMPARE(rig.previews.size(), previews);
+        QCOMPARE(rig.dialogs.texts("confirm"),
+                 scheduled ? QStringList{}
+                           : QStringList{"Heats have not been created\nWould you like to create them now?"});
+        QCOMPARE(create.count(), createAsked ? 1 : 0);
+        QCOMPARE(rig.form->Z->currentWidget(), createAsked ? static_cast<QWidget*>(rig.form->Race) : rig.r);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    HkApplication app(argc, argv);
+    TestReRaceScreen test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_rerace_screen.moc"
