@@ -114,7 +114,20 @@ TForm1::TForm1(RaceSession& session, Dialogs& dialogs, QWidget* parent)
 
 TForm1::~TForm1()
 {
+    // Taking the window down sends focus and page changes: none may reach a half-destroyed
+    // window or store anything. A close has stored what was typed; without one nothing is.
+    stopReacting();
     m_session.setBusyIndicator(nullptr);
+    m_timer->setBusyIndicator(nullptr);
+}
+
+void TForm1::stopReacting()
+{
+    Entries->shutDown();
+    disconnect(Z, nullptr, this, nullptr);
+    disconnect(&m_session, nullptr, this, nullptr);
+    disconnect(m_recalc, nullptr, this, nullptr);
+    disconnect(m_timer, nullptr, this, nullptr);
 }
 
 void TForm1::setSplash(TSplashScreen* splash)
@@ -341,6 +354,8 @@ void TForm1::closeEvent(QCloseEvent* event)
             // Report it, but a failed store must not keep the operator from leaving.
             m_dialogs.critical(e.message());
         }
+        // What was typed is stored: the focus leaving as the window hides stores nothing again.
+        stopReacting();
     }
     event->accept();
     QApplication::quit();

@@ -113,6 +113,8 @@ protected:
 
 private:
     void buildMenu();
+    // The end of the session: from here on the screens and the window react to nothing.
+    void stopReacting();
     void updateCaption();
     QAction* addItem(QMenu* menu, const char* name, const QString& caption);
     QWidget* pageWidget(Page page) const;

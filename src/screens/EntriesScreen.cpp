@@ -58,6 +58,19 @@ const QString kMiscHint = "Used for Car Name or Sponsor\nDownArrow for quick new
 const QString kGroup1Hint =
     "For easy autofill typing pick Team Names with a\nunique first letter e.g. 1Web,2Web not Web1,Web2.";
 
+// A name without the blanks around it, which a click past the new racer's placeholder blank
+// would otherwise put in front. A field left blank keeps what the racer has, placeholder and all.
+QString typedName(QLineEdit* field, const QString& stored)
+{
+    const QString name = field->text().trimmed();
+    if (name.isEmpty() && stored.trimmed().isEmpty())
+        return stored;
+    // Once the operator has left the field it shows what is stored.
+    if (name != field->text() && !field->hasFocus())
+        field->setText(name);
+    return name;
+}
+
 QFont bold(QFont f)
 {
     f.setBold(true);
@@ -255,7 +268,7 @@ RaceStore& EntriesScreen::store()
 
 bool EntriesScreen::storeOpen()
 {
-    return m_ctx.session.store().isOpen();
+    return !m_shutDown && m_ctx.session.store().isOpen();
 }
 
 GroupComboBox* EntriesScreen::combo(int k) const
@@ -263,8 +276,20 @@ GroupComboBox* EntriesScreen::combo(int k) const
     return k == 1 ? ComboGroup1 : k == 2 ? ComboGroup2 : ComboGroup3;
 }
 
+void EntriesScreen::shutDown()
+{
+    if (std::exchange(m_shutDown, true))
+        return;
+    for (QObject* control : children())
+        control->removeEventFilter(this);
+    disconnect(&m_ctx.session, nullptr, this, nullptr);
+    disconnect(&m_ctx.recalc, nullptr, this, nullptr);
+}
+
 void EntriesScreen::pageChanged(Page page)
 {
+    if (m_shutDown)
+        return;
     const bool wasShown = m_shown;
     m_shown = page == Page::Entries;
     if (m_shown)
@@ -337,8 +362,8 @@ void EntriesScreen::postFields()
     if (!row)
         return;
     RacerRow r = *row;
-    r.FIRST = EditFIRST->text();
-    r.LAST = EditLAST->text();
+    r.FIRST = typedName(EditFIRST, row->FIRST);
+    r.LAST = typedName(EditLAST, row->LAST);
     r.GROUP1 = ComboGroup1->currentText().toUpper();
     r.GROUP2 = ComboGroup2->currentText().toUpper();
     r.GROUP3 = ComboGroup3->currentText().toUpper();
@@ -404,6 +429,8 @@ void EntriesScreen::makeFirstRacer()
 {
     RacerRow r;
     r.CAR_NUM = 1;
+    // As "Running: 1" says; the racers typed after it copy this.
+    r.RUNNING = true;
     m_browser.moveTo(store().insertRacer(r));
 }
 
@@ -751,7 +778,7 @@ void EntriesScreen::HelpEntriesClick()
 
 bool EntriesScreen::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_showing)
+    if (m_showing || m_shutDown)
         return false;
     auto* w = static_cast<QWidget*>(watched);
     switch (event->type()) {

@@ -47,6 +47,9 @@ public:
     // A command that closes, copies or joins the open race. Started while the screen is in
     // use, it runs after the screen's leave handler, so the race holds no half-made racer.
     void runAfterLeaving(const std::function<void()>& command);
+    // The program is ending and what was typed is stored: from now on the screen reacts to
+    // nothing, so taking the window down never reaches the race or a half-destroyed window.
+    void shutDown();
 
     // The racer the screen works on (0 when none).
     qint64 currentRecordId() const { return m_browser.current(); }
@@ -141,4 +144,5 @@ private:
     bool m_refocusOnReject = false;
     bool m_labelClickFlipped = false;  // the last click on the running label flipped the racer
     bool m_labelDoubleClicked = false; // a double-click on the running label awaits its release
+    bool m_shutDown = false;
 };

@@ -3,10 +3,12 @@
 #include "app/TForm1.h"
 #include "core/HkError.h"
 #include "operations/RaceRecalculation.h"
+#include "operations/RaceSession.h"
 #include "screens/EntriesScreen.h"
 #include "screens/ReportsScreen.h"
 #include "screens/SetupScreen.h"
 #include "screens/widgets/GroupComboBox.h"
+#include "store/DataFolder.h"
 #include "support/RacerRows.h"
 #include "support/ScriptedDialogs.h"
 
@@ -241,18 +243,64 @@ private slots:
         QCOMPARE(d.focusName(), QString("EditCAR_NUM"));
     }
 
+    // Car 1 of an empty race runs, as the counter says, and the racers after it copy that.
     void emptyRaceMakesCarOne()
     {
         Desk d;
         QVERIFY(d.ready());
         d.show();
-        QCOMPARE(d.racers(), QStringList{"1|||0|||"});
+        QCOMPARE(d.racers(), QStringList{"1|||1|||"});
         QCOMPARE(d.e->lEntries->text(), QString("Entries: 1"));
         QCOMPARE(d.e->LRunVal->text(), QString("Running: 1"));
+        QVERIFY(d.e->CBRunning->isChecked());
+        QCOMPARE(d.e->CBRunning->text(), QString("Yes"));
         QCOMPARE(d.focusName(), QString("EditFIRST"));
         QCOMPARE(d.e->EditCAR_NUM->text(), QString("1"));
         d.leave(); // nothing typed: the blank racer goes
         QVERIFY(d.racers().isEmpty());
+        QVERIFY(d.criticals().isEmpty());
+    }
+
+    // A name is stored without blanks around it, the new racer's placeholder blank included.
+    void namesStoredWithoutBlanks_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("clickFirst"); // a click puts the cursor after the placeholder
+        QTest::addColumn<QString>("stored");  // "first|last"
+        QTest::newRow("first name after a click on the placeholder") << "EditFIRST"
+                                                                     << "Kira" << true << "Kira|";
+        QTest::newRow("first name with blanks around") << "EditFIRST"
+                                                       << "  Kira Lu " << false << "Kira Lu|";
+        QTest::newRow("last name with blanks around") << "EditLAST"
+                                                      << " Lee  " << false << " |Lee";
+    }
+
+    void namesStoredWithoutBlanks()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(bool, clickFirst);
+        QFETCH(QString, stored);
+        Desk d({"1|Ann|A|1"});
+        QVERIFY(d.ready());
+        d.show(1);
+        d.key(Qt::Key_Down);
+        QCOMPARE(d.current(), QString("2| "));
+        auto* edit = d.e->findChild<QLineEdit*>(field);
+        if (clickFirst) {
+            QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+            QVERIFY(!edit->hasSelectedText());
+            QCOMPARE(edit->cursorPosition(), 1);
+        } else {
+            edit->setFocus();
+            edit->selectAll();
+        }
+        d.type(typed);
+        d.key(Qt::Key_Return);
+        const RacerRow r = *d.hk->session().store().racerByCar(2);
+        QCOMPARE(r.FIRST + "|" + r.LAST, stored);
+        QCOMPARE(edit->text(), field == "EditFIRST" ? stored.section('|', 0, 0) : stored.section('|', 1));
         QVERIFY(d.criticals().isEmpty());
     }
 
@@ -425,8 +473,8 @@ private slots:
         d.dialogs.answer(Button::No);
         d.key(Qt::Key_Tab);
         QCOMPARE(d.focusName(), QString("CBRunning"));
-        d.key(Qt::Key_Space); // running
-        d.key(Qt::Key_Down);  // next racer
+        QCOMPARE(d.e->CBRunning->text(), QString("Yes")); // car 1 runs from the start
+        d.key(Qt::Key_Down);                              // next racer
         for (int i = 2; i <= 10; ++i) {
             QCOMPARE(d.focusName(), QString("EditFIRST"));
             d.type(QString("Kid%1").arg(i));
@@ -603,6 +651,50 @@ private slots:
         d.hk->session().store().updateRacer(bob);
         d.form->EntriesExit();
         QCOMPARE(d.racers().value(1), QString("2|Bob|Changed|0|||"));
+    }
+
+    // Closing stores what is typed before anything is torn down; from then on, and in a
+    // teardown without closing, nothing the screen holds is written to the race.
+    void teardownStoresNothing_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("storedOnClose"); // empty: the window is not closed first
+        QTest::newRow("close button") << "close"
+                                      << "2|Bob|Brown|1|||";
+        QTest::newRow("Exit menu") << "exit"
+                                   << "2|Bob|Brown|1|||";
+        QTest::newRow("window destroyed without closing") << "destroy"
+                                                          << "";
+    }
+
+    void teardownStoresNothing()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, storedOnClose);
+        Desk d({"1|Ann|A", "2|Bob|B"});
+        QVERIFY(d.ready());
+        d.show(2);
+        d.e->EditLAST->setFocus();
+        d.replace("Brown");
+        if (how == "close")
+            d.form->close();
+        else if (how == "exit")
+            d.form->Exit1->trigger();
+        if (!storedOnClose.isEmpty())
+            QCOMPARE(d.racers().value(1), storedOnClose);
+        // Changed behind the screen: its fields are stale now and must never be written back.
+        RacerRow bob = *d.hk->session().store().racerByCar(2);
+        bob.FIRST = "Bobby";
+        bob.LAST = "Changed";
+        d.hk->session().store().updateRacer(bob);
+        d.hk.reset();
+
+        ScriptedDialogs dialogs;
+        RaceSession session(DataFolder(d.dir.path()), dialogs);
+        session.OpenDataFiles("Pinewood");
+        QCOMPARE(session.store().racerByCar(2)->LAST, QString("Changed"));
+        QCOMPARE(session.store().racerByCar(2)->FIRST, QString("Bobby"));
+        QVERIFY(dialogs.shown.isEmpty());
     }
 
     // A leading "." changes the standing: recalculated on leaving the field, same racer kept.
@@ -813,7 +905,7 @@ private slots:
         d.replace("Lee-Ray");
         d.key(Qt::Key_PageDown);
         QCOMPARE(d.current(), QString("10|Bob"));
-        const QStringList expected{"1|Ann|Lee-Ray|0|||", "10|Bob||0|||", "11|Cy|Cox|0|||"};
+        const QStringList expected{"1|Ann|Lee-Ray|1|||", "10|Bob||1|||", "11|Cy|Cox|1|||"};
         QCOMPARE(d.racers(), expected);
 
         d.leave();
