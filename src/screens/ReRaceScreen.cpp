@@ -4,7 +4,6 @@
 #include "Shell.h"
 #include "core/Dialogs.h"
 #include "operations/RaceSession.h"
-#include "standings/Standings.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -55,7 +54,6 @@ QFont boldFont(const QWidget* w, int pixelSize)
 
 const QString kCarHint = "Enter the car number to re-race.";
 const QString kLaneHint = "Enter the bad lane.";
-const QString kNoScheduleText = "Heats have not been created\nWould you like to create them now?";
 
 } // namespace
 
@@ -238,16 +236,7 @@ void ReRaceScreen::bRRClearResultClick()
 
 void ReRaceScreen::bShowHeatsClick()
 {
-    RaceSession& session = m_ctx.session;
-    // The schedule shows where the race stands now, places included.
-    Standings::CalcPlaces(session.store(), session.settings().TieTime);
-    m_ctx.shell.CaptionCalculate();
-    if (session.progress().ScheduledCount != 0) {
-        ReportPreview::previewHeatSchedule(m_ctx);
-        return;
-    }
-    if (m_ctx.dialogs.confirm(kNoScheduleText, {Dialogs::Button::Yes, Dialogs::Button::No}) ==
-        Dialogs::Button::No)
+    if (!ReportPreview::previewScheduleOrOffer(m_ctx))
         return;
     // Heats are created on the race page, which previews the schedule itself.
     m_ctx.shell.showPage(Page::Race);
