@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QSqlQuery>
+#include <optional>
 #include <vector>
 
 GeneratedRace::GeneratedRace(const RaceShape& shape)
@@ -50,7 +51,10 @@ void reportAgainstFloor(benchmark::State& state, double opSeconds, double floorS
 
 int runBenchmarks(int argc, char** argv, void (*atExit)())
 {
-    QCoreApplication app(argc, argv);
+    // A benchmark of a screen makes its own application object first.
+    std::optional<QCoreApplication> app;
+    if (!QCoreApplication::instance())
+        app.emplace(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

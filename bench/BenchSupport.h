@@ -73,6 +73,6 @@ void measureAgainstFloor(benchmark::State& state, RaceStore& store, Prepare&& pr
     reportAgainstFloor(state, opTotal, floorTotal);
 }
 
-// The benchmark program's main: the SQL driver plugins need an application object; atExit runs
-// before it goes.
+// The benchmark program's main: the SQL driver plugins need an application object (one is made
+// unless the program made its own); atExit runs before it goes.
 int runBenchmarks(int argc, char** argv, void (*atExit)() = nullptr);

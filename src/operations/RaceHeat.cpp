@@ -133,7 +133,14 @@ const HeatResults& RaceHeat::showResults()
     in.decimalPoint = QLocale::system().decimalPoint().front();
     m_results.emplace(
         in, HeatResults::BlockReader{TimerProtocol::NextResultLine, TimerProtocol::timeTenThousandths});
+    setState(State::ResultsShown);
+    return *m_results;
+}
 
+void RaceHeat::resultsShown()
+{
+    if (!m_results)
+        return;
     QVariantList shown, all;
     for (const HeatResults::LaneResult& r : m_results->lanes()) {
         all << r.RecordID;
@@ -153,8 +160,6 @@ const HeatResults& RaceHeat::showResults()
     }
     if (m_results->sendRecordPhrase())
         m_timer.sendRecordPhrase();
-    setState(State::ResultsShown);
-    return *m_results;
 }
 
 RaceHeat::Accepted RaceHeat::accept(int okLaneMask)

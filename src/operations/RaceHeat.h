@@ -58,9 +58,11 @@ public:
     // "Click to Pause Heat": the wait ends, the timer stands down, the heat stays scheduled.
     void pause();
 
-    // The display pass over the block just received: the rows to show; stores only which racers
-    // the block named, and asks the timer to announce a new record when the style says so.
+    // The display pass over the block just received: the rows to show. Nothing is stored.
     const HeatResults& showResults();
+    // Once the rows are on screen: stores which racers the block named (all the display pass
+    // ever stores) and asks the timer to announce a new record when the style says so.
+    void resultsShown();
     // The accept pass: the results of the lanes in okLaneMask, with each racer's heats run and
     // average, its team rows and its release from the schedule, then the places, as one unit.
     // On failure nothing of it is stored and the results stay shown, ready to accept again.

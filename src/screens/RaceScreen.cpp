@@ -461,6 +461,8 @@ void RaceScreen::showResults()
         const bool ok = results.okLaneMask() & (1 << k);
         (ok ? rbOK[k] : rbRR[k])->setChecked(true);
     }
+    HGResults->repaint();
+    m_heat->resultsShown();
 }
 
 int RaceScreen::okLaneMask() const

@@ -55,13 +55,17 @@ void TimerLink::WaitTicks(int n)
     if (n < 1)
         return;
     const qint64 start = tickCount();
-    while (!m_quitting && tickCount() - start <= n) {
-        // Sleep in the event loop until the next tick boundary, so the UI stays live.
-        const int toNextTick = static_cast<int>(TickMs - steadyMs() % TickMs);
-        QEventLoop loop;
-        QTimer::singleShot(toNextTick, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    while (!m_quitting && tickCount() - start <= n)
+        waitForNextTick();
+}
+
+void TimerLink::waitForNextTick()
+{
+    // Sleep in the event loop until the next tick boundary, so the UI stays live.
+    const int toNextTick = static_cast<int>(TickMs - steadyMs() % TickMs);
+    QEventLoop loop;
+    QTimer::singleShot(toNextTick, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 void TimerLink::setConnected(bool connected)
@@ -336,8 +340,9 @@ TimerLink::BlockWait TimerLink::waitForResultBlock(const std::function<bool()>& 
     // What arrived while nobody waited belongs to no heat, a stray "!" included.
     discardWaiting();
     bool complete = false;
+    // Looked at on every tick boundary, so a block is on screen at most a tick after it came.
     while (!complete && !stopped() && !m_quitting) {
-        WaitTicks(1);
+        waitForNextTick();
         if (m_port->failed()) {
             connectionLost(LostOnGet);
             return BlockWait::LineLost;

@@ -65,6 +65,8 @@ public:
     // Waits n ticks of 55 ms (between n and n+1) while events are processed. Returns at
     // once for n < 1 and once stopWaiting() was called.
     void WaitTicks(int n);
+    // Waits, events processed, until the next boundary of the 55 ms tick.
+    void waitForNextTick();
     // Ends every wait at once, for good (the program is closing).
     void stopWaiting() { m_quitting = true; }
     bool quitting() const { return m_quitting; }

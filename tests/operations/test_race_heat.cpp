@@ -59,7 +59,9 @@ struct HeatRig : StandingsFixture
     {
         heat->loadLineup();
         timer->TimerReply() = block(finishes);
-        return heat->showResults();
+        const HeatResults& r = heat->showResults();
+        heat->resultsShown();
+        return r;
     }
 
     QStringList heatRows()
