@@ -104,6 +104,10 @@ TForm1::TForm1(RaceSession& session, Dialogs& dialogs, QWidget* parent)
             [this] { m_recalc->recalculate(RaceRecalculation::Sender::None); });
     connect(m_recalc, &RaceRecalculation::recalculated, this, &TForm1::CaptionCalculate);
     connect(Z, &QTabWidget::currentChanged, this, &TForm1::ZChange);
+    // What one page offers and another carries out.
+    connect(Race, &RaceScreen::scheduleButtonChanged, Reports, &ReportsScreen::showScheduleButton);
+    connect(Reports, &ReportsScreen::createHeatOrderRequested, Race, &RaceScreen::btCreateRunsClick);
+    connect(ReRace, &ReRaceScreen::createHeatOrderRequested, Race, &RaceScreen::btCreateRunsClick);
 
     connect(m_timer, &TimerLink::windowCaptionChanged, this, &QWidget::setWindowTitle);
     connect(m_timer, &TimerLink::searchFinished, this, [this] {
@@ -173,6 +177,8 @@ void TForm1::ZChange(int index)
     }
     if (Z->widget(index) == Race && index != left)
         Race->RaceShow();
+    if (Z->widget(index) == ReRace && index != left)
+        ReRace->ReRaceShow();
     if (Z->widget(left) == Setup && index != left)
         Setup->SetupExit();
     // Every arrival on the Setup tab looks for the timer again.

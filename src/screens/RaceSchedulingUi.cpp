@@ -1,6 +1,7 @@
 #include "RaceSchedulingUi.h"
 
 #include "RaceScreen.h"
+#include "ReportPreview.h"
 #include "Shell.h"
 #include "operations/RaceSession.h"
 
@@ -42,8 +43,7 @@ void RaceSchedulingUi::recount()
 
 void RaceSchedulingUi::previewSchedule()
 {
-    // Nothing to show yet: the heat schedule report and its preview are not built. This is
-    // where that preview opens once they are.
+    ReportPreview::previewHeatSchedule(m_ctx);
 }
 
 void RaceSchedulingUi::showOnDeck(int heat)

@@ -471,9 +471,9 @@ void SetupScreen::deriveLanesUsed()
 
 void SetupScreen::tickLanes(int mask)
 {
+    // The boxes show the lanes in use, also once racing has begun and they cannot be changed.
     for (int k = 0; k < 6; ++k)
-        if (laneBoxEnabled(k))
-            XLane[k]->setChecked(mask & (1 << k));
+        XLane[k]->setChecked(mask & (1 << k));
 }
 
 void SetupScreen::PanelLanesUsedClick()

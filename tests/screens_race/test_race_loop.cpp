@@ -92,6 +92,7 @@ private slots:
         LoopRig rig(8, {"3:2.5000 1:2.6000 2:2.6005 4:2.9000", "2:2.7000 1:2.8000 3:2.9500"});
         QVERIFY(rig.race);
         QCOMPARE(rig.hk->session().progress().ScheduledCount, 8);
+        QCOMPARE(rig.schedulePreviews, 1); // the schedule is shown as soon as it is made
 
         QStringList expected;
         const QList<QStringList> sent = {{"3:2.5000", "1:2.6000", "2:2.6005", "4:2.9000"},

@@ -4,6 +4,7 @@
 #include "app/TForm1.h"
 #include "operations/RaceSession.h"
 #include "screens/RaceScreen.h"
+#include "screens/ReportPreview.h"
 #include "support/ScheduleText.h"
 #include "support/ScriptedDialogs.h"
 #include "timer/TimerLink.h"
@@ -60,8 +61,14 @@ struct Rig
     TForm1* form = nullptr;
     RaceScreen* race = nullptr;
 
+    int schedulePreviews = 0; // heat schedules put in front of the operator
+
     explicit Rig(bool withTimer, const QStringList& simArguments = {})
     {
+        // Scheduling previews the schedule in a modal window: counted here instead.
+        ReportPreview::setViewer([this](const ScreenContext&, const ReportDocument&, ReportFormat) {
+            ++schedulePreviews;
+        });
         qputenv("HEATKEEPER_DATA_DIR", dir.path().toLocal8Bit());
         qputenv("HEATKEEPER_PORTS", dir.filePath("com1").toLocal8Bit());
 #ifdef KORVEX_SIM_EXE
@@ -90,6 +97,7 @@ struct Rig
     ~Rig()
     {
         hk.reset();
+        ReportPreview::setViewer({});
         qunsetenv("HEATKEEPER_PORTS");
         qunsetenv("HEATKEEPER_DATA_DIR");
     }
