@@ -353,6 +353,8 @@ void TForm1::closeEvent(QCloseEvent* event)
         m_timer->stopWaiting();
         try {
             if (m_session.store().isOpen()) {
+                // A heat on the track is paused; results on screen are offered for acceptance.
+                Race->settleHeat();
                 EntriesExit();
                 m_session.StoreUserSettings();
             }

@@ -213,6 +213,21 @@ private slots:
         }
     }
 
+    // Closing the program while results are shown offers them for acceptance, as leaving the
+    // page does.
+    void closingWithResultsAsks()
+    {
+        if (!haveSim())
+            QSKIP("korvex-sim needs pseudo-terminals");
+        LoopRig rig(4, {"1:2.5 2:2.6 3:2.7 4:2.8"});
+        QVERIFY(rig.race);
+        rig.runHeat();
+        rig.dialogs.answer(Button::Yes);
+        rig.form->close();
+        QVERIFY(rig.dialogs.texts("confirm").value(0).startsWith("Heat 1 Results are Available! \n"));
+        QCOMPARE(rig.heatRows().size(), 4);
+    }
+
     // Re-racing lanes 2 and 4 stores lanes 1 and 3; the next heat runs only the other two.
     // Choices made and then cancelled still count for "Accept All".
     void reRaceSome()
