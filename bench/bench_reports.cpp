@@ -33,7 +33,8 @@ ReportCaptions captions()
 
 ReportDocument racerList(const RaceStore& store)
 {
-    return ReportCatalog::build(ReportKind::CarNumber, store, captions(), 6);
+    ReportOptions options;
+    return ReportCatalog::build(ReportKind::CarNumber, store, captions(), options);
 }
 
 // Each page's texts, one string a printed line.

@@ -1,5 +1,6 @@
 #include "ReportCommand.h"
 
+#include "core/Dialogs.h"
 #include "core/HkError.h"
 #include "racing/RaceProgress.h"
 #include "reports/ReportCatalog.h"
@@ -43,7 +44,28 @@ void snapshot(const DataFolder& from, const QString& raceName, const QString& in
     }
 }
 
-ReportDocument build(ReportKind kind, const QString& raceName, const RaceStore& store)
+// Nobody is there to answer: what the report would tell the operator becomes the message.
+class CommandDialogs : public Dialogs
+{
+public:
+    QStringList told;
+
+    void notice(const QString& text) override { told << text; }
+    void critical(const QString& text) override { told << text; }
+    Button confirm(const QString& text, const QList<Button>& buttons) override
+    {
+        told << text;
+        return buttons.isEmpty() ? Button::Cancel : buttons.last();
+    }
+    std::optional<QString> input(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QString> openFile(const FileDialog&) override { return {}; }
+    QStringList openFiles(const FileDialog&) override { return {}; }
+    std::optional<QString> saveFile(const FileDialog&) override { return {}; }
+};
+
+// Empty when the race has nothing for the report; `dialogs` then holds why.
+std::optional<ReportDocument> build(ReportKind kind, const QString& raceName, const RaceStore& store,
+                                    Dialogs& dialogs)
 {
     const QList<GroupRow> rows = store.group().rows();
     QStringList names;
@@ -63,7 +85,14 @@ ReportDocument build(ReportKind kind, const QString& raceName, const RaceStore& 
     const ReportCaptions captions =
         ReportCatalog::captions(raceName, progress.CurrentSet, progress.CurrentPeriod, names,
                                 settings.fastPrinter ? PrinterStyle::Fast : PrinterStyle::Slow);
-    return ReportCatalog::build(kind, store, captions, std::popcount(unsigned(lanes & 63)));
+    if (!ReportCatalog::available(kind, store, captions, dialogs))
+        return std::nullopt;
+    ReportOptions options;
+    options.lanesUsedCount = std::popcount(unsigned(lanes & 63));
+    options.TieTime = settings.TieTime;
+    options.EndTime = settings.EndTime;
+    options.teamPerPage = settings.teamPerPage;
+    return ReportCatalog::build(kind, store, captions, options);
 }
 
 } // namespace
@@ -136,13 +165,18 @@ int ReportCommand::run(const QStringList& arguments, const QString& dataFolder, 
         if (!work.isValid())
             throw HkError("No room for a temporary copy of the race: " + work.errorString());
         snapshot(folder, raceName, work.path());
-        ReportDocument document;
+        std::optional<ReportDocument> document;
+        CommandDialogs dialogs;
         {
             RaceStore store;
             store.open(DataFolder(work.path()), raceName);
-            document = build(*kind, raceName, store);
+            document = build(*kind, raceName, store, dialogs);
         }
-        ReportExporter::write(document, *fileFormat, parser.value(output));
+        if (!document) {
+            err << dialogs.told.join('\n') << "\n";
+            return Nothing;
+        }
+        ReportExporter::write(*document, *fileFormat, parser.value(output));
     } catch (const HkError& e) {
         err << e.message() << "\n";
         return Failed;

@@ -7,13 +7,15 @@ class QTextStream;
 
 // One report of a race written to a file without the window, for publishing results from a
 // script:
-//   heatkeeper --report carnum|name|schedule --race NAME --format pdf|html|txt|rtf|xlsx --output FILE
+//   heatkeeper --report carnum|name|schedule|speed|detail|team1|team2|team3 --race NAME --format
+//   pdf|html|txt|rtf|xlsx --output FILE
 // The race is read from a snapshot taken through read-only connections, so its files stay exactly
 // as they were, and a race open in the running program can be reported on.
 class ReportCommand
 {
 public:
-    enum Exit { Done = 0, Usage = 2, NoRace = 3, Failed = 4 };
+    // Nothing: the race has nothing for the report (no heat run, no team in the category).
+    enum Exit { Done = 0, Usage = 2, NoRace = 3, Failed = 4, Nothing = 5 };
 
     // Whether the command line asks for a report rather than the program.
     static bool wanted(const QStringList& arguments);

@@ -3,12 +3,23 @@
 #include "BandReport.h"
 #include "ReportCaptions.h"
 
+#include <optional>
+
 // The parts every report shares.
 namespace CommonBands {
 constexpr qreal kLineHeight = 18;
 
 // Date and time at the left, the set and period caption in the middle (when `setPeriodName`
-// is given) and "Page " with the page number at the right.
+// is given) and "Page " with the page number at the right. A taller band keeps that line at its
+// bottom and leaves the room above it to the report.
 ReportBand& addPageFooter(BandReport& report, const QString& bandName, const QString& setPeriodName,
-                          const ReportCaptions& captions);
+                          const ReportCaptions& captions, qreal height = kLineHeight);
+// "Korvex II" at the left, the race name centred on the band and the report's title at the right.
+ReportBand& addTitle(BandReport& report, const QString& bandName, const QString& raceNameLabel,
+                     const ReportCaptions& captions, const QString& titleLabel, const QString& title);
+
+// Places are stored as text ("3", or "3*" for a tie); plain ones stay numbers in exports.
+QVariant placeValue(const QString& place);
+// An empty number field prints nothing.
+QVariant optionalNumber(const std::optional<int>& value);
 } // namespace CommonBands

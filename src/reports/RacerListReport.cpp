@@ -13,14 +13,6 @@ QVariant carNumber(const RacerRow& r)
     return r.CAR_NUM ? QVariant(*r.CAR_NUM) : QVariant(QString());
 }
 
-// Places are stored as text ("3", or "3*" for a tie); plain ones stay numbers in exports.
-QVariant placeValue(const QString& place)
-{
-    bool ok = false;
-    const int n = place.toInt(&ok);
-    return ok ? QVariant(n) : QVariant(place);
-}
-
 } // namespace
 
 QString RacerListReport::QRLTitle(RacerListOrder order)
@@ -70,7 +62,8 @@ ReportDocument RacerListReport::build(const std::vector<RacerRow>& racers, Racer
             "GROUP" + QString::number(k), group(k),
             [row, k](const PrintContext& c) { return QVariant(row(c).group(k)); }, Qt::AlignHCenter);
     detail.addData(
-        "PLACE", place, [row](const PrintContext& c) { return placeValue(row(c).PLACE); }, Qt::AlignHCenter);
+        "PLACE", place, [row](const PrintContext& c) { return CommonBands::placeValue(row(c).PLACE); },
+        Qt::AlignHCenter);
     detail
         .addData(
             "R_AVG", average, [row](const PrintContext& c) { return QVariant(row(c).R_AVG); }, Qt::AlignRight)

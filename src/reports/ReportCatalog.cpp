@@ -1,13 +1,19 @@
 #include "ReportCatalog.h"
 
+#include "DetailReport.h"
 #include "HeatScheduleReport.h"
 #include "RacerListReport.h"
+#include "SpeedReport.h"
+#include "TeamReport.h"
+#include "core/Dialogs.h"
+#include "standings/Standings.h"
 #include "store/RaceStore.h"
 
 #include <array>
 
 namespace {
-constexpr std::array kAll{ReportKind::CarNumber, ReportKind::Name, ReportKind::Schedule};
+constexpr std::array kAll{ReportKind::CarNumber, ReportKind::Name,  ReportKind::Schedule, ReportKind::Speed,
+                          ReportKind::Detail,    ReportKind::Team1, ReportKind::Team2,    ReportKind::Team3};
 }
 
 QString ReportCatalog::name(ReportKind kind)
@@ -19,6 +25,14 @@ QString ReportCatalog::name(ReportKind kind)
         return "name";
     case ReportKind::Schedule:
         return "schedule";
+    case ReportKind::Speed:
+        return "speed";
+    case ReportKind::Detail:
+        return "detail";
+    case ReportKind::Team1:
+    case ReportKind::Team2:
+    case ReportKind::Team3:
+        return "team" + QString::number(grouping(kind));
     }
     return {};
 }
@@ -42,8 +56,22 @@ QStringList ReportCatalog::names()
 
 ReportFormat ReportCatalog::saveFormat(ReportKind kind)
 {
-    Q_UNUSED(kind);
-    return ReportFormat::Pdf;
+    // Team results are mostly posted on a web page.
+    return grouping(kind) != 0 ? ReportFormat::Html : ReportFormat::Pdf;
+}
+
+int ReportCatalog::grouping(ReportKind kind)
+{
+    switch (kind) {
+    case ReportKind::Team1:
+        return 1;
+    case ReportKind::Team2:
+        return 2;
+    case ReportKind::Team3:
+        return 3;
+    default:
+        return 0;
+    }
 }
 
 ReportCaptions ReportCatalog::captions(const QString& raceName, int set, int period,
@@ -60,8 +88,29 @@ ReportCaptions ReportCatalog::captions(const QString& raceName, int set, int per
     return c;
 }
 
+bool ReportCatalog::available(ReportKind kind, const RaceStore& store, const ReportCaptions& captions,
+                              Dialogs& dialogs)
+{
+    switch (kind) {
+    case ReportKind::Speed:
+    case ReportKind::Detail:
+        return Standings::HeatsExist(store, dialogs);
+    case ReportKind::Team1:
+    case ReportKind::Team2:
+    case ReportKind::Team3: {
+        const int k = grouping(kind);
+        if (!store.teamReport(k).empty())
+            return true;
+        dialogs.notice(TeamReport::noTeamsText(captions.categoryNames[size_t(k - 1)]));
+        return false;
+    }
+    default:
+        return true;
+    }
+}
+
 ReportDocument ReportCatalog::build(ReportKind kind, const RaceStore& store, const ReportCaptions& captions,
-                                    int lanesUsedCount)
+                                    const ReportOptions& options)
 {
     switch (kind) {
     case ReportKind::CarNumber:
@@ -71,7 +120,16 @@ ReportDocument ReportCatalog::build(ReportKind kind, const RaceStore& store, con
         return RacerListReport::build(store.racerList(RacerListOrder::ByName), RacerListOrder::ByName,
                                       captions);
     case ReportKind::Schedule:
-        return HeatScheduleReport::build(store.heatSchedule(), lanesUsedCount, captions);
+        return HeatScheduleReport::build(store.heatSchedule(), options.lanesUsedCount, captions);
+    case ReportKind::Speed:
+        return SpeedReport::build(store.detail(), options.EndTime, captions);
+    case ReportKind::Detail:
+        return DetailReport::build(store.detail(), Standings::CalcAverageRecord(store), captions);
+    case ReportKind::Team1:
+    case ReportKind::Team2:
+    case ReportKind::Team3:
+        return TeamReport::build(store.teamReport(grouping(kind)), grouping(kind), options.TieTime,
+                                 options.teamPerPage, captions);
     }
     return {};
 }

@@ -1,5 +1,4 @@
 #pragma once
 
 // The reports a race can be asked for, by the Reports tab and the command line alike.
-// The result reports join here as they are built.
-enum class ReportKind { CarNumber, Name, Schedule };
+enum class ReportKind { CarNumber, Name, Schedule, Speed, Detail, Team1, Team2, Team3 };

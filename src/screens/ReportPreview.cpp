@@ -30,14 +30,27 @@ ReportCaptions ReportPreview::captions(const RaceSession& session)
                                    session.settings().fastPrinter ? PrinterStyle::Fast : PrinterStyle::Slow);
 }
 
+ReportOptions ReportPreview::options(const RaceSession& session)
+{
+    const RaceSettings& s = session.settings();
+    ReportOptions o;
+    o.lanesUsedCount = session.lanesUsedCount();
+    o.TieTime = s.TieTime;
+    o.EndTime = s.EndTime;
+    o.teamPerPage = s.teamPerPage;
+    return o;
+}
+
 ReportDocument ReportPreview::document(const ScreenContext& context, ReportKind kind)
 {
     RaceSession& session = context.session;
-    return ReportCatalog::build(kind, session.store(), captions(session), session.lanesUsedCount());
+    return ReportCatalog::build(kind, session.store(), captions(session), options(session));
 }
 
 void ReportPreview::preview(const ScreenContext& context, ReportKind kind)
 {
+    if (!ReportCatalog::available(kind, context.session.store(), captions(context.session), context.dialogs))
+        return;
     BusyGuard busy(&context.shell);
     const ReportDocument doc = document(context, kind);
     busy.restore();

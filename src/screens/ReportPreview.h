@@ -6,6 +6,7 @@
 #include "reports/ReportDocument.h"
 #include "reports/ReportFormat.h"
 #include "reports/ReportKind.h"
+#include "reports/ReportOptions.h"
 
 #include <functional>
 
@@ -22,9 +23,11 @@ public:
 
     // The captions as the open race stands now: run the recount first when it may be stale.
     static ReportCaptions captions(const RaceSession& session);
+    static ReportOptions options(const RaceSession& session);
     static ReportDocument document(const ScreenContext& context, ReportKind kind);
 
-    // Builds the report under the wait cursor, then shows it until the operator closes it.
+    // Builds the report under the wait cursor, then shows it until the operator closes it. A
+    // report the race has nothing for is not shown: the operator is told why instead.
     static void preview(const ScreenContext& context, ReportKind kind);
     // The heats scheduled and not yet run, as a scheduling run ends.
     static void previewHeatSchedule(const ScreenContext& context);

@@ -128,6 +128,11 @@ ReportsScreen::ReportsScreen(const ScreenContext& context, QWidget* parent) : QW
     connect(BCarNum, &QPushButton::clicked, this, [this] { Report(BCarNum); });
     connect(BName, &QPushButton::clicked, this, [this] { Report(BName); });
     connect(bRePrint, &QPushButton::clicked, this, &ReportsScreen::bRePrintClick);
+    connect(RepSpeed, &QPushButton::clicked, this, &ReportsScreen::RepSpeedClick);
+    connect(RepDetail, &QPushButton::clicked, this, &ReportsScreen::RepDetailClick);
+    connect(RepTeam[0], &QPushButton::clicked, this, &ReportsScreen::RepTeam1Click);
+    connect(RepTeam[1], &QPushButton::clicked, this, &ReportsScreen::RepTeam2Click);
+    connect(RepTeam[2], &QPushButton::clicked, this, &ReportsScreen::RepTeam3Click);
     connect(BtPrinter, &QPushButton::clicked, this, &ReportsScreen::PrinterClick);
     connect(btTeamPage, &QPushButton::clicked, this, &ReportsScreen::btTeamPageClick);
 
@@ -206,6 +211,39 @@ void ReportsScreen::bRePrintClick()
     // Heats are created on the race page, which previews the schedule itself.
     m_ctx.shell.showPage(Page::Race);
     emit createHeatOrderRequested();
+}
+
+void ReportsScreen::RepSpeedClick()
+{
+    ReportPreview::preview(m_ctx, ReportKind::Speed);
+}
+
+void ReportsScreen::RepDetailClick()
+{
+    ReportPreview::preview(m_ctx, ReportKind::Detail);
+}
+
+void ReportsScreen::RepTeamClick(QObject* sender)
+{
+    const ReportKind kind = sender == RepTeam[0]   ? ReportKind::Team1
+                            : sender == RepTeam[1] ? ReportKind::Team2
+                                                   : ReportKind::Team3;
+    ReportPreview::preview(m_ctx, kind);
+}
+
+void ReportsScreen::RepTeam1Click()
+{
+    RepTeamClick(RepTeam[0]);
+}
+
+void ReportsScreen::RepTeam2Click()
+{
+    RepTeamClick(RepTeam[1]);
+}
+
+void ReportsScreen::RepTeam3Click()
+{
+    RepTeamClick(RepTeam[2]);
 }
 
 void ReportsScreen::PrinterClick()

@@ -77,6 +77,14 @@ public slots:
     void Report(QObject* sender);
     // The heats scheduled and not yet run; with none, offers to create them.
     void bRePrintClick();
+    // The results in speed order, and with every heat.
+    void RepSpeedClick();
+    void RepDetailClick();
+    // The team report of category 1, 2 or 3 by the button clicked; any other sender gives 3.
+    void RepTeamClick(QObject* sender);
+    void RepTeam1Click();
+    void RepTeam2Click();
+    void RepTeam3Click();
     void PrinterClick();
     void btTeamPageClick();
     void HelpReportsClick();
