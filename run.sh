@@ -14,12 +14,32 @@ done
 
 ./scripts/setup
 BUILD_DIR=${BUILD_DIR:-build-release}
+if [ -x "$BUILD_DIR/heatkeeper" ]; then
+  echo "Building Heatkeeper (only what changed since the last build)..."
+else
+  echo "Building Heatkeeper for the first time: this takes several minutes on a small machine..."
+fi
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DHK_BUILD_BENCH=OFF >/dev/null
 cmake --build "$BUILD_DIR" -j"$(nproc)"
 
 SIM_PID=""
-cleanup() { [ -n "$SIM_PID" ] && kill "$SIM_PID" 2>/dev/null || true; }
+RUNTIME_DIR=""
+cleanup() {
+  [ -n "$SIM_PID" ] && kill "$SIM_PID" 2>/dev/null
+  [ -n "$RUNTIME_DIR" ] && rm -rf "$RUNTIME_DIR"
+  true
+}
 trap cleanup EXIT
+
+# Qt wants a private runtime folder; a bare session (ssh, a container, the virtual display)
+# has none and Qt says so on every start.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  RUNTIME_DIR=$(mktemp -d /tmp/heatkeeper-runtime.XXXXXX)
+  chmod 700 "$RUNTIME_DIR"
+  export XDG_RUNTIME_DIR="$RUNTIME_DIR"
+fi
+
+echo "Races are kept in: ${HEATKEEPER_DATA_DIR:-$HOME/Korvex II} (set HEATKEEPER_DATA_DIR to use another folder)"
 
 if [ "$REAL_TIMER" = 0 ] && [ -z "${HEATKEEPER_PORTS:-}" ] && [ -x "$BUILD_DIR/tools/korvex-sim/korvex-sim" ]; then
   SIM_DIR=$(mktemp -d /tmp/korvex-sim.XXXXXX)
