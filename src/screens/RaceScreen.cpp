@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
+#include <numeric>
 #include <optional>
 
 namespace {
@@ -335,10 +336,13 @@ void RaceScreen::RaceResize()
     font.setBold(true);
     const QRect area(3, 80, W, Hh);
     const int rowHeight = Hh / 7 - 1;
+    // The results grid's proportions add up to more than the page (671 of 623): they are kept
+    // relative to each other and fitted to the page, so the time column is never cut off.
     auto widths = [&](const QList<int>& parts) {
+        const double whole = std::max(623, std::accumulate(parts.begin(), parts.end(), 0));
         QList<int> out;
         for (int p : parts)
-            out << roundEven(W * double(p) / 623.0);
+            out << roundEven(W * double(p) / whole);
         return out;
     };
     HGReady->layOut(font, area, rowHeight, widths({48, 80, 319, 176}));
