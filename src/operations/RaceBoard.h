@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class RaceHeat;
+class RaceRecalculation;
+class RaceSession;
+struct AverageRecord;
+
+// What the audience sees of the race: the heat on the track, the last results, the cars on deck,
+// the standings, the schedule still to run and the teams, as plain data. It follows the race
+// loop's own signals and reads the open race's store when something changed, never on a clock,
+// so the audience display and the live results page show what the race page shows.
+class RaceBoard : public QObject
+{
+    Q_OBJECT
+public:
+    struct Car
+    {
+        int lane = 0;
+        int car = 0;
+        QString name; // FIRST + " " + LAST
+        QString misc;
+        QString team; // GROUP1
+    };
+
+    // One row of a heat's results as the race page shows it.
+    struct Result
+    {
+        QString position; // " 1", "Tie", "dnf", "?"
+        QString lane;
+        QString car;
+        QString name;
+        QString time;
+        QString diff; // a difference or "Record"
+    };
+
+    struct Standing
+    {
+        QString place;
+        int car = 0;
+        QString name;
+        int heatsRun = 0;
+        double average = 0;
+        QString groups[3];
+    };
+
+    struct ScheduledHeat
+    {
+        int heat = 0;
+        QList<Car> cars;
+    };
+
+    struct Team
+    {
+        QString name;
+        int runs = 0;
+        double average = 0;
+    };
+
+    struct Category
+    {
+        QString title; // the grouping's name, or "Group k" when it has none
+        QList<Team> teams;
+    };
+
+    enum class Track { Idle, UpNext, Running, ResultsShown };
+
+    struct Snapshot
+    {
+        quint64 version = 0;
+        QString raceName;
+        int set = 0;
+        int period = 0;
+        QString recordLine;
+
+        // UpNext: the lowest scheduled heat, not started yet; Running: started, waiting for the
+        // timer; ResultsShown: its results are on the race page; Idle: nothing scheduled.
+        Track track = Track::Idle;
+        int trackHeat = 0;
+        QList<Car> trackCars;
+
+        int resultsHeat = 0; // 0 while no heat has shown results
+        QList<Result> results;
+
+        int deckHeat = 0;
+        QList<Car> deckCars; // empty: the heat on the track is the last of its period
+
+        QList<Standing> standings; // by place
+        QList<ScheduledHeat> schedule;
+        QList<Category> categories;
+    };
+
+    RaceBoard(RaceSession& session, RaceRecalculation& recalc, RaceHeat& heat, QObject* parent = nullptr);
+    ~RaceBoard() override;
+
+    // The board as it stands now; read again from the store first when a change is pending. Each
+    // snapshot is immutable: a reader may keep it while the race goes on.
+    std::shared_ptr<const Snapshot> snapshot();
+    // Reads everything again now.
+    void refresh();
+
+    static QString trackTitle(const Snapshot& s);
+    static QString averageText(double seconds);
+
+signals:
+    // A new snapshot is ready (the change that caused it has settled).
+    void changed();
+
+private:
+    void heatStateChanged();
+    void recordChanged(const AverageRecord& record);
+    // Coalesces a burst of signals into one read, after the handler that sent them returns.
+    void schedule();
+    QList<Car> carsOfHeat(int heat) const;
+
+    RaceSession& m_session;
+    RaceHeat& m_heat;
+    std::shared_ptr<const Snapshot> m_snapshot;
+    QString m_recordLine;
+    // Taken from the heat the moment it changes: the race loop clears both before a deferred
+    // read would run.
+    int m_resultsHeat = 0;
+    QList<Result> m_results;
+    bool m_dirty = true;
+    bool m_pending = false;
+};
