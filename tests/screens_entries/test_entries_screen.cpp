@@ -658,24 +658,39 @@ private slots:
     void teardownStoresNothing_data()
     {
         QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("storedOnClose"); // empty: the window is not closed first
         QTest::newRow("close button") << "close"
+                                      << "EditLAST"
+                                      << "Brown"
                                       << "2|Bob|Brown|1|||";
         QTest::newRow("Exit menu") << "exit"
+                                   << "EditLAST"
+                                   << "Brown"
                                    << "2|Bob|Brown|1|||";
         QTest::newRow("window destroyed without closing") << "destroy"
+                                                          << "EditLAST"
+                                                          << "Brown"
                                                           << "";
+        // leaving the field would recalculate the race
+        QTest::newRow("window destroyed, a period typed before the first name") << "destroy"
+                                                                                << "EditFIRST"
+                                                                                << ".Bob"
+                                                                                << "";
     }
 
     void teardownStoresNothing()
     {
         QFETCH(QString, how);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
         QFETCH(QString, storedOnClose);
         Desk d({"1|Ann|A", "2|Bob|B"});
         QVERIFY(d.ready());
         d.show(2);
-        d.e->EditLAST->setFocus();
-        d.replace("Brown");
+        d.e->findChild<QLineEdit*>(field)->setFocus();
+        d.replace(typed);
         if (how == "close")
             d.form->close();
         else if (how == "exit")
