@@ -54,6 +54,12 @@ void QtDialogs::notice(const QString& text)
     box.exec();
 }
 
+void QtDialogs::noticePlain(const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, title(), text, QMessageBox::Ok, m_parent);
+    box.exec();
+}
+
 void QtDialogs::critical(const QString& text)
 {
     QMessageBox box(QMessageBox::Critical, title(), text, QMessageBox::Ok, m_parent);

@@ -13,6 +13,7 @@ public:
     void setParent(QWidget* parent) { m_parent = parent; }
 
     void notice(const QString& text) override;
+    void noticePlain(const QString& text) override;
     void critical(const QString& text) override;
     Button confirm(const QString& text, const QList<Button>& buttons) override;
     Button confirm(const QString& text, const QList<Button>& buttons, Button defaultButton) override;

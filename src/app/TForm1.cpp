@@ -1,8 +1,10 @@
 #include "TForm1.h"
 
+#include "DocumentOpener.h"
 #include "EnterAsTab.h"
 #include "HintController.h"
 #include "TSplashScreen.h"
+#include "core/BusyGuard.h"
 #include "core/Dialogs.h"
 #include "core/HkError.h"
 #include "operations/GroupTablePortMemory.h"
@@ -19,11 +21,13 @@
 #include "screens/ReportsScreen.h"
 #include "screens/SetupScreen.h"
 #include "standings/Standings.h"
+#include "store/DataFolder.h"
 #include "store/TextLogs.h"
 #include "timer/TimerLink.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -242,6 +246,8 @@ void TForm1::buildMenu()
     connect(JoinData1, &QAction::triggered, this, &TForm1::JoinData1Click);
     connect(ImportRacerData1, &QAction::triggered, this, &TForm1::ImportRacerData1Click);
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    connect(About, &QAction::triggered, this, &TForm1::AboutClick);
+    connect(GettingStarted, &QAction::triggered, this, &TForm1::GettingStartedClick);
 }
 
 void TForm1::updateCaption()
@@ -344,6 +350,43 @@ void TForm1::EntriesExit()
 void TForm1::Exit1Click()
 {
     close();
+}
+
+void TForm1::AboutClick()
+{
+    if (!m_splash)
+        return;
+    BusyGuard busy(this);
+    m_splash->show();
+    m_splash->raise();
+    m_splash->repaint();
+    // A nested wait, as every wait of the program: the window goes on reacting meanwhile.
+    m_timer->WaitTicks(kAboutTicks);
+    m_splash->hide();
+}
+
+QString TForm1::gettingStartedMissingText(const QString& folder)
+{
+    return "GettingStarted.rtf does not exist in the \n" + QDir::toNativeSeparators(folder) +
+           " folder or drive.";
+}
+
+QString TForm1::gettingStartedUnopenedText(const QString& file)
+{
+    return "No program on this computer opens " + QDir::toNativeSeparators(file) +
+           ".\nInstall a word processor that reads rich text (.rtf) documents.";
+}
+
+void TForm1::GettingStartedClick()
+{
+    const DataFolder& folder = m_session.folder();
+    if (!folder.exists(DataFolder::gettingStartedFile())) {
+        m_dialogs.notice(gettingStartedMissingText(folder.path()));
+        return;
+    }
+    const QString file = folder.resolve(DataFolder::gettingStartedFile());
+    if (!DocumentOpener::open(file))
+        m_dialogs.notice(gettingStartedUnopenedText(file));
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -90,6 +90,10 @@ public:
 
     HintController* hints() const { return m_hints; }
 
+    static constexpr int kAboutTicks = 100;
+    static QString gettingStartedMissingText(const QString& folder);
+    static QString gettingStartedUnopenedText(const QString& file);
+
 public slots:
     void FileOpenClick();
     void FileRepairDataClick();
@@ -103,6 +107,10 @@ public slots:
     void FileSaveAsClick();
     void FileDeleteClick();
     void Exit1Click();
+    // The splash window for a few seconds, with what it last showed of the timer.
+    void AboutClick();
+    // The getting-started document of the data folder, in the desktop's word processor.
+    void GettingStartedClick();
     void showSetupTab();
     void restoreFromSecondStart();
     // Every page change: ends a heat wait, recounts, hides the splash/About window.

@@ -25,6 +25,8 @@ public:
 
     // An information box with one OK button.
     virtual void notice(const QString& text) = 0;
+    // The same in a plain box (no icon): the help texts.
+    virtual void noticePlain(const QString& text) { notice(text); }
     // The error report: a critical box with one OK button.
     virtual void critical(const QString& text) = 0;
     // A question box with the named buttons; returns the one pressed

@@ -752,7 +752,7 @@ void EntriesScreen::rbNameClick()
 
 void EntriesScreen::HelpEntriesClick()
 {
-    m_ctx.dialogs.notice(
+    m_ctx.dialogs.noticePlain(
         "ENTER or TAB - Next Field.        \nSHIFT/TAB - Previous Field.       \nPageUp - Prior Record.      "
         "      \n"
         "PageDown - Next Record.           \nCTRL/PageUp - First Record.       \nCTRL/PageDown - Last "

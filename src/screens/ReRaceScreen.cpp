@@ -245,7 +245,7 @@ void ReRaceScreen::bShowHeatsClick()
 
 void ReRaceScreen::HelpReRaceClick()
 {
-    m_ctx.dialogs.notice(kHelpText);
+    m_ctx.dialogs.noticePlain(kHelpText);
 }
 
 void ReRaceScreen::ReRaceResize()

@@ -264,7 +264,7 @@ void ReportsScreen::btTeamPageClick()
 
 void ReportsScreen::HelpReportsClick()
 {
-    m_ctx.dialogs.notice(kHelpText);
+    m_ctx.dialogs.noticePlain(kHelpText);
 }
 
 void ReportsScreen::showScheduleButton(const QString& caption, bool enabled)

@@ -355,18 +355,18 @@ void SetupScreen::Image4DblClick()
 
 void SetupScreen::HelpSetupClick()
 {
-    m_ctx.dialogs.notice("Announcement Style sets the type of message made\n"
-                         "  by Korvex II. It and the other selections below\n"
-                         "  (except Lanes Used) may be changed at any time.\n\n"
-                         "Click on any Team name to change it to a\n"
-                         "  name that makes sense for your organization. The\n"
-                         "  new name will appear on all screens and reports.\n\n"
-                         "Tie Time affects only announcements and ranking.\n"
-                         "  All times are maintained to full precision.\n\n"
-                         "End Time avoids waiting for a car that jumped the\n"
-                         "  track. Cars that don't finish are given this time.\n\n"
-                         "Lanes Used allows a bad lane to be disabled. It\n"
-                         "  must be selected before racing begins.");
+    m_ctx.dialogs.noticePlain("Announcement Style sets the type of message made\n"
+                              "  by Korvex II. It and the other selections below\n"
+                              "  (except Lanes Used) may be changed at any time.\n\n"
+                              "Click on any Team name to change it to a\n"
+                              "  name that makes sense for your organization. The\n"
+                              "  new name will appear on all screens and reports.\n\n"
+                              "Tie Time affects only announcements and ranking.\n"
+                              "  All times are maintained to full precision.\n\n"
+                              "End Time avoids waiting for a car that jumped the\n"
+                              "  track. Cars that don't finish are given this time.\n\n"
+                              "Lanes Used allows a bad lane to be disabled. It\n"
+                              "  must be selected before racing begins.");
 }
 
 void SetupScreen::storeSettings()

@@ -10,6 +10,13 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+// The shipped document lives in this static library's resources, which the linker would
+// otherwise drop: nothing refers to them by name.
+static void initDocuments()
+{
+    Q_INIT_RESOURCE(store_documents);
+}
+
 DataFolder::DataFolder(const QString& path) : m_path(QDir::cleanPath(path)) {}
 
 QString DataFolder::defaultPath()
@@ -82,4 +89,23 @@ void DataFolder::ensureInstalled() const
     // "pinewood.hk2" is both the template marker and Pinewood's own: only its tables can be missing.
     if (auto error = RaceFiles(*this).createRace(defaultRace()))
         throw HkError(*error);
+    installGettingStarted();
+}
+
+QString DataFolder::shippedGettingStarted()
+{
+    initDocuments();
+    return ":/store/GettingStarted.rtf";
+}
+
+void DataFolder::installGettingStarted() const
+{
+    // An edited copy is the operator's: only a missing one is put back.
+    if (exists(gettingStartedFile()))
+        return;
+    const QString target = resolve(gettingStartedFile());
+    // A copy out of the resources is read-only; the operator may annotate it.
+    if (!QFile::copy(shippedGettingStarted(), target) ||
+        !QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner))
+        throw HkError(QString("Cannot write \"%1\".").arg(target));
 }

@@ -21,14 +21,20 @@ public:
     // Whether a full path lies in this folder.
     bool contains(const QString& filePath) const;
 
-    // Creates the folder, any missing template file, and the race "Pinewood" when it is missing.
+    // Creates the folder, any missing template file, the race "Pinewood" and the getting-started
+    // document when they are missing.
     void ensureInstalled() const;
 
     static const QStringList& templateTableFiles(); // the eight template table files
     static QString templateMarker() { return "pinewood.hk2"; }
     static QString programSettingsFile() { return "Group.dat"; }
     static QString defaultRace() { return "Pinewood"; }
+    static QString gettingStartedFile() { return "GettingStarted.rtf"; }
+    // The document as the program ships it.
+    static QString shippedGettingStarted();
 
 private:
+    void installGettingStarted() const;
+
     QString m_path;
 };

@@ -42,6 +42,12 @@ void ScriptedDialogs::notice(const QString& text)
     shown.append({"notice", text});
 }
 
+void ScriptedDialogs::noticePlain(const QString& text)
+{
+    plainNotices.append(text);
+    notice(text);
+}
+
 void ScriptedDialogs::critical(const QString& text)
 {
     shown.append({"critical", text});

@@ -24,6 +24,8 @@ public:
     ScriptedDialogs& answerFiles(QStringList paths);
 
     void notice(const QString& text) override;
+    // Recorded like any notice, and in plainNotices beside it.
+    void noticePlain(const QString& text) override;
     void critical(const QString& text) override;
     Button confirm(const QString& text, const QList<Button>& buttons) override;
     // Recorded like any confirmation, with the default button beside it.
@@ -38,6 +40,7 @@ public:
     QList<FileDialog> fileDialogs;               // every file dialog as it was set up
     QList<QList<Button>> buttonSets;             // buttons offered by each confirmation
     QList<std::optional<Button>> defaultButtons; // Enter's button of each confirmation; none: Qt's choice
+    QStringList plainNotices;                    // the notices shown without an icon
 
     QStringList texts(const QString& kind) const;
     bool scriptDone() const { return m_script.empty(); }
@@ -47,6 +50,7 @@ public:
         fileDialogs.clear();
         buttonSets.clear();
         defaultButtons.clear();
+        plainNotices.clear();
         m_script.clear();
     }
 

@@ -1,0 +1,144 @@
+// Opens Heatkeeper on a made-up race with the simulator as its timer (scripts/screenshots
+// starts both) and saves a picture of each step of a first race into the folder given.
+#include "AutoDialogs.h"
+#include "app/Heatkeeper.h"
+#include "app/TForm1.h"
+#include "operations/RaceSession.h"
+#include "screens/RaceScreen.h"
+#include "screens/ReRaceScreen.h"
+#include "screens/ReportPreview.h"
+#include "store/RaceStore.h"
+#include "timer/TimerLink.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextStream>
+#include <QTimer>
+
+namespace {
+
+void settle(int ms = 300)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void key(QWidget* w, int k, const QString& text = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+}
+
+void type(QWidget* w, const QString& text)
+{
+    for (QChar c : text)
+        key(w, c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A, QString(c));
+}
+
+struct Entry
+{
+    const char* first;
+    const char* last;
+    const char* den;
+    const char* car;
+};
+
+const Entry kRacers[] = {
+    {"Ava", "Lindqvist", "WOLVES", "Blue Bolt"}, {"Ben", "Okafor", "BEARS", "Thunder"},
+    {"Cleo", "Marsh", "TIGERS", "Pink Lady"},    {"Dev", "Patel", "WOLVES", "Rocket"},
+    {"Eli", "Brandt", "LIONS", "Gravity"},       {"Finn", "Moreau", "BEARS", "Slick"},
+    {"Gia", "Romano", "TIGERS", "Stripes"},      {"Hugo", "Schmidt", "LIONS", "Pinecone"},
+    {"Iris", "Tanaka", "WOLVES", "Comet"},       {"Jack", "Nolan", "BEARS", "Big Red"},
+    {"Kira", "Novak", "TIGERS", "Zoom"},         {"Leo", "Ferreira", "LIONS", "Lucky 7"},
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    app.setApplicationName("Korvex II");
+    QTextStream err(stderr);
+    if (argc != 2) {
+        err << "usage: hk-screenshots OUTPUT_FOLDER (with HEATKEEPER_DATA_DIR and HEATKEEPER_PORTS set)\n";
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    AutoDialogs dialogs;
+    // The schedule preview is a window of its own: the guide shows the race page instead.
+    ReportPreview::setViewer([](const ScreenContext&, const ReportDocument&, ReportFormat) {});
+    Heatkeeper hk(dialogs);
+    if (!hk.start())
+        return 1;
+    TForm1* form = hk.form();
+    form->resize(1024, 700);
+    form->activateWindow();
+    settle();
+    if (!form->timer().TimerConnected()) {
+        err << "the simulator did not answer on port 1\n";
+        return 1;
+    }
+
+    RaceStore& store = hk.session().store();
+    int car = 0;
+    for (const Entry& e : kRacers) {
+        RacerRow r;
+        r.CAR_NUM = ++car;
+        r.FIRST = e.first;
+        r.LAST = e.last;
+        r.GROUP1 = e.den;
+        r.MISC = e.car;
+        r.RUNNING = true;
+        store.insertRacer(r);
+    }
+    hk.session().refreshEntryCounts();
+
+    int failures = 0;
+    auto shoot = [&](const QString& name) {
+        settle();
+        const QString path = out.filePath(name + ".png");
+        if (!form->grab().save(path)) {
+            err << "cannot write " << path << "\n";
+            ++failures;
+        }
+    };
+
+    form->showPage(Page::Setup);
+    shoot("setup");
+
+    form->showPage(Page::Entries, "EditCAR_NUM");
+    shoot("entries");
+
+    form->showPage(Page::Race);
+    form->Race->btCreateRuns->click();
+    shoot("race-ready");
+    form->Race->btRunHeat->click(); // comes back with the results on the screen
+    shoot("race-results");
+    form->Race->btAccept->click();
+    // The rest of the first period, so the standings and the reports have something to show.
+    for (int heat = 0; heat < 2 && form->Race->btRunHeat->isEnabled(); ++heat) {
+        form->Race->btRunHeat->click();
+        form->Race->btAccept->click();
+    }
+
+    form->showPage(Page::ReRace);
+    form->ReRace->eCarNum->setFocus();
+    type(form->ReRace->eCarNum, "3");
+    key(form->ReRace->eCarNum, Qt::Key_Return);
+    settle();
+    shoot("rerace");
+
+    form->showPage(Page::Reports);
+    shoot("reports");
+
+    form->close();
+    return failures + dialogs.criticals() == 0 ? 0 : 1;
+}
