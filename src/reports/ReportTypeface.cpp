@@ -26,5 +26,7 @@ QFont ReportTypeface::font(qreal pointSize, bool bold)
     f.setBold(bold);
     // Exact positions matter more than hinting on paper and in the PDF.
     f.setHintingPreference(QFont::PreferNoHinting);
+    // No ligatures: a PDF reader would copy "ff" in "Difference" as one unknown glyph.
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }

@@ -1,6 +1,7 @@
 #include "app/SingleInstance.h"
 #include "operations/RaceSession.h"
 #include "reports/ZipReader.h"
+#include "standings/Standings.h"
 #include "store/DataFolder.h"
 #include "store/RaceFiles.h"
 #include "support/ScriptedDialogs.h"
@@ -32,7 +33,8 @@ public:
     ScriptedDialogs dialogs;
     std::unique_ptr<RaceSession> session;
 
-    Rig()
+    // `results`: Ann and Cy have run two heats each and Bo, no longer running, one.
+    explicit Rig(bool results = true)
     {
         DataFolder folder(m_dir.path());
         folder.ensureInstalled();
@@ -48,6 +50,15 @@ public:
         store.insertRacer(racer(12, "Ann", "Lee", true, "Blue Bolt", 1, 2));
         store.insertRacer(racer(7, "Bo", "Ray", false, "", 0, 0));
         store.insertRacer(racer(3, "Cy", "Abe", true, "", 1, 1));
+        if (results) {
+            for (const auto& [car, lane, time] : std::vector<std::tuple<int, int, double>>{
+                     {12, 1, 3.1}, {3, 2, 2.9}, {12, 2, 3.3}, {3, 1, 3.0}, {7, 1, 2.5}})
+                store.insertHeat(car, lane, time);
+        }
+        Standings::FixTeamNames(store);
+        Standings::CalcRacerAverages(store);
+        Standings::CalcTeamAverages(store);
+        Standings::CalcPlaces(store, 1.0);
         session->settings().fastPrinter = false;
         session->StoreUserSettings();
     }
@@ -160,6 +171,25 @@ private slots:
             QTest::addRow("schedule %s", qPrintable(format))
                 << "schedule" << format
                 << QStringList{"Spring", "Heat Schedule    Set 1", "Cy Abe", "Ann Lee - Blue Bolt"};
+            // Bo is not running: he is in no result report. Ann averages 3.2, Cy 2.95.
+            QTest::addRow("speed %s", qPrintable(format))
+                << "speed" << format
+                << QStringList{
+                       "Spring", "Speed Report", "Cy Abe", "Ann Lee", "First to Last Time Difference = ",
+                       "0.2500"};
+            QTest::addRow("detail %s", qPrintable(format))
+                << "detail" << format
+                << QStringList{"Speed/Detail Report",
+                               "Cy Abe",
+                               "Lane-Time   2 - 2.9000        1 - 3.0000",
+                               "Ann Lee",
+                               "Blue Bolt",
+                               "Lane-Time   1 - 3.1000        2 - 3.3000",
+                               "Record -  2.9000  Car #3  Cy Abe",
+                               "Lane / Runs : Avg"};
+            QTest::addRow("team1 %s", qPrintable(format))
+                << "team1" << format
+                << QStringList{"Teams by Den", "Wolf", "TEAMWORK AWARD", "Team Avg", "Cy Abe", "Ann Lee"};
         }
     }
 
@@ -183,10 +213,14 @@ private slots:
         QVERIFY(rig.contents() == before);
 
         const QString text = readBack(out, format);
+        if (report == "speed" || report == "detail" || report.startsWith("team"))
+            QVERIFY2(!text.contains("Bo Ray"), qPrintable(text));
         qsizetype at = 0;
         for (const QString& t : texts) {
-            if (format == "xlsx" && t.contains(" - "))
+            if (format == "xlsx" && t.contains(" - ") && !t.startsWith("Lane-Time"))
                 continue; // a spreadsheet cell holds the name-misc text whole
+            if (format == "xlsx" && t == "0.2500")
+                continue; // a number, not among the strings
             const qsizetype found = text.indexOf(format == "pdf" ? t.simplified() : t, at);
             QVERIFY2(found >= 0, qPrintable(QString("\"%1\" not found in order in:\n%2").arg(t, text)));
             at = found + 1;
@@ -196,7 +230,7 @@ private slots:
     // The footer's set and period and the stored printer style travel with the report.
     void captionsFromTheRace()
     {
-        Rig rig;
+        Rig rig(false);
         const QString out = rig.filePath("list.html");
         QCOMPARE(rig.heatkeeper(reportArgs("carnum", "Spring", "html", out)).exitCode, 0);
         QFile f(out);
@@ -213,20 +247,28 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("results");
+        // The race has nothing for these: the message the Reports tab would show.
+        QTest::addRow("speed before any heat") << reportArgs("speed", "Spring", "pdf", "out.pdf") << 5
+                                               << "No heats have been run, no report available." << false;
+        QTest::addRow("detail before any heat") << reportArgs("detail", "Spring", "html", "out.html") << 5
+                                                << "No heats have been run, no report available." << false;
+        QTest::addRow("a category without teams")
+            << reportArgs("team2", "Spring", "pdf", "out.pdf") << 5 << "No Pack teams exist." << true;
         QTest::addRow("unknown report")
-            << reportArgs("teams", "Spring", "pdf", "out.pdf") << 2 << "Unknown report \"teams\"";
+            << reportArgs("teams", "Spring", "pdf", "out.pdf") << 2 << "Unknown report \"teams\"" << true;
         QTest::addRow("unknown format")
-            << reportArgs("name", "Spring", "doc", "out.doc") << 2 << "Unknown format \"doc\"";
-        QTest::addRow("unknown race")
-            << reportArgs("name", "Autumn", "pdf", "out.pdf") << 3 << "There is no race named \"Autumn\"";
+            << reportArgs("name", "Spring", "doc", "out.doc") << 2 << "Unknown format \"doc\"" << true;
+        QTest::addRow("unknown race") << reportArgs("name", "Autumn", "pdf", "out.pdf") << 3
+                                      << "There is no race named \"Autumn\"" << true;
         QTest::addRow("a path for a race") << reportArgs("name", "../Spring", "pdf", "out.pdf") << 3
-                                           << "There is no race named \"../Spring\"";
+                                           << "There is no race named \"../Spring\"" << true;
         QTest::addRow("no output") << QStringList{"--report", "name", "--race", "Spring", "--format", "pdf"}
-                                   << 2 << "Missing --output";
-        QTest::addRow("unknown option")
-            << (reportArgs("name", "Spring", "pdf", "out.pdf") << "--colour") << 2 << "Unknown option";
+                                   << 2 << "Missing --output" << true;
+        QTest::addRow("unknown option") << (reportArgs("name", "Spring", "pdf", "out.pdf") << "--colour") << 2
+                                        << "Unknown option" << true;
         QTest::addRow("unwritable output")
-            << reportArgs("name", "Spring", "pdf", "Spring.hk2/out.pdf") << 4 << "out.pdf";
+            << reportArgs("name", "Spring", "pdf", "Spring.hk2/out.pdf") << 4 << "out.pdf" << true;
     }
 
     // A clear message, a non-zero exit, no report file and the race untouched.
@@ -235,7 +277,8 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(int, exitCode);
         QFETCH(QString, message);
-        Rig rig;
+        QFETCH(bool, results);
+        Rig rig(results);
         // Relative outputs land in the data folder, where a stray file would show.
         const int outAt = args.indexOf("--output") + 1;
         if (outAt > 0)

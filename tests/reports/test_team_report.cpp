@@ -257,7 +257,8 @@ private slots:
                                      "8", "--Place--"}));
         QCOMPARE(lower, QStringList({"Car #", "Name", "Pack", "Rank", "Runs", "Average", "Overall", "Team"}));
         QStringList member;
-        for (const ReportItem* i : bandsNamed(doc, "QRTeamDetail")[1]->lines()[0])
+        const auto memberLines = bandsNamed(doc, "QRTeamDetail")[1]->lines();
+        for (const ReportItem* i : memberLines[0])
             member << i->text;
         QCOMPARE(member, QStringList({"2", "R2 Lee", "", "", "4", fixed4(3.2), "2", "2"}));
 

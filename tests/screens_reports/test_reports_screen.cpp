@@ -252,6 +252,70 @@ private slots:
         QCOMPARE(partTexts(byName.pages, "Name"), (QStringList{"Cy Abe", "Ann Lee", "Bo Ray"}));
     }
 
+    // The result and team buttons: with nothing to show the operator is told why and no
+    // preview opens; otherwise the report opens, the team report with HTML offered first.
+    void resultAndTeamButtons_data()
+    {
+        QTest::addColumn<bool>("results");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("title"); // empty: no preview
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<ReportFormat>("saveFormat");
+        const QString noHeats = "No heats have been run, no report available.";
+        QTest::newRow("speed before any heat") << false << "RepSpeed"
+                                               << "" << noHeats << ReportFormat::Pdf;
+        QTest::newRow("detail before any heat") << false << "RepDetail"
+                                                << "" << noHeats << ReportFormat::Pdf;
+        QTest::newRow("speed") << true << "RepSpeed"
+                               << "Speed Report"
+                               << "" << ReportFormat::Pdf;
+        QTest::newRow("detail") << true << "RepDetail"
+                                << "Speed-Detail Report"
+                                << "" << ReportFormat::Pdf;
+        QTest::newRow("team 1") << true << "RepTeam1"
+                                << "Teams by Den"
+                                << "" << ReportFormat::Html;
+        QTest::newRow("team 2") << true << "RepTeam2"
+                                << "Teams by Pack"
+                                << "" << ReportFormat::Html;
+        QTest::newRow("team 3 without teams") << true << "RepTeam3"
+                                              << ""
+                                              << "No Rank teams exist." << ReportFormat::Html;
+    }
+
+    void resultAndTeamButtons()
+    {
+        QFETCH(bool, results);
+        QFETCH(QString, button);
+        QFETCH(QString, title);
+        QFETCH(QString, told);
+        QFETCH(ReportFormat, saveFormat);
+        Rig rig;
+        QVERIFY(rig.reports);
+        rig.session().setCategoryNames({"Den", "Pack", "Rank"});
+        RacerRow ann;
+        ann.CAR_NUM = 12;
+        ann.FIRST = "Ann";
+        ann.LAST = "Lee";
+        ann.RUNNING = true;
+        ann.GROUP1 = "WOLF";
+        ann.GROUP2 = "P1";
+        rig.store().insertRacer(ann);
+        if (results)
+            rig.store().insertHeat(12, 1, 3.25);
+        rig.form->recalc().recalculate(RaceRecalculation::Sender::Other);
+        rig.dialogs.clear();
+
+        rig.reports->findChild<QPushButton*>(button)->click();
+        QCOMPARE(rig.dialogs.texts("notice"), told.isEmpty() ? QStringList() : QStringList{told});
+        QCOMPARE(rig.previews.size(), title.isEmpty() ? 0 : 1);
+        if (title.isEmpty())
+            return;
+        QCOMPARE(rig.previews[0].title, title);
+        QCOMPARE(rig.previews[0].saveFormat, saveFormat);
+        QVERIFY(partTexts(rig.previews[0].pages, "Name").contains("Ann Lee"));
+    }
+
     // With nothing scheduled the operator is offered to create the heats: No leaves everything
     // as it was, Yes goes to the race page and asks for the heat order there.
     void scheduleWithNothingScheduled_data()
