@@ -7,13 +7,16 @@
 #include "core/BusyGuard.h"
 #include "core/Dialogs.h"
 #include "core/HkError.h"
+#include "operations/AudienceScreenMemory.h"
 #include "operations/GroupTablePortMemory.h"
 #include "operations/HeatDataClearing.h"
+#include "operations/RaceBoard.h"
 #include "operations/RaceJoin.h"
 #include "operations/RaceRecalculation.h"
 #include "operations/RaceSession.h"
 #include "operations/RacerImport.h"
 #include "racing/TimerLaneFacts.h"
+#include "screens/AudienceDisplay.h"
 #include "screens/EntriesScreen.h"
 #include "screens/HiddenScreen.h"
 #include "screens/RaceScreen.h"
@@ -24,13 +27,17 @@
 #include "store/DataFolder.h"
 #include "store/TextLogs.h"
 #include "timer/TimerLink.h"
+#include "web/LiveResultsServer.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <algorithm>
@@ -235,6 +242,7 @@ void TForm1::buildMenu()
     About->setCheckable(true);
     GettingStarted = bar->addAction("&Getting Started");
     GettingStarted->setObjectName("GettingStarted");
+    buildAudienceMenu();
 
     connect(FileOpen, &QAction::triggered, this, &TForm1::FileOpenClick);
     connect(FileSaveAs, &QAction::triggered, this, &TForm1::FileSaveAsClick);
@@ -500,4 +508,134 @@ void TForm1::restoreFromSecondStart()
     show();
     raise();
     activateWindow();
+}
+
+void TForm1::buildAudienceMenu()
+{
+    Audience1 = new QMenu("  &Audience  ", this);
+    Audience1->setObjectName("Audience1");
+    menuBar()->insertMenu(Help1, Audience1);
+    AudienceDisplay1 = addItem(Audience1, "AudienceDisplay1", "Show the audience display (projector or TV).");
+    AudienceDisplay1->setCheckable(true);
+    AudienceScreen1 = Audience1->addMenu("Put the audience display on");
+    AudienceScreen1->setObjectName("AudienceScreen1");
+    Audience1->addSeparator();
+    LiveResults1 = addItem(Audience1, "LiveResults1", "Live results on the local network.");
+    LiveResults1->setCheckable(true);
+    LiveResultsPort1 = addItem(Audience1, "LiveResultsPort1", "Port of the live results page...");
+    // Screens come and go while the program runs: listed each time the menu opens.
+    connect(AudienceScreen1, &QMenu::aboutToShow, this, &TForm1::listAudienceScreens);
+    connect(AudienceDisplay1, &QAction::triggered, this, &TForm1::AudienceDisplay1Click);
+    connect(LiveResults1, &QAction::triggered, this, &TForm1::LiveResults1Click);
+    connect(LiveResultsPort1, &QAction::triggered, this, &TForm1::LiveResultsPort1Click);
+}
+
+void TForm1::listAudienceScreens()
+{
+    AudienceScreen1->clear();
+    const int remembered = AudienceScreenMemory::load(m_session.store());
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (int i = 0; i < screens.size(); ++i) {
+        const QSize size = screens[i]->size();
+        QAction* a = AudienceScreen1->addAction(QString("Screen %1: %2 (%3 x %4)")
+                                                    .arg(i + 1)
+                                                    .arg(screens[i]->name())
+                                                    .arg(size.width())
+                                                    .arg(size.height()));
+        a->setObjectName(QString("AudienceScreen%1").arg(i + 1));
+        a->setCheckable(true);
+        a->setChecked(remembered == i + 1);
+        connect(a, &QAction::triggered, this, [this, i] { AudienceScreenClick(i + 1); });
+    }
+}
+
+RaceBoard& TForm1::raceBoard()
+{
+    if (!m_board)
+        m_board = std::make_unique<RaceBoard>(m_session, *m_recalc, Race->heat());
+    return *m_board;
+}
+
+void TForm1::AudienceDisplay1Click()
+{
+    if (m_audience) {
+        // Only a window goes: the race is not touched.
+        m_audience.reset();
+        AudienceDisplay1->setChecked(false);
+        return;
+    }
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const int remembered = AudienceScreenMemory::load(m_session.store());
+    QScreen* target = remembered >= 1 && remembered <= screens.size() ? screens[remembered - 1] : nullptr;
+    // Nothing remembered: the first screen the operator is not working on.
+    for (int i = 0; !target && i < screens.size(); ++i)
+        if (screens[i] != screen())
+            target = screens[i];
+    m_audience = std::make_unique<AudienceDisplay>(*m_context, Race->heat(), &raceBoard());
+    connect(m_audience.get(), &AudienceDisplay::closed, this,
+            [this] { AudienceDisplay1->setChecked(false); });
+    m_audience->showOn(target ? target : screen(), this);
+    AudienceDisplay1->setChecked(true);
+}
+
+void TForm1::AudienceScreenClick(int screenNumber)
+{
+    AudienceScreenMemory::store(m_session.store(), screenNumber);
+    if (m_audience) {
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        if (screenNumber >= 1 && screenNumber <= screens.size())
+            m_audience->showOn(screens[screenNumber - 1], this);
+        m_audience->show();
+        AudienceDisplay1->setChecked(true);
+        return;
+    }
+    AudienceDisplay1Click();
+}
+
+void TForm1::LiveResults1Click()
+{
+    if (!m_liveResults)
+        m_liveResults = std::make_unique<LiveResultsServer>(raceBoard());
+    if (m_liveResults->isRunning())
+        m_liveResults->stop();
+    else if (!m_liveResults->start(m_livePort))
+        m_dialogs.notice(LiveResultsServer::startFailedText(m_livePort, m_liveResults->errorText()));
+    showLiveResultsState();
+}
+
+void TForm1::LiveResultsPort1Click()
+{
+    const std::optional<QString> typed = m_dialogs.input(
+        "Live results", "Port of the live results page (1024 to 65535):", QString::number(m_livePort));
+    if (!typed)
+        return;
+    bool ok = false;
+    const int port = typed->trimmed().toInt(&ok);
+    if (!ok || port < 1024 || port > 65535) {
+        m_dialogs.notice("\"" + typed->trimmed() + "\" is no port from 1024 to 65535.");
+        return;
+    }
+    m_livePort = quint16(port);
+    // A running page moves to the new port at once.
+    if (m_liveResults && m_liveResults->isRunning()) {
+        m_liveResults->stop();
+        LiveResults1Click();
+    }
+}
+
+void TForm1::showLiveResultsState()
+{
+    const bool running = m_liveResults && m_liveResults->isRunning();
+    LiveResults1->setChecked(running);
+    if (!lLiveResults) {
+        if (!running)
+            return;
+        lLiveResults = new QLabel(this);
+        lLiveResults->setObjectName("lLiveResults");
+        lLiveResults->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        statusBar()->addPermanentWidget(lLiveResults, 1);
+    }
+    lLiveResults->setText(running ? "Live results for phones on this network: " + m_liveResults->address()
+                                  : QString());
+    statusBar()->setVisible(running);
 }

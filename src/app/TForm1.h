@@ -24,6 +24,10 @@ class RaceScreen;
 class ReportsScreen;
 class ReRaceScreen;
 class HiddenScreen;
+class AudienceDisplay;
+class LiveResultsServer;
+class QLabel;
+class RaceBoard;
 
 // The main window: every screen is a tab of the page control `Z`; the file menu works on whole races.
 class TForm1 : public QMainWindow, public Shell
@@ -80,6 +84,12 @@ public:
     QAction* Help1 = nullptr;
     QAction* About = nullptr;
     QAction* GettingStarted = nullptr;
+    QMenu* Audience1 = nullptr;
+    QAction* AudienceDisplay1 = nullptr;
+    QMenu* AudienceScreen1 = nullptr;
+    QAction* LiveResults1 = nullptr;
+    QAction* LiveResultsPort1 = nullptr;
+    QLabel* lLiveResults = nullptr; // the live page's address, in the status bar while it runs
 
     SetupScreen* Setup = nullptr;
     EntriesScreen* Entries = nullptr;
@@ -113,6 +123,13 @@ public slots:
     void GettingStartedClick();
     void showSetupTab();
     void restoreFromSecondStart();
+    // The audience display: opened on the screen remembered with the race, or closed.
+    void AudienceDisplay1Click();
+    // A screen picked for the audience display: remembered, and the display moves there.
+    void AudienceScreenClick(int screenNumber);
+    // The live results page on the local network: started or stopped.
+    void LiveResults1Click();
+    void LiveResultsPort1Click();
     // Every page change: ends a heat wait, recounts, hides the splash/About window.
     void ZChange(int index);
 
@@ -126,6 +143,10 @@ private:
     void updateCaption();
     QAction* addItem(QMenu* menu, const char* name, const QString& caption);
     QWidget* pageWidget(Page page) const;
+    void buildAudienceMenu();
+    void listAudienceScreens();
+    RaceBoard& raceBoard();
+    void showLiveResultsState();
 
     RaceSession& m_session;
     Dialogs& m_dialogs;
@@ -139,4 +160,9 @@ private:
     HintController* m_hints = nullptr;
     bool m_shuttingDown = false;
     int m_currentTab = 0; // the tab shown before a change of tab
+    // Made when first asked for; destroyed in this order before the screens they follow.
+    std::unique_ptr<RaceBoard> m_board;
+    std::unique_ptr<LiveResultsServer> m_liveResults;
+    std::unique_ptr<AudienceDisplay> m_audience;
+    quint16 m_livePort = 8080;
 };

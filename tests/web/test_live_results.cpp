@@ -1,0 +1,300 @@
+#include "operations/RaceBoard.h"
+#include "operations/RaceRecalculation.h"
+#include "standings/Standings.h"
+#include "support/RaceRig.h"
+#include "web/LiveResultsPages.h"
+#include "web/LiveResultsServer.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+
+struct Reply
+{
+    int status = 0; // 0: no answer, the connection was closed
+    QByteArray body;
+};
+
+// One request on a connection of its own, raw, so that any method and any path can be sent.
+Reply request(quint16 port, const QByteArray& raw)
+{
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, port);
+    if (!s.waitForConnected(3000))
+        return {};
+    s.write(raw);
+    QByteArray in;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        in += s.readAll();
+        const qsizetype end = in.indexOf("\r\n\r\n");
+        if (end >= 0) {
+            const QByteArray head = in.left(end).toLower();
+            const qsizetype at = head.indexOf("content-length:");
+            const qsizetype length =
+                at < 0 ? 0 : head.mid(at + 15, head.indexOf('\r', at) - at - 15).trimmed().toLongLong();
+            if (in.size() >= end + 4 + length) {
+                Reply r;
+                r.status = in.mid(9, 3).toInt();
+                r.body = in.mid(end + 4, length);
+                return r;
+            }
+        }
+        if (s.state() == QAbstractSocket::UnconnectedState)
+            break;
+    }
+    return {};
+}
+
+Reply get(quint16 port, const QByteArray& path)
+{
+    return request(port, "GET " + path + " HTTP/1.1\r\nHost: heatkeeper\r\n\r\n");
+}
+
+bool listening(quint16 port)
+{
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, port);
+    return s.waitForConnected(1000);
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// A small race on the app without a timer: cars 1..4 raced one heat, cars 1..4 scheduled in heats
+// 2 and 3 in lanes 1 and 2, teams in the three categories.
+struct WebRig : Rig
+{
+    std::unique_ptr<RaceBoard> board;
+    std::unique_ptr<LiveResultsServer> server;
+
+    WebRig(const QString& first = "Racer") : Rig(false)
+    {
+        if (!form)
+            return;
+        for (int car = 1; car <= 4; ++car) {
+            RacerRow r;
+            r.CAR_NUM = car;
+            r.FIRST = first;
+            r.LAST = QString::number(car);
+            r.GROUP1 = car % 2 ? "ODD" : "EVEN";
+            r.GROUP2 = "ALL";
+            r.RUNNING = true;
+            r.HEATS_RUN = 1;
+            r.R_AVG = 3.0 + car / 10.0;
+            r.NOT_ASSIGNED = false;
+            r.HEAT = car <= 2 ? 2 : 3;
+            r.LANE = (car - 1) % 2 + 1;
+            store().insertRacer(r);
+            store().insertHeat(car, (car - 1) % 2 + 1, r.R_AVG);
+        }
+        store().exec("INSERT INTO Teams (GroupN, Team, Runs, T_Avg) VALUES ('1', 'ODD', 2, 3.2), "
+                     "('1', 'EVEN', 2, 3.3), ('2', 'ALL', 4, 3.25)");
+        Standings::CalcPlaces(store(), 1.0);
+        hk->session().setCategoryNames({"Dens", "Packs", ""});
+        form->recalc().refreshRecord();
+        form->CaptionCalculate();
+        board = std::make_unique<RaceBoard>(hk->session(), form->recalc(), race->heat());
+        server = std::make_unique<LiveResultsServer>(*board);
+    }
+
+    quint16 start(const BoundedTcpServer::Limits& limits = {})
+    {
+        return server->start(0, limits) ? server->port() : 0;
+    }
+
+    QString racers()
+    {
+        QStringList out;
+        for (const RacerRow& r : store().racers())
+            out << QString("%1 %2 %3 %4 %5")
+                       .arg(*r.CAR_NUM)
+                       .arg(r.FIRST, r.LAST)
+                       .arg(r.HEATS_RUN)
+                       .arg(r.R_AVG);
+        return out.join('\n');
+    }
+};
+
+} // namespace
+
+class TestLiveResults : public QObject
+{
+    Q_OBJECT
+private slots:
+    // The menu item starts and stops the page; nothing listens before it is started.
+    void offUntilStartedFromTheMenu()
+    {
+        Rig rig(false);
+        QVERIFY(rig.form);
+        const quint16 port = freePort();
+        QVERIFY(!rig.form->LiveResults1->isChecked());
+        QVERIFY(!listening(port));
+
+        rig.dialogs.answerInput(QString::number(port));
+        rig.form->LiveResultsPort1->trigger();
+        QVERIFY(!listening(port));
+
+        rig.form->LiveResults1->trigger();
+        QVERIFY(rig.form->LiveResults1->isChecked());
+        QVERIFY(rig.form->lLiveResults);
+        QVERIFY(rig.form->lLiveResults->text().endsWith(":" + QString::number(port) + "/"));
+        const Reply r = get(port, "/");
+        QCOMPARE(r.status, 200);
+        QVERIFY(r.body.contains("<meta http-equiv=\"refresh\""));
+
+        rig.form->LiveResults1->trigger();
+        QVERIFY(!rig.form->LiveResults1->isChecked());
+        QVERIFY(!listening(port));
+        QVERIFY(rig.dialogs.texts("notice").isEmpty());
+    }
+
+    // Each page of a small race.
+    void pages_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QStringList>("expected"); // in this order on the page
+        QTest::newRow("now") << QByteArray("/") << QStringList{"Up next: Heat 2",
+                                                               "<td>1</td><td>1</td><td>Racer 1</td>",
+                                                               "<td>2</td><td>2</td><td>Racer 2</td>",
+                                                               "On deck: heat 3",
+                                                               "<td>1</td><td>3</td><td>Racer 3</td>",
+                                                               "No heat has finished yet."};
+        QTest::newRow("standings") << QByteArray("/standings")
+                                   << QStringList{"<td>1</td><td>1</td><td>Racer 1</td><td>1</td>",
+                                                  "<td>2</td><td>2</td><td>Racer 2</td>",
+                                                  "<td>3</td><td>3</td><td>Racer 3</td>",
+                                                  "<td>4</td><td>4</td><td>Racer 4</td>"};
+        QTest::newRow("schedule") << QByteArray("/schedule")
+                                  << QStringList{"<h3>Heat 2</h3>", "Racer 1", "Racer 2",
+                                                 "<h3>Heat 3</h3>", "Racer 3", "Racer 4"};
+        QTest::newRow("first category") << QByteArray("/teams1")
+                                        << QStringList{"<h2>Dens</h2>", "<td>1</td><td>ODD</td><td>2</td>",
+                                                       "<td>2</td><td>EVEN</td><td>2</td>"};
+        QTest::newRow("second category")
+            << QByteArray("/teams2") << QStringList{"<h2>Packs</h2>", "<td>1</td><td>ALL</td><td>4</td>"};
+        QTest::newRow("unnamed category")
+            << QByteArray("/teams3") << QStringList{"<h2>Group 3</h2>", "No team in this category."};
+    }
+    void pages()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(QStringList, expected);
+        WebRig rig;
+        QVERIFY(rig.form);
+        const quint16 port = rig.start();
+        QVERIFY(port);
+        const Reply r = get(port, path);
+        QCOMPARE(r.status, 200);
+        const QString page = QString::fromUtf8(r.body);
+        qsizetype at = 0;
+        for (const QString& e : expected) {
+            const qsizetype found = page.indexOf(e, at);
+            QVERIFY2(found >= 0, qPrintable(e + "\n in \n" + page));
+            at = found + e.size();
+        }
+    }
+
+    // Texts from the race never reach a page as markup.
+    void escaped()
+    {
+        WebRig rig("<script>\"&'");
+        QVERIFY(rig.form);
+        rig.hk->session().setCategoryNames({"<b>D&D", "Packs", ""});
+        const quint16 port = rig.start();
+        for (const QString& path : LiveResultsPages::paths()) {
+            const Reply r = get(port, path.toLatin1());
+            QCOMPARE(r.status, 200);
+            QVERIFY2(!r.body.contains("<script>") && !r.body.contains("<b>") && !r.body.contains("\"&'"),
+                     qPrintable(path));
+        }
+        const QByteArray name = "&lt;script&gt;&quot;&amp;&#39; 1";
+        QVERIFY(get(port, "/standings").body.contains("<td>" + name + "</td>"));
+        QVERIFY(get(port, "/").body.contains("<td>" + name + "</td>"));
+        QVERIFY(get(port, "/teams1").body.contains("&lt;b&gt;D&amp;D"));
+    }
+
+    // Only GET of the site's own pages is answered; nothing is changed by the others.
+    void refused_data()
+    {
+        QTest::addColumn<QByteArray>("raw");
+        QTest::addColumn<int>("status");
+        QTest::newRow("POST")
+            << QByteArray("POST /standings HTTP/1.1\r\nHost: h\r\nContent-Length: 9\r\n\r\nPLACE=1&x") << 405;
+        QTest::newRow("PUT") << QByteArray("PUT / HTTP/1.1\r\nHost: h\r\nContent-Length: 2\r\n\r\n{}") << 405;
+        QTest::newRow("DELETE") << QByteArray("DELETE /schedule HTTP/1.1\r\nHost: h\r\n\r\n") << 405;
+        QTest::newRow("unknown path") << QByteArray("GET /admin HTTP/1.1\r\nHost: h\r\n\r\n") << 404;
+        QTest::newRow("outside the site")
+            << QByteArray("GET /../racers.dat HTTP/1.1\r\nHost: h\r\n\r\n") << 404;
+    }
+    void refused()
+    {
+        QFETCH(QByteArray, raw);
+        QFETCH(int, status);
+        WebRig rig;
+        QVERIFY(rig.form);
+        const quint16 port = rig.start();
+        const QString racersBefore = rig.racers();
+        const QByteArray pageBefore = get(port, "/standings").body;
+        const Reply r = request(port, raw);
+        QCOMPARE(r.status, status);
+        QVERIFY(!r.body.contains("<html"));
+        QCOMPARE(rig.racers(), racersBefore);
+        QCOMPARE(get(port, "/standings").body, pageBefore);
+    }
+
+    // A client that never ends its headers, slowly or in a flood, is cut off, while the race's
+    // thread goes on: its timers run and other phones are answered.
+    void endlessHeadersCutOff_data()
+    {
+        QTest::addColumn<int>("chunkBytes");
+        QTest::newRow("slowly") << 10;
+        QTest::newRow("in a flood") << 4000;
+    }
+    void endlessHeadersCutOff()
+    {
+        QFETCH(int, chunkBytes);
+        WebRig rig;
+        QVERIFY(rig.form);
+        BoundedTcpServer::Limits limits;
+        limits.requestMs = 600;
+        limits.requestBytes = 8 * 1024;
+        const quint16 port = rig.start(limits);
+        QTcpSocket hostile;
+        hostile.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(hostile.waitForConnected(3000));
+        hostile.write("GET / HTTP/1.1\r\nHost: h\r\n");
+        int ticks = 0;
+        QTimer race;
+        connect(&race, &QTimer::timeout, [&] { ++ticks; });
+        race.start(20);
+        QElapsedTimer clock;
+        clock.start();
+        int answered = 0;
+        while (hostile.state() == QAbstractSocket::ConnectedState && clock.elapsed() < 20000) {
+            hostile.write("X-More: " + QByteArray(chunkBytes, 'a') + "\r\n");
+            hostile.flush();
+            if (get(port, "/").status == 200)
+                ++answered;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        QCOMPARE(hostile.state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(rig.server->cutOff(), 1);
+        QVERIFY(answered > 0);
+        QTRY_VERIFY(ticks > 0);
+        QCOMPARE(get(port, "/").status, 200);
+    }
+};
+
+QTEST_MAIN(TestLiveResults)
+#include "test_live_results.moc"
