@@ -375,17 +375,20 @@ private slots:
     }
 
     // A number longer than the field takes when typed is shown whole and kept.
-    void longCarNumberKept()
+    // The highest car number the field holds is shown whole; the racer after it takes the
+    // lowest free number instead of one the field cannot hold.
+    void highestCarNumberThenTheLowestFree()
     {
         Desk d({"99999|Zed"});
         QVERIFY(d.ready());
         d.show(99999);
+        QCOMPARE(d.current(), QString("99999|Zed"));
         d.key(Qt::Key_Down);
-        QCOMPARE(d.current(), QString("100000| "));
+        QCOMPARE(d.current(), QString("1| "));
         d.type("Amy");
         d.key(Qt::Key_Return);
         d.leave();
-        QCOMPARE(d.racers(), (QStringList{"99999|Zed||1|||", "100000|Amy||1|||"}));
+        QCOMPARE(d.racers(), (QStringList{"1|Amy||1|||", "99999|Zed||1|||"}));
     }
 
     void carNumberTyped_data()
