@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QTimer>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -149,6 +150,14 @@ void RaceBoard::refresh()
             st.groups[k - 1] = r.group(k);
         s->standings << st;
     }
+    // By the place the race gave ("3*" is a tie for 3rd); racers the places did not reach follow.
+    const auto placeOf = [](const Standing& st) {
+        bool ok = false;
+        const int n = QString(st.place).remove('*').trimmed().toInt(&ok);
+        return ok ? n : std::numeric_limits<int>::max();
+    };
+    std::stable_sort(s->standings.begin(), s->standings.end(),
+                     [&](const Standing& a, const Standing& b) { return placeOf(a) < placeOf(b); });
 
     for (const RacerRow& r : store.heatSchedule()) {
         const int heat = r.HEAT.value_or(0);

@@ -54,10 +54,11 @@ AudienceDisplay::AudienceDisplay(const ScreenContext& context, RaceHeat& heat, R
 
     lRaceTitle = label(this, "lRaceTitle", kTitle);
     lRecord = label(this, "lRecord", kText);
-    lRecord->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto* top = new QHBoxLayout;
-    top->addWidget(lRaceTitle, 1);
-    top->addWidget(lRecord, 1);
+    // The record has a line of its own: beside the title it would be cut on a 4:3 screen.
+    auto* top = new QVBoxLayout;
+    top->setSpacing(0);
+    top->addWidget(lRaceTitle);
+    top->addWidget(lRecord);
 
     m_track.name = "track";
     m_results.name = "results";
@@ -216,8 +217,8 @@ void AudienceDisplay::resizeEvent(QResizeEvent* event)
 
 void AudienceDisplay::setFonts()
 {
-    // Sized from the window: 17 lines of text fill the height, about 60 characters the width.
-    const int px = std::max(10, std::min(height() / 24, width() / 60));
+    // Sized from the window: about 22 lines of text fill the height, 42 characters the width.
+    const int px = std::max(10, std::min(height() / 22, width() / 42));
     QFont body = font();
     body.setPixelSize(px);
     body.setBold(true);
