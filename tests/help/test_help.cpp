@@ -150,8 +150,13 @@ private slots:
         QVERIFY(help);
         QCOMPARE(help->text(), QString("Help"));
         QCOMPARE(help->toolTip(), QString("Click for detailed help information.."));
-        if (!focusAfter.isEmpty())
+        if (!focusAfter.isEmpty()) {
+            // The timer search of the Setup page may have left another window active.
+            form->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(form));
             form->Entries->EditFIRST->setFocus(); // somewhere else, so the help has to move it
+            QCOMPARE(QApplication::focusWidget(), form->Entries->EditFIRST);
+        }
         m_rig->dialogs.clear();
 
         QTest::mouseClick(help, Qt::LeftButton);
@@ -171,8 +176,10 @@ private slots:
         QTest::addColumn<bool>("openable");
         QTest::addColumn<QString>("opened");
         QTest::addColumn<QString>("message"); // %1: the data folder
-        QTest::newRow("installed") << "GettingStarted.rtf" << true << "GettingStarted.rtf" << "";
-        QTest::newRow("other letter case") << "gettingstarted.RTF" << true << "gettingstarted.RTF" << "";
+        QTest::newRow("installed") << "GettingStarted.rtf" << true << "GettingStarted.rtf"
+                                   << "";
+        QTest::newRow("other letter case") << "gettingstarted.RTF" << true << "gettingstarted.RTF"
+                                           << "";
         QTest::newRow("missing") << "" << true << ""
                                  << "GettingStarted.rtf does not exist in the \n%1 folder or drive.";
         QTest::newRow("no word processor")
@@ -228,7 +235,7 @@ private slots:
         QVERIFY(shipped.startsWith("{\\rtf1"));
         QVERIFY(shipped.size() > 10000); // the guide with its pictures, not a stand-in
         QCOMPARE(readAll(path), shipped);
-        QVERIFY(QFileInfo(path).isWritable());
+        QVERIFY(QFile::permissions(path) & QFileDevice::WriteOwner); // not read-only as in the resources
 
         QVERIFY(QFile::remove(path));
         folder.ensureInstalled();

@@ -52,12 +52,12 @@ struct Entry
 };
 
 const Entry kRacers[] = {
-    {"Ava", "Lindqvist", "WOLVES", "Blue Bolt"}, {"Ben", "Okafor", "BEARS", "Thunder"},
-    {"Cleo", "Marsh", "TIGERS", "Pink Lady"},    {"Dev", "Patel", "WOLVES", "Rocket"},
-    {"Eli", "Brandt", "LIONS", "Gravity"},       {"Finn", "Moreau", "BEARS", "Slick"},
-    {"Gia", "Romano", "TIGERS", "Stripes"},      {"Hugo", "Schmidt", "LIONS", "Pinecone"},
-    {"Iris", "Tanaka", "WOLVES", "Comet"},       {"Jack", "Nolan", "BEARS", "Big Red"},
-    {"Kira", "Novak", "TIGERS", "Zoom"},         {"Leo", "Ferreira", "LIONS", "Lucky 7"},
+    {"Ava", "Lindqvist", "WOLF", "Blue Bolt"}, {"Ben", "Okafor", "BEAR", "Thunder"},
+    {"Cleo", "Marsh", "TIGER", "Pink Lady"},   {"Dev", "Patel", "WOLF", "Rocket"},
+    {"Eli", "Brandt", "LION", "Gravity"},      {"Finn", "Moreau", "BEAR", "Slick"},
+    {"Gia", "Romano", "TIGER", "Stripes"},     {"Hugo", "Schmidt", "LION", "Pinecone"},
+    {"Iris", "Tanaka", "WOLF", "Comet"},       {"Jack", "Nolan", "BEAR", "Big Red"},
+    {"Kira", "Novak", "TIGER", "Zoom"},        {"Leo", "Ferreira", "LION", "Lucky 7"},
 };
 
 } // namespace
@@ -118,8 +118,8 @@ int main(int argc, char** argv)
     shoot("entries");
 
     form->showPage(Page::Race);
-    form->Race->btCreateRuns->click();
     shoot("race-ready");
+    form->Race->btCreateRuns->click();
     form->Race->btRunHeat->click(); // comes back with the results on the screen
     shoot("race-results");
     form->Race->btAccept->click();
