@@ -9,6 +9,7 @@
 #include "support/RacerRows.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QCheckBox>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -284,6 +285,8 @@ private slots:
         QCOMPARE(lanesTold.count(), 1);
         QCOMPARE(rig.form->Z->currentWidget(), rig.form->Setup);
         QCOMPARE(rig.store().scalar("SELECT count(*) FROM Heats").toInt(), 2);
+        // The Setup tab shows the lane out of use, although its boxes can no longer change.
+        QVERIFY(!rig.form->Setup->XLane[1]->isChecked());
     }
 
     void helpIsAPlainNotice()
