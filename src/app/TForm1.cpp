@@ -628,8 +628,10 @@ void TForm1::showLiveResultsState()
     const bool running = m_liveResults && m_liveResults->isRunning();
     LiveResults1->setChecked(running);
     if (!lLiveResults) {
-        if (!running)
+        if (!running) {
+            Setup->showLiveAddress(QString());
             return;
+        }
         lLiveResults = new QLabel(this);
         lLiveResults->setObjectName("lLiveResults");
         lLiveResults->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -638,4 +640,5 @@ void TForm1::showLiveResultsState()
     lLiveResults->setText(running ? "Live results for phones on this network: " + m_liveResults->address()
                                   : QString());
     statusBar()->setVisible(running);
+    Setup->showLiveAddress(lLiveResults->text());
 }

@@ -119,6 +119,12 @@ SetupScreen::SetupScreen(const ScreenContext& context, QWidget* parent) : QWidge
     helpRow->addWidget(cbShowHint, 1);
     right->addLayout(helpRow);
     right->addWidget(Image4, 0, Qt::AlignHCenter);
+    // Where phones find the live results while that page is being served.
+    lLiveAddress = label(this, "lLiveAddress", QString());
+    lLiveAddress->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lLiveAddress->setWordWrap(true);
+    lLiveAddress->hide();
+    right->addWidget(lLiveAddress);
     right->addStretch(1);
 
     auto* layout = new QHBoxLayout(this);
@@ -467,6 +473,12 @@ void SetupScreen::deriveLanesUsed()
         return;
     QScopedValueRollback<bool> inClick(m_inLanesClick, true);
     m_ctx.session.chooseLanes(laneBoxMask(true), laneBoxMask(false), m_ctx.timer.TimerConnected());
+}
+
+void SetupScreen::showLiveAddress(const QString& text)
+{
+    lLiveAddress->setText(text);
+    lLiveAddress->setVisible(!text.isEmpty());
 }
 
 void SetupScreen::tickLanes(int mask)

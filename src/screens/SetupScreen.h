@@ -24,6 +24,9 @@ public:
     SetupScreen(const ScreenContext& context, QWidget* parent = nullptr);
     ~SetupScreen() override;
 
+    // The address of the live results page while it is served; empty hides it.
+    void showLiveAddress(const QString& text);
+
     static constexpr const char* kCaption = "Setup";
     static constexpr const char* kEndTimeWarning =
         "WARNING: End Times less than 4 seconds may not allow\n"
@@ -54,6 +57,7 @@ public:
     QFrame* PanelLanesUsed = nullptr;
     std::array<QCheckBox*, 6> XLane{}; // XLane1 .. XLane6
     QLabel* LblConnection = nullptr;
+    QLabel* lLiveAddress = nullptr;
 
     QLabel* Label23 = nullptr;
     QFrame* PanelNames = nullptr;

@@ -1,5 +1,6 @@
 #include "operations/RaceBoard.h"
 #include "operations/RaceRecalculation.h"
+#include "screens/SetupScreen.h"
 #include "standings/Standings.h"
 #include "support/RaceRig.h"
 #include "web/LiveResultsPages.h"
@@ -149,6 +150,9 @@ private slots:
         QVERIFY(rig.form->LiveResults1->isChecked());
         QVERIFY(rig.form->lLiveResults);
         QVERIFY(rig.form->lLiveResults->text().endsWith(":" + QString::number(port) + "/"));
+        // The Setup tab shows the same address.
+        QCOMPARE(rig.form->Setup->lLiveAddress->text(), rig.form->lLiveResults->text());
+        QVERIFY(rig.form->Setup->lLiveAddress->isVisibleTo(rig.form->Setup));
         const Reply r = get(port, "/");
         QCOMPARE(r.status, 200);
         QVERIFY(r.body.contains("<meta http-equiv=\"refresh\""));
@@ -156,6 +160,7 @@ private slots:
         rig.form->LiveResults1->trigger();
         QVERIFY(!rig.form->LiveResults1->isChecked());
         QVERIFY(!listening(port));
+        QVERIFY(!rig.form->Setup->lLiveAddress->isVisibleTo(rig.form->Setup));
         QVERIFY(rig.dialogs.texts("notice").isEmpty());
     }
 
