@@ -1,5 +1,6 @@
 #include "reports/RacerListReport.h"
 #include "support/RacerRows.h"
+#include "support/ReportPages.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -15,17 +16,6 @@ RacerRow racer(int car, const QString& first, const QString& last, bool running,
     RacerRow r = racerWithResult(car, first, last, running, avg, place);
     r.GROUP1 = "Den 4";
     return r;
-}
-
-ReportCaptions captions(PrinterStyle style = PrinterStyle::Fast)
-{
-    ReportCaptions c;
-    c.raceName = "Spring";
-    c.QRLSetPeriod = "Set 1  Period 2";
-    c.categoryNames = {"Den", "Pack", "Rank"};
-    c.printedAt = QDateTime(QDate(2024, 3, 9), QTime(14, 5));
-    c.printerStyle = style;
-    return c;
 }
 
 std::vector<RacerRow> manyRacers(int count)
@@ -84,7 +74,7 @@ private slots:
         QFETCH(QString, average);
         QLocale::setDefault(QLocale::c());
 
-        const ReportDocument doc = RacerListReport::build({row}, RacerListOrder::ByCarNumber, captions());
+        const ReportDocument doc = RacerListReport::build({row}, RacerListOrder::ByCarNumber, testCaptions());
         const auto details = bandsNamed(doc.pages[0], "DetailBand2");
         QCOMPARE(details.size(), size_t(1));
         const PrintedBand& line = *details[0];
@@ -102,13 +92,13 @@ private slots:
 
     void emptyRaceHasTitleHeaderAndFooterOnly()
     {
-        const ReportDocument doc = RacerListReport::build({}, RacerListOrder::ByName, captions());
+        const ReportDocument doc = RacerListReport::build({}, RacerListOrder::ByName, testCaptions());
         QCOMPARE(doc.pages.size(), size_t(1));
         QStringList bands;
         for (const PrintedBand& b : doc.pages[0].bands)
             bands << b.name;
         QCOMPARE(bands, QStringList({"QRBand3", "QRBand2", "QRBand4"}));
-        const QString dateTime = QLocale::system().toString(captions().printedAt, QLocale::ShortFormat);
+        const QString dateTime = QLocale::system().toString(testCaptions().printedAt, QLocale::ShortFormat);
         QCOMPARE(doc.pages[0].texts(),
                  QStringList({"Korvex II", "( -- #  =  Not Running)", "Spring", "Racers by Racer Name",
                               "Car #", "Name", "Den", "Pack", "Rank", "Place", "Average", dateTime,
@@ -118,7 +108,7 @@ private slots:
     void titleFollowsOrder()
     {
         const auto title = [](RacerListOrder order) {
-            return RacerListReport::build({}, order, captions()).pages[0].bands[0].item("QRLTitle")->text;
+            return RacerListReport::build({}, order, testCaptions()).pages[0].bands[0].item("QRLTitle")->text;
         };
         QCOMPARE(title(RacerListOrder::ByCarNumber), "Racers by Car Number");
         QCOMPARE(title(RacerListOrder::ByName), "Racers by Racer Name");
@@ -128,7 +118,7 @@ private slots:
     {
         const std::vector<RacerRow> rows{racer(5, "Zed", "Abe", true, 0, ""),
                                          racer(2, "Al", "Zorn", true, 0, "")};
-        const ReportDocument doc = RacerListReport::build(rows, RacerListOrder::ByName, captions());
+        const ReportDocument doc = RacerListReport::build(rows, RacerListOrder::ByName, testCaptions());
         const auto details = bandsNamed(doc.pages[0], "DetailBand2");
         QCOMPARE(details[0]->item("QRLabel45")->text, "5");
         QCOMPARE(details[1]->item("QRLabel45")->text, "2");
@@ -147,8 +137,8 @@ private slots:
 
     void slowStylePrintsNoColour()
     {
-        const ReportDocument doc =
-            RacerListReport::build(manyRacers(80), RacerListOrder::ByCarNumber, captions(PrinterStyle::Slow));
+        const ReportDocument doc = RacerListReport::build(manyRacers(80), RacerListOrder::ByCarNumber,
+                                                          testCaptions(PrinterStyle::Slow));
         QVERIFY(doc.pages.size() > 1);
         for (const ReportPage& page : doc.pages)
             for (const PrintedBand& b : page.bands)
@@ -159,7 +149,7 @@ private slots:
     void fastStyleShadesFromWhiteOnEveryPage()
     {
         const ReportDocument doc =
-            RacerListReport::build(manyRacers(80), RacerListOrder::ByCarNumber, captions());
+            RacerListReport::build(manyRacers(80), RacerListOrder::ByCarNumber, testCaptions());
         QVERIFY(doc.pages.size() >= 3);
         for (const ReportPage& page : doc.pages) {
             QCOMPARE(bandsNamed(page, "QRBand2").front()->color, PrinterStyle::yellow());
@@ -178,7 +168,7 @@ private slots:
     {
         // A header or title text wider than its place would run into its neighbour on paper.
         const ReportDocument doc =
-            RacerListReport::build(manyRacers(1), RacerListOrder::ByCarNumber, captions());
+            RacerListReport::build(manyRacers(1), RacerListOrder::ByCarNumber, testCaptions());
         QBuffer sink;
         sink.open(QIODevice::WriteOnly);
         QPdfWriter points(&sink); // measures in points

@@ -1,6 +1,8 @@
 #include "reports/DetailReport.h"
 #include "reports/SpeedReport.h"
 
+#include "support/ReportPages.h"
+
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -37,42 +39,6 @@ std::vector<DetailRow> join(std::initializer_list<std::vector<DetailRow>> racers
     for (const auto& r : racers)
         out.insert(out.end(), r.begin(), r.end());
     return out;
-}
-
-ReportCaptions captions(PrinterStyle style = PrinterStyle::Fast)
-{
-    ReportCaptions c;
-    c.raceName = "Spring";
-    c.QRLSetPeriod = "Set 1  Period 2";
-    c.categoryNames = {"Den", "Pack", "Rank"};
-    c.printedAt = QDateTime(QDate(2024, 3, 9), QTime(14, 5));
-    c.printerStyle = style;
-    return c;
-}
-
-std::vector<const PrintedBand*> bandsNamed(const ReportDocument& doc, const QString& name)
-{
-    std::vector<const PrintedBand*> out;
-    for (const ReportPage& page : doc.pages)
-        for (const PrintedBand& b : page.bands)
-            if (b.name == name)
-                out.push_back(&b);
-    return out;
-}
-
-QStringList partTexts(const ReportDocument& doc, const QString& band, const QString& part)
-{
-    QStringList out;
-    for (const PrintedBand* b : bandsNamed(doc, band))
-        out << (b->item(part) ? b->item(part)->text : QString());
-    return out;
-}
-
-QString fixed4(double v)
-{
-    QLocale l = QLocale::system();
-    l.setNumberOptions(QLocale::OmitGroupSeparator);
-    return l.toString(v, 'f', 4);
 }
 
 // Every text of the report wider than its place, which would run into its neighbour on paper.
@@ -129,7 +95,7 @@ private slots:
         QFETCH(std::vector<DetailRow>, rows);
         QFETCH(int, endTime);
         QFETCH(double, expected);
-        const ReportDocument doc = SpeedReport::build(rows, endTime, captions());
+        const ReportDocument doc = SpeedReport::build(rows, endTime, testCaptions());
         QCOMPARE(partTexts(doc, "QRBand12", "QRLDiff"),
                  QStringList(doc.pages.size(), SpeedReport::kDiffCaption));
         QCOMPARE(partTexts(doc, "QRBand12", "QRLDiffValue"), QStringList(doc.pages.size(), fixed4(expected)));
@@ -144,7 +110,7 @@ private slots:
         // Given in store order; the report sets them out by heats, average, then car number.
         const auto rows = join({racer(5, "Fast", {2.8}), racer(9, "Tied9", {3.0, 3.0}, "1*"),
                                 racer(3, "Slow", {3.6, 3.6}, "3"), racer(4, "Tied4", {3.0, 3.0}, "1*")});
-        const ReportDocument speed = SpeedReport::build(rows, 7, captions());
+        const ReportDocument speed = SpeedReport::build(rows, 7, testCaptions());
         QCOMPARE(partTexts(speed, "QRGroup1", "Name"),
                  QStringList({"Tied4 Lee", "Tied9 Lee", "Slow Lee", "Fast Lee"}));
         QCOMPARE(partTexts(speed, "QRGroup1", "CAR_NUM"), QStringList({"4", "9", "3", "5"}));
@@ -152,16 +118,16 @@ private slots:
         QCOMPARE(partTexts(speed, "QRGroup1", "HEATS_RUN"), QStringList({"2", "2", "2", "1"}));
         QCOMPARE(partTexts(speed, "QRGroup1", "R_AVG"),
                  QStringList({fixed4(3.0), fixed4(3.0), fixed4(3.6), fixed4(2.8)}));
-        const ReportDocument detail = DetailReport::build(rows, {}, captions());
+        const ReportDocument detail = DetailReport::build(rows, {}, testCaptions());
         QCOMPARE(partTexts(detail, "QRDetailGroup", "Name"),
                  QStringList({"Tied4 Lee", "Tied9 Lee", "Slow Lee", "Fast Lee"}));
     }
 
     void speedLayout()
     {
-        const ReportDocument doc = SpeedReport::build(racer(12, "Ann", {3.1, 3.2}, "1"), 7, captions());
+        const ReportDocument doc = SpeedReport::build(racer(12, "Ann", {3.1, 3.2}, "1"), 7, testCaptions());
         QCOMPARE(doc.pages.size(), size_t(1));
-        const QString dateTime = QLocale::system().toString(captions().printedAt, QLocale::ShortFormat);
+        const QString dateTime = QLocale::system().toString(testCaptions().printedAt, QLocale::ShortFormat);
         QCOMPARE(doc.pages[0].texts(), QStringList({"Korvex II",
                                                     "Spring",
                                                     "Speed Report",
@@ -201,7 +167,7 @@ private slots:
             const auto r = racer(car, "R", {3 + car / 1000.0});
             rows.insert(rows.end(), r.begin(), r.end());
         }
-        const ReportDocument fast = SpeedReport::build(rows, 7, captions());
+        const ReportDocument fast = SpeedReport::build(rows, 7, testCaptions());
         QVERIFY(fast.pages.size() >= 3);
         const auto lines = bandsNamed(fast, "QRGroup1");
         QCOMPARE(lines.size(), size_t(120));
@@ -210,7 +176,7 @@ private slots:
         for (const PrintedBand* h : bandsNamed(fast, "QRBand11"))
             QCOMPARE(h->color, PrinterStyle::yellow());
 
-        const ReportDocument slow = SpeedReport::build(rows, 7, captions(PrinterStyle::Slow));
+        const ReportDocument slow = SpeedReport::build(rows, 7, testCaptions(PrinterStyle::Slow));
         for (const ReportPage& page : slow.pages)
             for (const PrintedBand& b : page.bands)
                 QCOMPARE(b.color, QColor(Qt::white));
@@ -260,7 +226,7 @@ private slots:
         record.recordLine = "Record -  3.1000  Car #12  Ann Lee";
         record.laneHeading = "Lane / Runs : Avg";
         record.laneLine = "1/2:  3.4000    2/2:  3.5000";
-        const ReportDocument doc = DetailReport::build(rows, record, captions());
+        const ReportDocument doc = DetailReport::build(rows, record, testCaptions());
         QCOMPARE(doc.pages.size(), size_t(1));
         QCOMPARE(bandsNamed(doc, "QRDetailGroup").size(), size_t(1));
         const auto group = bandsNamed(doc, "QRDetailGroup").front();
@@ -293,7 +259,7 @@ private slots:
     {
         std::vector<double> many(6 * 100, 3.2);
         const auto rows = join({racer(1, "First", {3.0}), racer(7, "Long", many), racer(8, "After", {3.3})});
-        const ReportDocument doc = DetailReport::build(rows, {}, captions());
+        const ReportDocument doc = DetailReport::build(rows, {}, testCaptions());
         QVERIFY(doc.pages.size() >= 3);
         QStringList headerCars;
         int pagesWithLines = 0;
@@ -321,12 +287,12 @@ private slots:
 
     void emptyReportsPrintTheirFrame()
     {
-        const ReportDocument speed = SpeedReport::build({}, 7, captions());
+        const ReportDocument speed = SpeedReport::build({}, 7, testCaptions());
         QStringList bands;
         for (const PrintedBand& b : speed.pages.at(0).bands)
             bands << b.name;
         QCOMPARE(bands, QStringList({"QRBand1", "QRBand11", "QRBand12"}));
-        const ReportDocument detail = DetailReport::build({}, {}, captions());
+        const ReportDocument detail = DetailReport::build({}, {}, testCaptions());
         bands.clear();
         for (const PrintedBand& b : detail.pages.at(0).bands)
             bands << b.name;

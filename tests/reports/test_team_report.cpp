@@ -1,5 +1,7 @@
 #include "reports/TeamReport.h"
 
+#include "support/ReportPages.h"
+
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -39,42 +41,6 @@ std::vector<TeamReportRow> teams(const QString& spec, int grouping = 1)
     return out;
 }
 
-ReportCaptions captions(PrinterStyle style = PrinterStyle::Fast)
-{
-    ReportCaptions c;
-    c.raceName = "Spring";
-    c.QRLSetPeriod = "Set 1  Period 2";
-    c.categoryNames = {"Den", "Pack", "Rank"};
-    c.printedAt = QDateTime(QDate(2024, 3, 9), QTime(14, 5));
-    c.printerStyle = style;
-    return c;
-}
-
-std::vector<const PrintedBand*> bandsNamed(const ReportDocument& doc, const QString& name)
-{
-    std::vector<const PrintedBand*> out;
-    for (const ReportPage& page : doc.pages)
-        for (const PrintedBand& b : page.bands)
-            if (b.name == name)
-                out.push_back(&b);
-    return out;
-}
-
-QStringList partTexts(const ReportDocument& doc, const QString& band, const QString& part)
-{
-    QStringList out;
-    for (const PrintedBand* b : bandsNamed(doc, band))
-        out << (b->item(part) ? b->item(part)->text : QString());
-    return out;
-}
-
-QString fixed4(double v)
-{
-    QLocale l = QLocale::system();
-    l.setNumberOptions(QLocale::OmitGroupSeparator);
-    return l.toString(v, 'f', 4);
-}
-
 } // namespace
 
 class TestTeamReport : public QObject
@@ -112,7 +78,7 @@ private slots:
         QFETCH(QString, spec);
         QFETCH(double, tieTime);
         QFETCH(QStringList, places);
-        const ReportDocument doc = TeamReport::build(teams(spec), 1, tieTime, false, captions());
+        const ReportDocument doc = TeamReport::build(teams(spec), 1, tieTime, false, testCaptions());
         QCOMPARE(partTexts(doc, "QRTeamDetail", "QRLabel19"), places);
     }
 
@@ -142,7 +108,7 @@ private slots:
         QFETCH(QString, award);
         const auto rows = teams(spec);
         QCOMPARE(TeamReport::awardTeam(rows), award);
-        const ReportDocument doc = TeamReport::build(rows, 1, 1.0, false, captions());
+        const ReportDocument doc = TeamReport::build(rows, 1, 1.0, false, testCaptions());
         QStringList marked;
         for (const PrintedBand* h : bandsNamed(doc, "QRTeamGroup"))
             if (const ReportItem* label = h->item("LTeamwork")) {
@@ -156,7 +122,7 @@ private slots:
     void awardInSlowStyleIsBlack()
     {
         const ReportDocument doc =
-            TeamReport::build(teams("A:3.0,3.3;B:3.1,3.15"), 1, 1.0, false, captions(PrinterStyle::Slow));
+            TeamReport::build(teams("A:3.0,3.3;B:3.1,3.15"), 1, 1.0, false, testCaptions(PrinterStyle::Slow));
         const ReportItem* label = bandsNamed(doc, "QRTeamGroup")[1]->item("LTeamwork");
         QVERIFY(label);
         QCOMPARE(label->color, QColor(Qt::black));
@@ -178,7 +144,7 @@ private slots:
         QFETCH(bool, perPage);
         QFETCH(QList<int>, teamsOnPages);
         const ReportDocument doc =
-            TeamReport::build(teams("A:3.0,3.1;B:3.2,3.3;C:3.4"), 1, 1.0, perPage, captions());
+            TeamReport::build(teams("A:3.0,3.1;B:3.2,3.3;C:3.4"), 1, 1.0, perPage, testCaptions());
         QList<int> counted;
         for (const ReportPage& page : doc.pages) {
             counted << int(std::count_if(page.bands.begin(), page.bands.end(),
@@ -192,7 +158,7 @@ private slots:
     void memberShading()
     {
         const ReportDocument doc =
-            TeamReport::build(teams("A:3.0,3.1,3.2;B:3.3,3.4"), 1, 1.0, false, captions());
+            TeamReport::build(teams("A:3.0,3.1,3.2;B:3.3,3.4"), 1, 1.0, false, testCaptions());
         QList<QColor> colors;
         for (const PrintedBand* b : bandsNamed(doc, "QRTeamDetail"))
             colors << b->color;
@@ -225,7 +191,7 @@ private slots:
         for (int k = 1; k <= 3; ++k)
             if (k != grouping)
                 (k == 1 ? r.GROUP1 : k == 2 ? r.GROUP2 : r.GROUP3) = "g" + QString::number(k);
-        const ReportDocument doc = TeamReport::build(rows, grouping, 1.0, false, captions());
+        const ReportDocument doc = TeamReport::build(rows, grouping, 1.0, false, testCaptions());
         QCOMPARE(doc.title, header[0]);
         QCOMPARE(doc.pages[0].bands[0].item("QRLTeamTitle")->text, header[0]);
         const PrintedBand* h = bandsNamed(doc, "QRTeamGroup").front();
@@ -244,7 +210,7 @@ private slots:
             r.team.Runs = 8;
             r.team.T_Avg = 3.1;
         }
-        const ReportDocument doc = TeamReport::build(rows, 1, 1.0, false, captions());
+        const ReportDocument doc = TeamReport::build(rows, 1, 1.0, false, testCaptions());
         QCOMPARE(doc.pages.size(), size_t(1));
         const auto lines = bandsNamed(doc, "QRTeamGroup").front()->lines();
         QCOMPARE(lines.size(), size_t(2));
@@ -282,7 +248,7 @@ private slots:
     {
         auto rows = teams("A:0/0");
         rows[0].team.Runs = 0;
-        const ReportDocument doc = TeamReport::build(rows, 1, 1.0, false, captions());
+        const ReportDocument doc = TeamReport::build(rows, 1, 1.0, false, testCaptions());
         const PrintedBand* h = bandsNamed(doc, "QRTeamGroup").front();
         QCOMPARE(h->item("T_AVG")->text, QString());
         QCOMPARE(h->item("RUNS")->text, QString());
