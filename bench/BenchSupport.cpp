@@ -1,8 +1,11 @@
 #include "BenchSupport.h"
 
+#include "operations/GroupTablePortMemory.h"
 #include "store/DataFolder.h"
 #include "store/RaceRows.h"
 #include "store/RaceStore.h"
+#include "timer/SerialPort.h"
+#include "timer/TimerLink.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -19,6 +22,56 @@ GeneratedRace::GeneratedRace(const RaceShape& shape)
     recalc = std::make_unique<RaceRecalculation>(*session);
 }
 
+HeatRace::HeatRace(std::unique_ptr<SerialPort> port) : GeneratedRace(shape())
+{
+    memory = std::make_unique<GroupTablePortMemory>(dir.path());
+    timer = std::make_unique<TimerLink>(dialogs, *memory, std::move(port));
+    timer->bindSettings(&session->settings());
+    store().exec("UPDATE Racers SET NOT_ASSIGNED = 1");
+}
+
+HeatRace::~HeatRace() = default;
+
+RaceShape HeatRace::shape()
+{
+    RaceShape s;
+    s.racers = 2000;
+    s.periods = 6;
+    return s;
+}
+
+void HeatRace::scheduleSix()
+{
+    store().exec("UPDATE Racers SET HEAT = NULL, LANE = NULL, NOT_ASSIGNED = 1 WHERE NOT_ASSIGNED = 0");
+    QSqlQuery q = store().exec("SELECT RecordID FROM Racers WHERE RUNNING = 1 AND FIRST NOT LIKE '.%' "
+                               "ORDER BY RecordID LIMIT 6");
+    int lane = 1;
+    while (q.next())
+        store().exec("UPDATE Racers SET HEAT = 1, LANE = ?, NOT_ASSIGNED = 0 WHERE RecordID = ?",
+                     {lane++, q.value(0)});
+    session->progress().ScheduledCount = 6;
+}
+
+QByteArray sixLaneBlock()
+{
+    QByteArray b;
+    for (int lane = 1; lane <= 6; ++lane) {
+        b += "#" + QByteArray::number(lane) + " \r";
+        b += " " + QByteArray::number(25000 + lane * 731) + " \r";
+    }
+    return b + "!";
+}
+
+void acceptFloor(RaceStore& store)
+{
+    std::vector<RacerRow> racers = store.racers("RecordID");
+    benchmark::DoNotOptimize(racers.data());
+    RaceStore::Transaction tx(store);
+    for (int lane = 1; lane <= 6; ++lane)
+        store.insertHeat(racers[size_t(lane)].CAR_NUM.value_or(0), lane, 2.5 + lane / 100.0);
+    tx.commit();
+}
+
 void floorPass(RaceStore& store)
 {
     std::vector<RacerRow> racers = store.racers("RecordID");
@@ -26,7 +79,8 @@ void floorPass(RaceStore& store)
     heats.reserve(50000);
     QSqlQuery q = store.exec("SELECT RecordID, CAR_NUM, LANE, TIME FROM Heats ORDER BY RecordID");
     while (q.next())
-        heats.push_back({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toDouble()});
+        heats.push_back(
+            {q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toDouble()});
     benchmark::DoNotOptimize(heats.data());
     RaceStore::Transaction tx(store);
     QSqlQuery u(store.db());

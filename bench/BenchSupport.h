@@ -42,6 +42,28 @@ struct GeneratedRace
     RaceStore& store() { return session->store(); }
 };
 
+// A generated race with a heat on the track: the heat link (on the given serial port, or none)
+// and six running racers waiting in heat 1, lanes 1 to 6, whenever asked.
+class GroupTablePortMemory;
+class SerialPort;
+class TimerLink;
+struct HeatRace : GeneratedRace
+{
+    std::unique_ptr<GroupTablePortMemory> memory;
+    std::unique_ptr<TimerLink> timer;
+
+    explicit HeatRace(std::unique_ptr<SerialPort> port = {});
+    ~HeatRace();
+    static RaceShape shape();
+    void scheduleSix();
+};
+
+// A six-lane result block as the timer sends it.
+QByteArray sixLaneBlock();
+// The floor of an accept pass: one durable commit of six heat rows plus one read of the racer
+// table.
+void acceptFloor(RaceStore& store);
+
 // Seconds taken by f.
 template <class F> double timed(F&& f)
 {

@@ -34,16 +34,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-QByteArray sixLaneBlock()
-{
-    QByteArray b;
-    for (int lane = 1; lane <= 6; ++lane) {
-        b += "#" + QByteArray::number(lane) + " \r";
-        b += " " + QByteArray::number(25000 + lane * 731) + " \r";
-    }
-    return b + "!";
-}
-
 // A timer on a serial line that answers the search at once and sends each heat's block when
 // told to, noting the moment its last byte became readable.
 class BenchPort : public SerialPort
@@ -147,41 +137,11 @@ private:
     QWidget m_window;
 };
 
-struct BenchRace : GeneratedRace
+struct BenchRace : HeatRace
 {
-    std::unique_ptr<GroupTablePortMemory> memory;
-    std::unique_ptr<TimerLink> timer;
-    BenchPort* port = nullptr;
+    BenchPort* port;
 
-    BenchRace() : GeneratedRace(shape())
-    {
-        memory = std::make_unique<GroupTablePortMemory>(dir.path());
-        auto p = std::make_unique<BenchPort>();
-        port = p.get();
-        timer = std::make_unique<TimerLink>(dialogs, *memory, std::move(p));
-        timer->bindSettings(&session->settings());
-        store().exec("UPDATE Racers SET NOT_ASSIGNED = 1");
-    }
-    static RaceShape shape()
-    {
-        RaceShape s;
-        s.racers = 2000;
-        s.periods = 6;
-        return s;
-    }
-
-    // Six running racers waiting in heat 1, lanes 1 to 6.
-    void scheduleSix()
-    {
-        store().exec("UPDATE Racers SET HEAT = NULL, LANE = NULL, NOT_ASSIGNED = 1 WHERE NOT_ASSIGNED = 0");
-        QSqlQuery q = store().exec("SELECT RecordID FROM Racers WHERE RUNNING = 1 AND FIRST NOT LIKE '.%' "
-                                   "ORDER BY RecordID LIMIT 6");
-        int lane = 1;
-        while (q.next())
-            store().exec("UPDATE Racers SET HEAT = 1, LANE = ?, NOT_ASSIGNED = 0 WHERE RecordID = ?",
-                         {lane++, q.value(0)});
-        session->progress().ScheduledCount = 6;
-    }
+    BenchRace() : HeatRace(std::make_unique<BenchPort>()), port(static_cast<BenchPort*>(&timer->port())) {}
 };
 
 std::unique_ptr<BenchRace>& raceHolder()
@@ -235,17 +195,6 @@ void BM_ResultsShown(benchmark::State& state)
     state.counters["p99_ms"] = at(0.99);
     state.counters["max_ms"] = ms.back();
     state.counters["target_ms"] = TimerLink::TickMs + 5;
-}
-
-// One durable commit of six heat rows plus one read of the racer table.
-void acceptFloor(RaceStore& store)
-{
-    std::vector<RacerRow> racers = store.racers("RecordID");
-    benchmark::DoNotOptimize(racers.data());
-    RaceStore::Transaction tx(store);
-    for (int lane = 1; lane <= 6; ++lane)
-        store.insertHeat(racers[size_t(lane)].CAR_NUM.value_or(0), lane, 2.5 + lane / 100.0);
-    tx.commit();
 }
 
 void BM_AcceptPass(benchmark::State& state)

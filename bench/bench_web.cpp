@@ -25,55 +25,20 @@
 
 namespace {
 
-QByteArray sixLaneBlock()
+struct WebRace : HeatRace
 {
-    QByteArray b;
-    for (int lane = 1; lane <= 6; ++lane) {
-        b += "#" + QByteArray::number(lane) + " \r";
-        b += " " + QByteArray::number(25000 + lane * 731) + " \r";
-    }
-    return b + "!";
-}
-
-struct WebRace : GeneratedRace
-{
-    std::unique_ptr<GroupTablePortMemory> memory;
-    std::unique_ptr<TimerLink> timer;
     std::unique_ptr<RaceHeat> heat;
     std::unique_ptr<RaceBoard> board;
     std::unique_ptr<LiveResultsServer> server;
 
-    WebRace() : GeneratedRace(shape())
+    WebRace()
     {
-        memory = std::make_unique<GroupTablePortMemory>(dir.path());
-        timer = std::make_unique<TimerLink>(dialogs, *memory, nullptr);
-        timer->bindSettings(&session->settings());
-        store().exec("UPDATE Racers SET NOT_ASSIGNED = 1");
         heat = std::make_unique<RaceHeat>(*session, *timer);
         board = std::make_unique<RaceBoard>(*session, *recalc, *heat);
         server = std::make_unique<LiveResultsServer>(*board);
         BoundedTcpServer::Limits limits;
         limits.connections = 32;
         server->start(0, limits);
-    }
-    static RaceShape shape()
-    {
-        RaceShape s;
-        s.racers = 2000;
-        s.periods = 6;
-        return s;
-    }
-
-    void scheduleSix()
-    {
-        store().exec("UPDATE Racers SET HEAT = NULL, LANE = NULL, NOT_ASSIGNED = 1 WHERE NOT_ASSIGNED = 0");
-        QSqlQuery q = store().exec("SELECT RecordID FROM Racers WHERE RUNNING = 1 AND FIRST NOT LIKE '.%' "
-                                   "ORDER BY RecordID LIMIT 6");
-        int lane = 1;
-        while (q.next())
-            store().exec("UPDATE Racers SET HEAT = 1, LANE = ?, NOT_ASSIGNED = 0 WHERE RecordID = ?",
-                         {lane++, q.value(0)});
-        session->progress().ScheduledCount = 6;
     }
 };
 
@@ -181,17 +146,6 @@ void BM_StandingsPage(benchmark::State& state)
     }
     state.counters["requests_per_s"] = seconds > 0 ? requests / seconds : 0;
     state.counters["racers"] = r.store().racerCount();
-}
-
-// One durable commit of six heat rows plus one read of the racer table.
-void acceptFloor(RaceStore& store)
-{
-    std::vector<RacerRow> racers = store.racers("RecordID");
-    benchmark::DoNotOptimize(racers.data());
-    RaceStore::Transaction tx(store);
-    for (int lane = 1; lane <= 6; ++lane)
-        store.insertHeat(racers[size_t(lane)].CAR_NUM.value_or(0), lane, 2.5 + lane / 100.0);
-    tx.commit();
 }
 
 void BM_AcceptPass(benchmark::State& state)
