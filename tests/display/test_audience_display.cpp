@@ -10,30 +10,7 @@
 
 namespace {
 
-// Cars 1..n running on a four-lane simulator with fixed results for the first heats.
-struct DisplayRig : Rig
-{
-    explicit DisplayRig(int cars, const QStringList& results) : Rig(true, simArguments(results))
-    {
-        if (!race)
-            return;
-        addRacers(cars, true);
-        hk->session().refreshEntryCounts();
-        race->btCreateRuns->click();
-        dialogs.clear();
-    }
-
-    static QStringList simArguments(const QStringList& results)
-    {
-        static QTemporaryDir files;
-        static int n = 0;
-        const QString path = files.filePath(QString("results%1.txt").arg(++n));
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(results.join('\n').toLatin1() + "\n");
-        return {"--lanes", "15", "--delay", "100", "--results", path};
-    }
-};
+using DisplayRig = ScheduledRig;
 
 // The display's rows of a panel that hold something.
 QList<QStringList> filledRows(const AudienceDisplay& d, const QString& panel, int rows)

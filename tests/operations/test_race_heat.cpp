@@ -4,6 +4,7 @@
 #include "operations/RaceRecalculation.h"
 #include "operations/RaceSession.h"
 #include "standings/Standings.h"
+#include "support/ResultBlock.h"
 #include "support/StandingsFixture.h"
 #include "timer/TimerLink.h"
 #include "timer/TimerProtocol.h"
@@ -12,18 +13,6 @@
 #include <memory>
 
 namespace {
-
-// A result block as the timer sends it: "lane:seconds" finishers in order.
-QByteArray block(const QStringList& finishes)
-{
-    QByteArray b;
-    for (const QString& f : finishes) {
-        const QStringList p = f.split(':');
-        b += "#" + p[0].toLatin1() + " \r";
-        b += " " + QByteArray::number(qRound64(p[1].toDouble() * 10000)) + " \r";
-    }
-    return b + "!";
-}
 
 // An open race with a heat link that never reaches a port: the block is handed over as if it had
 // just arrived.
@@ -58,7 +47,7 @@ struct HeatRig : StandingsFixture
     const HeatResults& show(const QStringList& finishes)
     {
         heat->loadLineup();
-        timer->TimerReply() = block(finishes);
+        timer->TimerReply() = resultBlock(finishes);
         const HeatResults& r = heat->showResults();
         heat->resultsShown();
         return r;

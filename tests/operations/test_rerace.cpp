@@ -7,6 +7,7 @@
 #include "operations/ReRacing.h"
 #include "operations/SchedulingUi.h"
 #include "store/RaceSettings.h"
+#include "support/ResultBlock.h"
 #include "support/StandingsFixture.h"
 #include "timer/TimerLink.h"
 
@@ -101,18 +102,6 @@ void addRefusalRace(ReRaceRig& f)
     f.recalc.rebuild();
 }
 
-// Starts a heat link's heat as if the timer had answered with these "lane:seconds" finishers.
-QByteArray block(const QStringList& finishes)
-{
-    QByteArray b;
-    for (const QString& f : finishes) {
-        const QStringList p = f.split(':');
-        b += "#" + p[0].toLatin1() + " \r";
-        b += " " + QByteArray::number(qRound64(p[1].toDouble() * 10000)) + " \r";
-    }
-    return b + "!";
-}
-
 } // namespace
 
 class TestReRace : public QObject
@@ -180,7 +169,7 @@ private slots:
         QCOMPARE(*lineup.racers.front().CAR_NUM, 17);
         QCOMPARE(lineup.laneMask, 0b100);
         QVERIFY(!f.recount().canCreateHeatOrder);
-        f.timer->TimerReply() = block({"3:3.27"});
+        f.timer->TimerReply() = resultBlock({"3:3.27"});
         heat.showResults();
         QCOMPARE(heat.accept(lineup.laneMask).stored, 1);
         QCOMPARE(f.heatsOf(17), QStringList{"3:3.3"});

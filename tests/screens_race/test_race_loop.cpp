@@ -14,32 +14,10 @@ namespace {
 
 using Button = Dialogs::Button;
 
-// The race of these tests: cars 1..n running on a four-lane timer that answers each heat
-// start after `delayMs` with the fixed results given ("lane:seconds" finishers, one heat a
-// line), then random ones.
-struct LoopRig : Rig
+// The race of these tests, with what an operator does and sees on the race page.
+struct LoopRig : ScheduledRig
 {
-    explicit LoopRig(int cars, const QStringList& results = {}, int delayMs = 100)
-        : Rig(true, simArguments(results, delayMs))
-    {
-        if (!race)
-            return;
-        addRacers(cars, true);
-        hk->session().refreshEntryCounts();
-        race->btCreateRuns->click();
-        dialogs.clear();
-    }
-
-    static QStringList simArguments(const QStringList& results, int delayMs)
-    {
-        static QTemporaryDir files;
-        static int n = 0;
-        const QString path = files.filePath(QString("results%1.txt").arg(++n));
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(results.join('\n').toLatin1() + "\n");
-        return {"--lanes", "15", "--delay", QString::number(delayMs), "--results", path};
-    }
+    using ScheduledRig::ScheduledRig;
 
     // "Run Heat"; `during` runs inside the wait after `afterMs`.
     void runHeat(const std::function<void()>& during = {}, int afterMs = 300)

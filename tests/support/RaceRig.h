@@ -14,6 +14,7 @@
 #endif
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -66,9 +67,8 @@ struct Rig
     explicit Rig(bool withTimer, const QStringList& simArguments = {})
     {
         // Scheduling previews the schedule in a modal window: counted here instead.
-        ReportPreview::setViewer([this](const ScreenContext&, const ReportDocument&, ReportFormat) {
-            ++schedulePreviews;
-        });
+        ReportPreview::setViewer(
+            [this](const ScreenContext&, const ReportDocument&, ReportFormat) { ++schedulePreviews; });
         qputenv("HEATKEEPER_DATA_DIR", dir.path().toLocal8Bit());
         qputenv("HEATKEEPER_PORTS", dir.filePath("com1").toLocal8Bit());
 #ifdef KORVEX_SIM_EXE
@@ -163,3 +163,31 @@ inline bool haveSim()
     return false;
 #endif
 }
+
+// Cars 1..n running and scheduled on a four-lane simulator that answers each heat start after
+// `delayMs` with the fixed results given ("lane:seconds" finishers, one heat a line), then
+// random ones.
+struct ScheduledRig : Rig
+{
+    explicit ScheduledRig(int cars, const QStringList& results = {}, int delayMs = 100)
+        : Rig(true, simArguments(results, delayMs))
+    {
+        if (!race)
+            return;
+        addRacers(cars, true);
+        hk->session().refreshEntryCounts();
+        race->btCreateRuns->click();
+        dialogs.clear();
+    }
+
+    static QStringList simArguments(const QStringList& results, int delayMs)
+    {
+        static QTemporaryDir files;
+        static int n = 0;
+        const QString path = files.filePath(QString("results%1.txt").arg(++n));
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(results.join('\n').toLatin1() + "\n");
+        return {"--lanes", "15", "--delay", QString::number(delayMs), "--results", path};
+    }
+};
