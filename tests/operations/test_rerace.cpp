@@ -38,9 +38,9 @@ struct ReRaceRig : StandingsFixture
     }
 
     // "car|heat|lane": the racer waits in that heat and lane.
-    void schedule(const QStringList& specs)
+    void schedule(const QStringList& entries)
     {
-        for (const QString& s : specs) {
+        for (const QString& s : entries) {
             const QStringList p = s.split('|');
             store().exec("UPDATE Racers SET HEAT = ?, LANE = ?, NOT_ASSIGNED = 0 WHERE CAR_NUM = ?",
                          {p[1].toInt(), p[2].toInt(), p[0].toInt()});

@@ -35,10 +35,10 @@ private:
         QFile::copy(folder.resolve("pinewood.hk2"), folder.resolve(name + ".hk2"));
         RaceStore s;
         s.open(folder, name);
-        for (const QString& spec : racers)
-            s.insertRacer(racerFromSpec(spec));
-        for (const QString& spec : heats) {
-            const QStringList p = spec.split('|');
+        for (const QString& fields : racers)
+            s.insertRacer(racerFromFields(fields));
+        for (const QString& fields : heats) {
+            const QStringList p = fields.split('|');
             s.insertHeat(p[0].toInt(), p[1].toInt(), p[2].toDouble());
         }
     }

@@ -9,10 +9,10 @@ namespace {
 const HeatResults::BlockReader reader{TimerProtocol::NextResultLine, TimerProtocol::timeTenThousandths};
 
 // "lane:car:first:last:misc" separated by blanks.
-QList<RacerRow> racers(const QString& spec)
+QList<RacerRow> racers(const QString& list)
 {
     QList<RacerRow> out;
-    for (const QString& one : spec.split(' ', Qt::SkipEmptyParts)) {
+    for (const QString& one : list.split(' ', Qt::SkipEmptyParts)) {
         const QStringList f = one.split(':');
         RacerRow r;
         r.LANE = f[0].toInt();

@@ -11,11 +11,11 @@
 namespace {
 
 // "TEAM:avg/heats,avg/heats,..." per team, teams separated by ";", in report order.
-std::vector<TeamReportRow> teams(const QString& spec, int grouping = 1)
+std::vector<TeamReportRow> teams(const QString& teamList, int grouping = 1)
 {
     std::vector<TeamReportRow> out;
     int car = 1;
-    for (const QString& team : spec.split(';', Qt::SkipEmptyParts)) {
+    for (const QString& team : teamList.split(';', Qt::SkipEmptyParts)) {
         const QString name = team.section(':', 0, 0);
         const QStringList members = team.section(':', 1).split(',', Qt::SkipEmptyParts);
         TeamReportRow row;
@@ -50,7 +50,7 @@ class TestTeamReport : public QObject
 private slots:
     void teamPlaces_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("teamList");
         QTest::addColumn<double>("tieTime");
         QTest::addColumn<QStringList>("places");
 
@@ -75,16 +75,16 @@ private slots:
     // Read from the laid-out member lines.
     void teamPlaces()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, teamList);
         QFETCH(double, tieTime);
         QFETCH(QStringList, places);
-        const ReportDocument doc = TeamReport::build(teams(spec), 1, tieTime, false, testCaptions());
+        const ReportDocument doc = TeamReport::build(teams(teamList), 1, tieTime, false, testCaptions());
         QCOMPARE(partTexts(doc, "QRTeamDetail", "QRLabel19"), places);
     }
 
     void award_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("teamList");
         QTest::addColumn<QString>("award");
 
         QTest::newRow("the closest averages win") << "A:3.0,3.3;B:3.1,3.15"
@@ -104,9 +104,9 @@ private slots:
     // The award's label prints in its team's header and no other.
     void award()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, teamList);
         QFETCH(QString, award);
-        const auto rows = teams(spec);
+        const auto rows = teams(teamList);
         QCOMPARE(TeamReport::awardTeam(rows), award);
         const ReportDocument doc = TeamReport::build(rows, 1, 1.0, false, testCaptions());
         QStringList marked;

@@ -57,10 +57,10 @@ struct Desk
         form = hk->form();
         e = form->Entries;
         RaceStore& s = hk->session().store();
-        for (const QString& spec : racers)
-            s.insertRacer(racerFromSpec(spec));
-        for (const QString& spec : heats) {
-            const QStringList p = spec.split('|');
+        for (const QString& fields : racers)
+            s.insertRacer(racerFromFields(fields));
+        for (const QString& fields : heats) {
+            const QStringList p = fields.split('|');
             s.insertHeat(p[0].toInt(), p[1].toInt(), p[2].toDouble());
         }
         form->activateWindow();

@@ -24,8 +24,8 @@ private:
     static void addRanked(StandingsFixture& f, const QStringList& racers)
     {
         int car = 0;
-        for (const QString& spec : racers) {
-            const QStringList p = spec.split('|');
+        for (const QString& fields : racers) {
+            const QStringList p = fields.split('|');
             const qint64 id = f.addRacer(QString("%1|%2|L|%3").arg(++car).arg(p[0], p[1]));
             f.store().exec(
                 "UPDATE Racers SET NOT_ASSIGNED = ?, R_AVG = ?, HEATS_RUN = ?, PLACE = ? WHERE RecordID = ?",

@@ -56,9 +56,9 @@ public:
     // Racers in order of entry, each "car/average/lanes run" with optional flags after the
     // lanes: "x" not running, "n" NOT_ASSIGNED empty, "s" scheduled. Every lane run is
     // logged as a result at the racer's average, so heats run and average agree with the log.
-    void seed(const QString& spec)
+    void seed(const QString& racers)
     {
-        for (const QString& item : spec.split(' ', Qt::SkipEmptyParts)) {
+        for (const QString& item : racers.split(' ', Qt::SkipEmptyParts)) {
             const QStringList f = item.split('/');
             const int car = f[0].toInt();
             const double avg = f[1].toDouble();

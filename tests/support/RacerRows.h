@@ -8,9 +8,9 @@
 
 // "car|first|last|running|g1|g2|g3": missing parts empty, running "0" or "1" (default 1), an
 // empty car number left empty.
-inline RacerRow racerFromSpec(const QString& spec)
+inline RacerRow racerFromFields(const QString& fields)
 {
-    const QStringList p = spec.split('|');
+    const QStringList p = fields.split('|');
     RacerRow r;
     if (!p.value(0).isEmpty())
         r.CAR_NUM = p.value(0).toInt();

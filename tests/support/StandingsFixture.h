@@ -29,12 +29,12 @@ struct StandingsFixture
     RaceStore& store() { return session->store(); }
 
     // "car|first|last|running|g1|g2|g3" (missing parts empty; running "0" or "1", default 1).
-    qint64 addRacer(const QString& spec) { return store().insertRacer(racerFromSpec(spec)); }
+    qint64 addRacer(const QString& fields) { return store().insertRacer(racerFromFields(fields)); }
 
     // "car|lane|time"
-    void addHeat(const QString& spec)
+    void addHeat(const QString& fields)
     {
-        const QStringList p = spec.split('|');
+        const QStringList p = fields.split('|');
         store().insertHeat(p.value(0).toInt(), p.value(1).toInt(), p.value(2).toDouble());
     }
 
