@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <algorithm>
 #include <chrono>
@@ -68,6 +69,13 @@ bool KorvexSim::open(QString* error)
         m_log.setFileName(m_opt.logPath);
         if (!m_log.open(QIODevice::Append | QIODevice::Unbuffered)) {
             *error = "cannot write the log " + m_opt.logPath;
+            return false;
+        }
+    }
+    if (!m_opt.sentPath.isEmpty()) {
+        m_sent.setFileName(m_opt.sentPath);
+        if (!m_sent.open(QIODevice::Append | QIODevice::Unbuffered)) {
+            *error = "cannot write " + m_opt.sentPath;
             return false;
         }
     }
@@ -187,6 +195,38 @@ QByteArray KorvexSim::resultBlock(int heatLaneMask)
     return block;
 }
 
+QByteArray KorvexSim::resultsLine(const QByteArray& block)
+{
+    static const QRegularExpression finishers("^(#[1-6] \r \\d+ \r)+!$");
+    static const QRegularExpression finisher("#([1-6]) \r (\\d+) \r");
+    const QString text = QString::fromLatin1(block);
+    if (finishers.match(text).hasMatch()) {
+        QByteArrayList out;
+        for (const QRegularExpressionMatch& m : finisher.globalMatch(text)) {
+            const qint64 t = m.captured(2).toLongLong();
+            out << m.captured(1).toLatin1() + ':' + QByteArray::number(t / 10000) + '.' +
+                       QByteArray::number(t % 10000).rightJustified(4, '0');
+        }
+        return out.join(' ');
+    }
+    // Anything else (junk, a cut block, no finisher at all) escaped, so the line reads back as
+    // the same bytes.
+    QByteArray raw = "raw:";
+    for (const char c : block) {
+        if (c == '\\')
+            raw += "\\\\";
+        else if (c == '\r')
+            raw += "\\r";
+        else if (c == '\n')
+            raw += "\\n";
+        else if (c < 32 || c > 126)
+            raw += "\\x" + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
+        else
+            raw += c;
+    }
+    return raw;
+}
+
 void KorvexSim::send(const QByteArray& bytes)
 {
     if (m_opt.silent || bytes.isEmpty())
@@ -280,6 +320,8 @@ int KorvexSim::run(const std::atomic<bool>& stop)
         if (m_pendingDueMs >= 0 && nowMs() >= m_pendingDueMs) {
             m_pendingDueMs = -1;
             send(m_pendingBlock);
+            if (m_sent.isOpen() && !m_opt.silent)
+                m_sent.write(resultsLine(m_pendingBlock) + '\n');
         }
     }
     return 0;

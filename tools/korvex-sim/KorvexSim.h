@@ -30,6 +30,9 @@ public:
     QByteArray settingsReply() const;
     // The block for the next heat on the lanes of the mask.
     QByteArray resultBlock(int heatLaneMask);
+    // A block as a line of the fixed results file: "lane:seconds" finishers in order, or
+    // "raw:" and its escaped bytes when it is not a plain list of finishers.
+    static QByteArray resultsLine(const QByteArray& block);
 
 private:
     struct Finish
@@ -50,6 +53,7 @@ private:
     int m_slave = -1; // held open so the line never hangs up between the program's opens
     QString m_deviceName;
     QFile m_log;
+    QFile m_sent;
     std::mt19937 m_random;
     QByteArray m_line;
     int m_linesReceived = 0;

@@ -45,6 +45,7 @@ bool SimOptions::parse(const QStringList& arguments, QString* error)
     p.addOptions({
         {"link", "Symlink to the device.", "path"},
         {"log", "Append every received byte to this file.", "file"},
+        {"sent", "Append every result block sent to this file, one heat a line.", "file"},
         {"results", "Fixed results, one heat per line.", "file"},
         {"seed", "Random seed.", "n"},
         {"delay", "Milliseconds from heat start to result block.", "ms"},
@@ -84,6 +85,7 @@ bool SimOptions::parse(const QStringList& arguments, QString* error)
     };
     linkPath = p.value("link");
     logPath = p.value("log");
+    sentPath = p.value("sent");
     resultsPath = p.value("results");
     if (!number("seed", &seed) || !number("delay", &delayMs) || !number("tie-rate", &tieRate) ||
         !number("dnf-rate", &dnfRate) || !number("tie", &tie) || !number("end", &end) ||

@@ -11,6 +11,7 @@ struct SimOptions
 {
     QString linkPath;    // symlink to the pseudo-terminal, made at start, removed at exit
     QString logPath;     // every byte received is appended here
+    QString sentPath;    // every result block sent is appended here, one heat a line
     QString resultsPath; // fixed results, one heat per line (see README)
     quint32 seed = 1;
     int delayMs = 3000; // from heat start to result block

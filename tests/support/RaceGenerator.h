@@ -20,8 +20,9 @@ struct RaceShape
     quint32 seed = 1;
 };
 
-// Races of any size with realistic figures, for benchmarks: each car has a speed of its own,
-// each lane a small bias, each run some noise; times have four decimals, a few cars do not finish.
+// Races of any size with realistic figures, for benchmarks and tests: each car has a speed of its
+// own, each lane a small bias, each run some noise; times have four decimals, a few cars do not
+// finish.
 // Results are recorded heat by heat, and the derived figures are those the race would have.
 class RaceGenerator
 {
