@@ -22,10 +22,10 @@ GeneratedRace::GeneratedRace(const RaceShape& shape)
     recalc = std::make_unique<RaceRecalculation>(*session);
 }
 
-HeatRace::HeatRace(std::unique_ptr<SerialPort> port) : GeneratedRace(shape())
+HeatRace::HeatRace(std::function<std::unique_ptr<SerialPort>()> makePort) : GeneratedRace(shape())
 {
     memory = std::make_unique<GroupTablePortMemory>(dir.path());
-    timer = std::make_unique<TimerLink>(dialogs, *memory, std::move(port));
+    timer = std::make_unique<TimerLink>(dialogs, *memory, std::move(makePort));
     timer->bindSettings(&session->settings());
     store().exec("UPDATE Racers SET NOT_ASSIGNED = 1");
 }

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 class RaceStore;
@@ -42,7 +43,8 @@ struct GeneratedRace
     RaceStore& store() { return session->store(); }
 };
 
-// A generated race with a heat on the track: the heat link (on the given serial port, or none)
+// A generated race with a heat on the track: the heat link (on the serial ports makePort makes, or
+// the real ones)
 // and six running racers waiting in heat 1, lanes 1 to 6, whenever asked.
 class GroupTablePortMemory;
 class SerialPort;
@@ -52,7 +54,7 @@ struct HeatRace : GeneratedRace
     std::unique_ptr<GroupTablePortMemory> memory;
     std::unique_ptr<TimerLink> timer;
 
-    explicit HeatRace(std::unique_ptr<SerialPort> port = {});
+    explicit HeatRace(std::function<std::unique_ptr<SerialPort>()> makePort = {});
     ~HeatRace();
     static RaceShape shape();
     void scheduleSix();

@@ -139,9 +139,9 @@ private:
 
 struct BenchRace : HeatRace
 {
-    BenchPort* port;
-
-    BenchRace() : HeatRace(std::make_unique<BenchPort>()), port(static_cast<BenchPort*>(&timer->port())) {}
+    BenchRace() : HeatRace([] { return std::make_unique<BenchPort>(); }) {}
+    // The port the link talks through now: the search hands it the one that answered.
+    BenchPort& port() { return static_cast<BenchPort&>(timer->port()); }
 };
 
 std::unique_ptr<BenchRace>& raceHolder()
@@ -183,7 +183,7 @@ void BM_ResultsShown(benchmark::State& state)
             state.SkipWithError("no results were shown");
             return;
         }
-        const double s = std::chrono::duration<double>(shown - r.port->lastByteAt).count();
+        const double s = std::chrono::duration<double>(shown - r.port().lastByteAt).count();
         ms.push_back(s * 1e3);
         state.SetIterationTime(s);
         screen.heat().drop();

@@ -3,6 +3,7 @@
 #include "DeviceSerialPort.h"
 #include "PortMap.h"
 #include "PortMemory.h"
+#include "PortProbe.h"
 #include "TimerProtocol.h"
 #include "core/BusyGuard.h"
 #include "core/Dialogs.h"
@@ -15,11 +16,9 @@
 #include <QThread>
 #include <QTimer>
 #include <chrono>
+#include <vector>
 
 namespace {
-constexpr int TicksAfterOpen = 9;
-constexpr int TicksAfterAttempt = 5;
-constexpr int EmptyPollsEndingReply = 20;
 constexpr int PauseBeforeSendMs = 10;
 
 const QString LostCaption = "    Connection to Korvex II has been LOST!";
@@ -33,12 +32,12 @@ qint64 steadyMs()
 }
 } // namespace
 
-TimerLink::TimerLink(Dialogs& dialogs, PortMemory& portMemory, std::unique_ptr<SerialPort> port,
-                     QObject* parent)
-    : QObject(parent), m_dialogs(dialogs), m_portMemory(portMemory), m_port(std::move(port))
+TimerLink::TimerLink(Dialogs& dialogs, PortMemory& portMemory, PortFactory makePort, QObject* parent)
+    : QObject(parent), m_dialogs(dialogs), m_portMemory(portMemory), m_makePort(std::move(makePort))
 {
-    if (!m_port)
-        m_port = std::make_unique<DeviceSerialPort>();
+    if (!m_makePort)
+        m_makePort = [] { return std::make_unique<DeviceSerialPort>(); };
+    m_port = m_makePort();
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, [this] { m_quitting = true; });
 }
@@ -116,7 +115,7 @@ QByteArray TimerLink::QueryTimer(const QByteArray& command)
     char last = ' ';
     m_timerReply.clear();
     int idle = 0;
-    while (last != TimerProtocol::LF && idle < EmptyPollsEndingReply) {
+    while (last != TimerProtocol::LF && idle < PortProbe::EmptyPollsEndingReply) {
         if (m_port->failed()) {
             connectionLost(LostOnGet);
             return QByteArray();
@@ -135,36 +134,64 @@ QByteArray TimerLink::QueryTimer(const QByteArray& command)
 
 TimerLink::Attempt TimerLink::tryPort(int portNumber)
 {
-    m_port->select(portNumber);
-    Attempt result = Attempt::NotFound;
-    if (!m_port->open()) {
-        setConnected(false);
-    } else {
-        WaitTicks(TicksAfterOpen);
-        const bool answered = QueryTimer(TimerProtocol::IdentProbe).contains(TimerProtocol::IdentAnswer);
-        setConnected(answered);
-        result = answered ? Attempt::Answered : Attempt::Silent;
+    PortProbe probe(portNumber, m_makePort(), tickCount());
+    while (!m_quitting && probe.advance(tickCount()) == PortProbe::Result::Pending)
+        waitForNextTick();
+    // The link goes on with this port object: open when the timer answered on it.
+    m_port = probe.takePort();
+    const PortProbe::Result result = probe.result();
+    setConnected(result == PortProbe::Result::Answered);
+    switch (result) {
+    case PortProbe::Result::Answered:
+        return Attempt::Answered;
+    case PortProbe::Result::Silent:
+        return Attempt::Silent;
+    default:
+        return Attempt::NotFound;
     }
-    WaitTicks(TicksAfterAttempt);
-    return result;
 }
 
 bool TimerLink::fullSearch(int* foundPort, BusyGuard& busy)
 {
     for (;;) {
         busy.progressStart(PortMap::MaxPort);
-        for (int n = 1; n <= PortMap::MaxPort && !m_quitting; ++n) {
+        // Every port is tried at once, each on its own clock, and told in port order: the lowest
+        // answering port wins, and the search takes as long as the slowest port, not the sum.
+        m_port->select(0); // a port open here could not be opened again by its probe
+        std::vector<PortProbe> probes;
+        probes.reserve(PortMap::MaxPort);
+        const qint64 start = tickCount();
+        for (int n = 1; n <= PortMap::MaxPort; ++n)
+            probes.emplace_back(n, m_makePort(), start);
+        std::size_t told = 0;
+        auto tellTrying = [&] {
+            const int n = probes[told].portNumber();
             busy.progressTo(n);
-            const QString com = "Com " + QString::number(n);
-            setCaptions("Trying " + com + ".");
-            const Attempt a = tryPort(n);
-            if (a == Attempt::Answered) {
-                busy.progressTo(PortMap::MaxPort);
-                *foundPort = n;
-                return true;
+            setCaptions("Trying Com " + QString::number(n) + ".");
+        };
+        tellTrying();
+        while (!m_quitting && told < probes.size()) {
+            const qint64 now = tickCount();
+            for (std::size_t i = told; i < probes.size(); ++i)
+                probes[i].advance(now);
+            while (told < probes.size() && probes[told].result() != PortProbe::Result::Pending) {
+                PortProbe& probe = probes[told];
+                const QString com = "Com " + QString::number(probe.portNumber());
+                if (probe.result() == PortProbe::Result::Answered) {
+                    busy.progressTo(PortMap::MaxPort);
+                    m_port = probe.takePort();
+                    setConnected(true);
+                    *foundPort = probe.portNumber();
+                    return true;
+                }
+                setCaptions(com + (probe.result() == PortProbe::Result::Silent ? " not available." : " not found."));
+                if (++told < probes.size())
+                    tellTrying();
             }
-            setCaptions(com + (a == Attempt::Silent ? " not available." : " not found."));
+            if (told < probes.size())
+                waitForNextTick();
         }
+        probes.clear(); // closes every port still open
         busy.progressTo(PortMap::MaxPort);
         if (m_quitting)
             return false;

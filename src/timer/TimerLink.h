@@ -25,9 +25,11 @@ class TimerLink : public QObject
 public:
     static constexpr int TickMs = 55;
 
-    // Without a port of its own it uses the real serial device (DeviceSerialPort).
-    TimerLink(Dialogs& dialogs, PortMemory& portMemory, std::unique_ptr<SerialPort> port = {},
-              QObject* parent = nullptr);
+    // Makes the port objects the link talks through; the search makes one for every port it
+    // tries at the same time. Without one the link uses the real serial devices.
+    using PortFactory = std::function<std::unique_ptr<SerialPort>()>;
+
+    TimerLink(Dialogs& dialogs, PortMemory& portMemory, PortFactory makePort = {}, QObject* parent = nullptr);
     ~TimerLink() override;
 
     // The main window is closed to input while the timer is looked for, with the progress
@@ -140,6 +142,7 @@ private:
     Dialogs& m_dialogs;
     BusyIndicator* m_busy = nullptr;
     PortMemory& m_portMemory;
+    PortFactory m_makePort;
     std::unique_ptr<SerialPort> m_port;
     TimerSettings m_settings;
     TimerValues m_ownValues;

@@ -154,6 +154,7 @@ private slots:
     void rememberedPortAnswersSilently();
     void silentRememberedPortLeadsToFullSearch();
     void missingRememberedPortIgnored();
+    void portsAreTriedSideBySideAndTheLowestAnswerWins();
     void noTimerAnywhere();
     void replyWithoutLineEndEndsAfterTwentyEmptyPolls();
     void commandsAndResultBlockOverTheLine();
@@ -275,6 +276,36 @@ void TestTimerLink::missingRememberedPortIgnored()
     QCOMPARE(rig.eventsOf("progressMax"), QStringList());
     QCOMPARE(rig.captions(), QStringList({"Confirming Com 1.", Prefix + "Pinewood"}));
     QCOMPARE(rig.storedName(), QString("1JGoFYNZ"));
+}
+
+void TestTimerLink::portsAreTriedSideBySideAndTheLowestAnswerWins()
+{
+    Rig rig("1JGoFYNB");
+    rig.dialogs.answer(Button::Retry);
+    rig.startSim(3, {"--silent"});
+    SimProcess* low = rig.startSim(5);
+    SimProcess* high = rig.startSim(9);
+
+    rig.link->CheckForSerial();
+
+    QVERIFY(rig.link->TimerConnected());
+    QCOMPARE(rig.link->portNumber(), 5);
+    // Port 9 was asked alongside, and let go once port 5 had the lower number.
+    QCOMPARE(high->received(), TimerProtocol::IdentProbe + "\r");
+    QVERIFY(low->received().startsWith(TimerProtocol::IdentProbe + "\r00\r"));
+    // Told in port order all the same.
+    QCOMPARE(rig.captions(),
+             QStringList({"Confirming Com 2.", "Trying Com 1.", "Com 1 not found.", "Trying Com 2.",
+                          "Com 2 not found.", "Trying Com 3.", "Com 3 not available.", "Trying Com 4.",
+                          "Com 4 not found.", "Trying Com 5.", Prefix + "  Korvex II found on COM 5",
+                          Prefix + "Pinewood"}));
+    QCOMPARE(rig.eventsOf("progress"), QStringList({"1", "2", "3", "4", "5", "20"}));
+    QCOMPARE(rig.storedName(), QString("1JGoFYNE"));
+
+    // The port found is the one the link goes on with.
+    rig.link->sendAudioTest();
+    QTRY_VERIFY(low->received().endsWith(TimerProtocol::audioTestCommand() + "\r"));
+    QCOMPARE(high->received(), TimerProtocol::IdentProbe + "\r");
 }
 
 void TestTimerLink::noTimerAnywhere()
