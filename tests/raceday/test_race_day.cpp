@@ -1,0 +1,524 @@
+#include "app/HkApplication.h"
+#include "operations/RaceHeat.h"
+#include "screens/EntriesScreen.h"
+#include "screens/ReRaceScreen.h"
+#include "screens/ReportPreviewWindow.h"
+#include "screens/ReportsScreen.h"
+#include "screens/SetupScreen.h"
+#include "screens/widgets/HeatGrid.h"
+#include "support/RaceRig.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <algorithm>
+#include <map>
+
+// A whole race day on the simulator, stage by stage as the operator works through it: racers
+// typed at the registration desk, the track set to four lanes, four periods scheduled and run
+// with one heat partly re-raced, a result voided later, every report exported to PDF. Then
+// what the program stored and printed is held against what the timer sent.
+
+namespace {
+
+using Button = Dialogs::Button;
+
+constexpr int kRacers = 30;
+constexpr int kPeriods = 4;
+constexpr qint64 kEndTime = 70000; // 7 s, the simulator's end time: what a non-finisher gets
+
+const QStringList kFirst = {"Ava",  "Ben",  "Cleo", "Dan", "Eve", "Finn", "Gus",  "Hana", "Ivan", "Jade",
+                            "Kai",  "Lena", "Milo", "Nora", "Otto", "Pia",  "Quin", "Rosa", "Sam",  "Tara",
+                            "Uma",  "Vic",  "Wes",  "Xena", "Yuri", "Zoe",  "Abel", "Bree", "Cruz", "Dina"};
+const QStringList kLast = {"Abbott", "Baker", "Carter", "Dixon", "Ellis",
+                           "Flores", "Grant", "Hayes",  "Irwin", "Jones"};
+const QStringList kDens = {"WOLF", "BEAR", "LION"};
+const QStringList kPacks = {"RED", "GOLD"};
+const QStringList kRanks = {"ACE", "OAK", "ELM"};
+
+QString nameOf(int car)
+{
+    return kFirst[car - 1] + " " + kLast[(car - 1) % kLast.size()];
+}
+
+// Keys as a keyboard sends them: the release goes to whichever control has the focus by then.
+QWidget* focus()
+{
+    return QApplication::focusWidget();
+}
+void key(Qt::Key k)
+{
+    QTest::keyPress(focus(), k);
+    QTest::keyRelease(focus(), k);
+}
+void typeOver(const QString& text)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(focus()))
+        edit->selectAll();
+    QTest::keyClicks(focus(), text);
+}
+
+// One heat as it went: the cars the operator saw in each lane and the lanes accepted. The
+// simulator's log has a block for every heat run, in the same order.
+struct HeatRun
+{
+    QMap<int, int> carByLane;
+    int acceptedLanes = 0;
+};
+
+// "car@lane=seconds", in ten-thousandths so that nothing is lost to binary fractions.
+QString resultText(int car, int lane, qint64 tenThousandths)
+{
+    return QString("%1@%2=%3.%4")
+        .arg(car)
+        .arg(lane)
+        .arg(tenThousandths / 10000)
+        .arg(tenThousandths % 10000, 4, 10, QChar('0'));
+}
+
+// The simulator's log of what it sent: per heat, lane -> time; a lane it left out did not finish.
+QList<QMap<int, qint64>> sentBlocks(const QString& path)
+{
+    QList<QMap<int, qint64>> out;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return out;
+    while (!f.atEnd()) {
+        const QString line = QString::fromLatin1(f.readLine()).trimmed();
+        QMap<int, qint64> heat;
+        for (const QString& finisher : line.split(' ', Qt::SkipEmptyParts)) {
+            const QString seconds = finisher.section(':', 1);
+            heat.insert(finisher.section(':', 0, 0).toInt(),
+                        seconds.section('.', 0, 0).toLongLong() * 10000 + seconds.section('.', 1).toLongLong());
+        }
+        out << heat;
+    }
+    return out;
+}
+
+QString pdfText(const QString& path)
+{
+    QProcess p;
+    p.start("pdftotext", {"-layout", path, "-"});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestRaceDay : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_files; // the simulator's log and the exported reports
+    bool m_stageFailed = false;
+    std::unique_ptr<Rig> m_rig;
+    QList<HeatRun> m_runs;
+    QStringList m_exported; // every report file written, in order
+    bool m_sawTie = false;
+    bool m_sawDnf = false;
+    bool m_reRacedSome = false;
+    QString m_voided; // "car@lane" taken out on the Re-Race tab
+
+    QString sentLog() const { return m_files.filePath("sent.txt"); }
+    RaceSession& session() { return m_rig->hk->session(); }
+    TForm1* form() { return m_rig->form; }
+    ScriptedDialogs& dialogs() { return m_rig->dialogs; }
+
+    void showTab(QWidget* page)
+    {
+        form()->Z->setCurrentWidget(page);
+        form()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form()));
+    }
+
+    // Nothing went wrong behind the operator's back, and no question was left unanswered.
+    void verifyNoErrors()
+    {
+        QCOMPARE(dialogs().texts("critical"), QStringList());
+        QVERIFY(dialogs().scriptDone());
+    }
+
+    // Runs the heat on deck and accepts it; with `reRaceTwo` its last two lanes are sent back to be
+    // raced again instead.
+    void runAndAcceptHeat(bool reRaceTwo = false)
+    {
+        RaceScreen* race = m_rig->race;
+        QVERIFY(race->btRunHeat->isVisible() && race->btRunHeat->isEnabled());
+        race->btRunHeat->click();
+        QCOMPARE(race->heat().state(), RaceHeat::State::ResultsShown);
+
+        HeatRun run;
+        for (int lane = 1; lane <= 6; ++lane) {
+            const QString car = race->HGReady->cell(lane, 1).trimmed();
+            if (!car.isEmpty())
+                run.carByLane.insert(lane, car.toInt());
+        }
+        QVERIFY(!run.carByLane.isEmpty());
+        QList<int> reRaceLanes;
+        if (reRaceTwo) {
+            QVERIFY(run.carByLane.size() >= 2);
+            reRaceLanes = run.carByLane.keys().mid(run.carByLane.size() - 2);
+        }
+        bool anyFinisher = false;
+        for (int row = 1; row <= 6; ++row) {
+            const QString place = race->HGResults->cell(row, 0);
+            m_sawTie = m_sawTie || place == "Tie";
+            m_sawDnf = m_sawDnf || place.startsWith("dnf");
+            anyFinisher = anyFinisher || (!place.isEmpty() && !place.startsWith("dnf"));
+        }
+        for (const int lane : run.carByLane.keys())
+            if (!reRaceLanes.contains(lane))
+                run.acceptedLanes |= 1 << (lane - 1);
+
+        if (reRaceLanes.isEmpty()) {
+            if (!anyFinisher) // a heat nobody finished is asked about first
+                dialogs().answer(Button::Yes);
+            race->btAccept->click();
+        } else {
+            race->btReRace->click();
+            QVERIFY(race->pReRaceSel->isVisible());
+            for (const int lane : reRaceLanes)
+                race->rbRR[size_t(lane - 1)]->click();
+            race->bRROK->click();
+            QVERIFY(!race->pReRaceSel->isVisible());
+        }
+        QCOMPARE(race->heat().state(), RaceHeat::State::Ready);
+        m_runs << run;
+        verifyNoErrors();
+    }
+
+    // "Create Heat Order", then every heat of the period run and accepted.
+    void runPeriod(int period)
+    {
+        RaceScreen* race = m_rig->race;
+        showTab(race);
+        QVERIFY(race->btCreateRuns->isEnabled());
+        const qsizetype exportedBefore = m_exported.size();
+        race->btCreateRuns->click();
+        verifyNoErrors();
+        QCOMPARE(m_exported.size(), exportedBefore + 1); // the schedule, shown and saved
+        QCOMPARE(race->RVPeriod->text(), QString::number(period));
+        QCOMPARE(session().progress().ScheduledCount, kRacers);
+
+        dialogs().clear();
+        for (int heat = 1; session().progress().ScheduledCount > 0; ++heat) {
+            QVERIFY2(heat <= kRacers, "the period never ends");
+            // In the second period the third heat has two lanes raced again.
+            const bool reRace = period == 2 && heat == 3;
+            runAndAcceptHeat(reRace);
+            if (QTest::currentTestFailed())
+                return;
+            m_reRacedSome = m_reRacedSome || reRace;
+        }
+        const QString end =
+            period % 4 == 0 ? RaceProgress::setEndText(period / 4) : RaceProgress::periodEndText(period);
+        QCOMPARE(dialogs().texts("notice"), QStringList{end});
+        QCOMPARE(form()->currentPage(), Page::Reports);
+    }
+
+    // Every stored result as "car@lane=time", sorted.
+    QStringList storedResults()
+    {
+        QStringList out;
+        for (const HeatRow& h : session().store().heats())
+            out << resultText(h.CAR_NUM, h.LANE, qRound64(h.TIME * 10000));
+        out.sort();
+        return out;
+    }
+
+    // Everything a rebuild works out: racers' figures and places, the team rows, the results.
+    QStringList derivedFigures()
+    {
+        QStringList out;
+        for (const RacerRow& r : session().store().racers())
+            out << QString("%1 %2 %3 %4 %5")
+                       .arg(r.CAR_NUM.value_or(-1))
+                       .arg(r.HEATS_RUN)
+                       .arg(r.R_AVG, 0, 'g', 17)
+                       .arg(r.PLACE)
+                       .arg(r.NOT_ASSIGNED ? int(*r.NOT_ASSIGNED) : -1);
+        for (const TeamRow& t : session().store().teams())
+            out << QString("%1 %2 %3 %4").arg(t.GroupN, t.Team).arg(t.Runs).arg(t.T_Avg, 0, 'g', 17);
+        return out + storedResults();
+    }
+
+    // What the timer sent, for the cars the operator saw in each lane and the lanes accepted:
+    // a lane without a finisher is stored at the end time.
+    QStringList expectedResults()
+    {
+        const QList<QMap<int, qint64>> sent = sentBlocks(sentLog());
+        if (sent.size() != m_runs.size())
+            return {QString("%1 blocks logged for %2 heats run").arg(sent.size()).arg(m_runs.size())};
+        QStringList out;
+        for (qsizetype i = 0; i < m_runs.size(); ++i)
+            for (auto [lane, car] : m_runs[i].carByLane.asKeyValueRange())
+                if (m_runs[i].acceptedLanes & (1 << (lane - 1)))
+                    out << resultText(car, lane, sent[i].value(lane, kEndTime));
+        // The voided result is the first the car ran in that lane; the re-run came later.
+        for (qsizetype i = 0; i < out.size(); ++i)
+            if (out[i].startsWith(m_voided + "=")) {
+                out.removeAt(i);
+                break;
+            }
+        out.sort();
+        return out;
+    }
+
+    // The report in front of the operator is saved from its preview window as PDF.
+    void exportShown(const ScreenContext& context, const ReportDocument& document, ReportFormat saveFormat)
+    {
+        ReportPreviewWindow window(document, saveFormat, context.dialogs);
+        const QString path =
+            m_files.filePath(QString("%1 %2.pdf").arg(m_exported.size() + 1, 2, 10, QChar('0')).arg(document.title));
+        dialogs().answerFile(path);
+        window.saveAction()->trigger();
+        m_exported << path;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!haveSim())
+            QSKIP("korvex-sim needs pseudo-terminals");
+        QVERIFY(m_files.isValid());
+        // Six lanes on the track; now and then cars tie or do not finish.
+        m_rig = std::make_unique<Rig>(true, QStringList{"--seed", "7", "--delay", "40", "--tie-rate", "0.12",
+                                                        "--dnf-rate", "0.05", "--end", "28", "--sent", sentLog()});
+        QVERIFY(m_rig->form);
+        QVERIFY(m_rig->form->timer().TimerConnected());
+        static_cast<HkApplication*>(qApp)->setDialogs(&m_rig->dialogs);
+        ReportPreview::setViewer([this](const ScreenContext& c, const ReportDocument& d, ReportFormat f) {
+            exportShown(c, d, f);
+        });
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_stageFailed) {
+            m_files.setAutoRemove(false);
+            qInfo("the simulator's log and the reports are kept in %s", qPrintable(m_files.path()));
+        }
+        static_cast<HkApplication*>(qApp)->setDialogs(nullptr);
+        m_rig.reset();
+    }
+
+    // Each stage builds on the one before: once one has failed, the rest say so and stop.
+    void init()
+    {
+        if (m_stageFailed)
+            QSKIP("an earlier stage failed");
+    }
+    void cleanup() { m_stageFailed = m_stageFailed || QTest::currentTestFailed(); }
+
+    void thirtyRacersTypedAtTheDesk()
+    {
+        EntriesScreen* e = form()->Entries;
+        showTab(e);
+        dialogs().clear();
+        for (int car = 1; car <= kRacers; ++car) {
+            QCOMPARE(focus(), e->EditFIRST);
+            QCOMPARE(e->EditCAR_NUM->text(), QString::number(car));
+            typeOver(kFirst[car - 1]);
+            key(Qt::Key_Return);
+            typeOver(kLast[(car - 1) % kLast.size()]);
+            key(Qt::Key_Return);
+            typeOver(kDens[(car - 1) % kDens.size()]);
+            key(Qt::Key_Return);
+            typeOver(kPacks[(car - 1) % kPacks.size()]);
+            key(Qt::Key_Return);
+            typeOver(kRanks[(car - 1) % kRanks.size()]);
+            if (car < kRacers)
+                key(Qt::Key_Down); // the next racer, running like this one
+        }
+        showTab(form()->Setup); // leaving the tab stores the last racer
+
+        QStringList expected, stored;
+        for (int car = 1; car <= kRacers; ++car)
+            expected << QString("%1|%2|%3|%4|%5|1")
+                            .arg(car)
+                            .arg(nameOf(car), kDens[(car - 1) % 3], kPacks[(car - 1) % 2], kRanks[(car - 1) % 3]);
+        for (const RacerRow& r : session().store().racers())
+            stored << QString("%1|%2 %3|%4|%5|%6|%7")
+                          .arg(r.CAR_NUM.value_or(-1))
+                          .arg(r.FIRST, r.LAST, r.GROUP1, r.GROUP2, r.GROUP3)
+                          .arg(int(r.RUNNING));
+        QCOMPARE(stored, expected);
+        verifyNoErrors();
+    }
+
+    void fourLanesOnTheSetupTab()
+    {
+        SetupScreen* s = form()->Setup;
+        showTab(s);
+        for (int k = 0; k < 6; ++k)
+            QVERIFY(s->XLane[size_t(k)]->isEnabled() && s->XLane[size_t(k)]->isChecked());
+        s->XLane[4]->click();
+        s->XLane[5]->click();
+        QCOMPARE(session().lanesUsedMask(), 15);
+        QCOMPARE(session().progress().LanesUsedCount, 4);
+        QCOMPARE(session().settings().EndTime, int(kEndTime / 10000));
+        verifyNoErrors();
+    }
+
+    // Four periods, a whole set: every car once in every lane.
+    void fourPeriodsRunOnTheRaceTab()
+    {
+        for (int period = 1; period <= kPeriods; ++period) {
+            runPeriod(period);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QVERIFY(m_reRacedSome);
+        // The seed gives the day a tie and a car that did not finish.
+        QVERIFY(m_sawTie);
+        QVERIFY(m_sawDnf);
+        for (const RacerRow& r : session().store().racers())
+            QCOMPARE(r.HEATS_RUN, kPeriods);
+    }
+
+    // A result found faulty later is voided from the Re-Race tab, and the car runs that lane again.
+    void oneResultVoidedOnTheReRaceTab()
+    {
+        ReRaceScreen* r = form()->ReRace;
+        const int car = 7;
+        int lane = 0;
+        for (const HeatRun& run : m_runs)
+            for (auto [l, c] : run.carByLane.asKeyValueRange())
+                if (c == car && !lane && (run.acceptedLanes & (1 << (l - 1))))
+                    lane = l;
+        QVERIFY(lane);
+        showTab(r);
+        dialogs().clear();
+        r->eCarNum->setFocus();
+        typeOver(QString::number(car));
+        key(Qt::Key_Tab);
+        QCOMPARE(focus(), r->eLaneNum);
+        typeOver(QString::number(lane));
+        dialogs().answer(Button::Yes);
+        QTest::mouseClick(r->bNewRun, Qt::LeftButton);
+        QCOMPARE(dialogs().texts("confirm"), QStringList{"Confirm erase previous results."});
+        QVERIFY(dialogs().texts("notice").value(0).endsWith(QString("for Car %1 in Lane %2.").arg(car).arg(lane)));
+        m_voided = QString("%1@%2").arg(car).arg(lane);
+        QCOMPARE(session().store().racerByCar(car)->HEATS_RUN, kPeriods - 1);
+
+        showTab(m_rig->race);
+        runAndAcceptHeat();
+        QCOMPARE(m_runs.last().carByLane, (QMap<int, int>{{lane, car}}));
+        QCOMPARE(session().store().racerByCar(car)->HEATS_RUN, kPeriods);
+        QCOMPARE(session().progress().ScheduledCount, 0);
+    }
+
+    void everyReportExportedToPdf()
+    {
+        ReportsScreen* reports = form()->Reports;
+        showTab(reports);
+        dialogs().clear();
+        for (QPushButton* b : {reports->BCarNum, reports->BName, reports->RepSpeed, reports->RepDetail,
+                               reports->RepTeam[0], reports->RepTeam[1], reports->RepTeam[2]})
+            b->click();
+        // Nothing is left to schedule: the schedules went out as each period was made.
+        dialogs().answer(Button::No);
+        reports->bRePrint->click();
+        QCOMPARE(dialogs().texts("confirm"), QStringList{ReportPreview::kNoHeatsText});
+        verifyNoErrors();
+
+        QStringList titles;
+        for (const QString& path : m_exported)
+            titles << QFileInfo(path).completeBaseName().section(' ', 1);
+        QCOMPARE(titles, (QStringList{"Heat Schedule", "Heat Schedule", "Heat Schedule", "Heat Schedule",
+                                      "Racers by Car Number", "Racers by Racer Name", "Speed Report",
+                                      "Speed-Detail Report", "Teams by GroupA", "Teams by GroupB",
+                                      "Teams by GroupC"}));
+        // Every racer ran every period and has a team in each grouping: each of them is in every
+        // report, as a reader of the file shows it.
+        for (const QString& path : m_exported) {
+            const QString text = pdfText(path);
+            QVERIFY2(!text.isEmpty(), qPrintable(path + " does not read as a PDF"));
+            QStringList missing;
+            for (int car = 1; car <= kRacers; ++car)
+                if (!text.contains(nameOf(car)))
+                    missing << nameOf(car);
+            QVERIFY2(missing.isEmpty(), qPrintable(path + " leaves out " + missing.join(", ")));
+        }
+    }
+
+    void storedResultsAreWhatTheTimerSent()
+    {
+        QCOMPARE(storedResults(), expectedResults());
+    }
+
+    void rebuildChangesNothing()
+    {
+        const QStringList before = derivedFigures();
+        dialogs().clear();
+        form()->FileRepairData->trigger();
+        verifyNoErrors();
+        QCOMPARE(derivedFigures(), before);
+    }
+
+    // The speed report lists every racer: most heats first, then the lowest average, then the
+    // lower car number; worked out here from the times the simulator sent.
+    void speedReportInOrderOfTheTimersTimes()
+    {
+        struct Total
+        {
+            int car;
+            int heats = 0;
+            qint64 sum = 0;
+        };
+        std::map<int, Total> totals;
+        for (const QString& result : expectedResults()) {
+            const int car = result.section('@', 0, 0).toInt();
+            Total& t = totals.try_emplace(car, Total{car}).first->second;
+            ++t.heats;
+            const QString seconds = result.section('=', 1);
+            t.sum += seconds.section('.', 0, 0).toLongLong() * 10000 + seconds.section('.', 1).toLongLong();
+        }
+        std::vector<Total> order;
+        for (const auto& [car, t] : totals)
+            order.push_back(t);
+        std::sort(order.begin(), order.end(), [](const Total& a, const Total& b) {
+            if (a.heats != b.heats)
+                return a.heats > b.heats;
+            // a.sum / a.heats < b.sum / b.heats, without a division
+            if (a.sum * b.heats != b.sum * a.heats)
+                return a.sum * b.heats < b.sum * a.heats;
+            return a.car < b.car;
+        });
+        QStringList expected;
+        for (const Total& t : order)
+            expected << QString("%1 %2 %3").arg(t.car).arg(nameOf(t.car)).arg(t.heats);
+
+        const auto speed = std::find_if(m_exported.begin(), m_exported.end(),
+                                        [](const QString& p) { return p.endsWith(" Speed Report.pdf"); });
+        QVERIFY(speed != m_exported.end());
+        // A racer's line: car, name, three teams, place, average, heats.
+        static const QRegularExpression line(
+            R"(^\s*(\d+)\s+(\S+ \S+)\s+\S+\s+\S+\s+\S+\s+\S+\s+(\d+\.\d{4})\s+(\d+)\s*$)");
+        QStringList printed;
+        for (const QString& text : pdfText(*speed).split('\n')) {
+            const QRegularExpressionMatch m = line.match(text);
+            if (!m.hasMatch())
+                continue;
+            printed << QString("%1 %2 %3").arg(m.captured(1), m.captured(2), m.captured(4));
+            // The average as printed is the exact one to four places.
+            const Total& t = totals.at(m.captured(1).toInt());
+            const double exact = double(t.sum) / t.heats / 10000;
+            QVERIFY2(qAbs(m.captured(3).toDouble() - exact) <= 0.00005 + 1e-9, qPrintable(text));
+        }
+        QCOMPARE(printed, expected);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    HkApplication app(argc, argv);
+    TestRaceDay test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_race_day.moc"
