@@ -151,8 +151,11 @@ void TForm1::setSplash(TSplashScreen* splash)
     connect(m_timer, &TimerLink::searchCaptionChanged, splash, &QWidget::setWindowTitle);
     connect(m_timer, &TimerLink::searchShown, splash, [splash](bool visible) {
         splash->setVisible(visible);
-        if (visible)
+        // The main window is shown after the splash at start-up: bring the splash above it.
+        if (visible) {
+            splash->raise();
             splash->repaint();
+        }
     });
     connect(m_timer, &TimerLink::firmwareVersionRead, splash->Label4, &QLabel::setText);
     connect(m_timer, &TimerLink::portStatusChanged, splash->Label5, &QLabel::setText);
