@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
 
 QStringList RaceFiles::raceFiles(const QString& raceName)
 {
@@ -55,14 +57,77 @@ bool RaceFiles::renameFile(const QString& from, const QString& to) const
     return QFile::rename(from, to);
 }
 
+namespace {
+
+// Beside each target file of a copy: the new file until it takes the target's place, and the old
+// one set aside until the new race is complete.
+QString copyPath(const QString& target)
+{
+    return target + ".copying";
+}
+
+QString asidePath(const QString& target)
+{
+    return target + ".replaced";
+}
+
+QString fileNameOf(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+// What a copy has decided, kept beside the race so that a start after a crash can finish it:
+// "forward" once every new file is complete, "back" once the old files are to return; then the
+// target files that existed before the copy.
+struct CopyDecision
+{
+    bool forward = true;
+    QStringList existedBefore;
+};
+
+bool writeDecision(const QString& path, const CopyDecision& d)
+{
+    QSaveFile f(path);
+    const QString text = (d.forward ? "forward\n" : "back\n") + d.existedBefore.join('\n');
+    return f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) >= 0 && f.commit();
+}
+
+std::optional<CopyDecision> readDecision(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    if (lines.isEmpty() || (lines.front() != "forward" && lines.front() != "back"))
+        return std::nullopt;
+    CopyDecision d;
+    d.forward = lines.takeFirst() == "forward";
+    d.existedBefore = lines;
+    return d;
+}
+
+} // namespace
+
+QStringList RaceFiles::targetPaths(const QString& raceName) const
+{
+    QStringList out;
+    for (const QString& t : raceFiles(raceName))
+        out << m_folder.resolve(t);
+    return out;
+}
+
+QString RaceFiles::decisionPath(const QString& raceName) const
+{
+    return m_folder.resolve(marker(raceName) + ".saving");
+}
+
 std::optional<QString> RaceFiles::copyRace(const QString& from, const QString& to) const
 {
     if (from.compare(to, Qt::CaseInsensitive) == 0)
         return std::nullopt;
+    finishInterruptedCopy(to);
     const QStringList sources = raceFiles(from);
-    QStringList targets;
-    for (const QString& t : raceFiles(to))
-        targets << m_folder.resolve(t);
+    const QStringList targets = targetPaths(to);
 
     // Every new file is complete beside its target before any target is touched.
     QStringList temps;
@@ -71,51 +136,106 @@ std::optional<QString> RaceFiles::copyRace(const QString& from, const QString& t
             QFile::remove(t);
     };
     for (int i = 0; i < sources.size(); ++i) {
-        const QString temp = targets[i] + ".copying";
+        const QString temp = copyPath(targets[i]);
         QFile::remove(temp);
         if (!QFile::copy(m_folder.resolve(sources[i]), temp)) {
             removeTemps();
             return QString("Save As failed: \"%1\" could not be copied to \"%2\". Nothing was changed.")
-                .arg(sources[i], QFileInfo(targets[i]).fileName());
+                .arg(sources[i], fileNameOf(targets[i]));
         }
         temps << temp;
     }
-
-    // The old files go aside, the new ones take their places; any failure puts the old ones back.
-    QList<int> movedAside;
-    QList<int> movedIn;
-    auto asidePath = [&](int i) { return targets[i] + ".replaced"; };
-    auto rollBack = [&](const QString& failedFile) {
-        QStringList lost;
-        for (int i : movedIn)
-            QFile::remove(targets[i]);
-        for (int i : movedAside)
-            if (!renameFile(asidePath(i), targets[i]))
-                lost << QFileInfo(asidePath(i)).fileName();
+    CopyDecision decision;
+    for (const QString& t : targets)
+        if (QFileInfo::exists(t))
+            decision.existedBefore << fileNameOf(t);
+    if (!writeDecision(decisionPath(to), decision)) {
         removeTemps();
-        QString text = QString("Save As failed: \"%1\" could not be replaced.").arg(failedFile);
+        return QString("Save As failed: \"%1\" could not be written. Nothing was changed.")
+            .arg(fileNameOf(decisionPath(to)));
+    }
+    return replaceWithCopies(to, decision.existedBefore);
+}
+
+std::optional<QString> RaceFiles::replaceWithCopies(const QString& to, const QStringList& existedBefore) const
+{
+    const QStringList targets = targetPaths(to);
+    auto failed = [&](const QString& file) {
+        // From here on a crash, too, ends with the old race back.
+        writeDecision(decisionPath(to), {false, existedBefore});
+        const QStringList lost = putBackOldFiles(to, existedBefore);
+        QString text = QString("Save As failed: \"%1\" could not be replaced.").arg(file);
         if (lost.isEmpty())
             return text + " Nothing was changed.";
         return text +
                QString(" These files of %1 could not be put back; rename them without \".replaced\":\n%2")
                    .arg(to, lost.join("\n"));
     };
-    for (int i = 0; i < targets.size(); ++i) {
-        if (!QFileInfo::exists(targets[i]))
+    // The old files go aside, then the new ones take their places; a target whose copy has
+    // already taken its place is left as it is.
+    for (const QString& t : targets) {
+        if (!QFileInfo::exists(copyPath(t)) || !QFileInfo::exists(t))
             continue;
-        QFile::remove(asidePath(i));
-        if (!renameFile(targets[i], asidePath(i)))
-            return rollBack(QFileInfo(targets[i]).fileName());
-        movedAside << i;
+        QFile::remove(asidePath(t));
+        if (!renameFile(t, asidePath(t)))
+            return failed(fileNameOf(t));
     }
-    for (int i = 0; i < targets.size(); ++i) {
-        if (!renameFile(temps[i], targets[i]))
-            return rollBack(QFileInfo(targets[i]).fileName());
-        movedIn << i;
+    for (const QString& t : targets) {
+        if (QFileInfo::exists(copyPath(t)) && !renameFile(copyPath(t), t))
+            return failed(fileNameOf(t));
     }
-    for (int i : movedAside)
-        QFile::remove(asidePath(i));
+    // The old files go before the decision does: without it they would be put back.
+    for (const QString& t : targets)
+        QFile::remove(asidePath(t));
+    QFile::remove(decisionPath(to));
     return std::nullopt;
+}
+
+QStringList RaceFiles::putBackOldFiles(const QString& to, const QStringList& existedBefore) const
+{
+    QStringList lost;
+    for (const QString& t : targetPaths(to)) {
+        if (QFileInfo::exists(asidePath(t))) {
+            QFile::remove(t);
+            if (!renameFile(asidePath(t), t))
+                lost << fileNameOf(asidePath(t));
+        } else if (!existedBefore.contains(fileNameOf(t), Qt::CaseInsensitive)) {
+            QFile::remove(t); // a new file where the race had none
+        }
+        QFile::remove(copyPath(t));
+    }
+    if (lost.isEmpty())
+        QFile::remove(decisionPath(to));
+    return lost;
+}
+
+void RaceFiles::finishInterruptedCopy(const QString& raceName) const
+{
+    const std::optional<CopyDecision> decision = readDecision(decisionPath(raceName));
+    if (!decision) {
+        // Cut short while copying: the race was never touched.
+        for (const QString& t : targetPaths(raceName))
+            QFile::remove(copyPath(t));
+        return;
+    }
+    if (decision->forward)
+        replaceWithCopies(raceName, decision->existedBefore);
+    else
+        putBackOldFiles(raceName, decision->existedBefore);
+}
+
+void RaceFiles::finishInterruptedCopies() const
+{
+    static const QRegularExpression endOfRaceName("[ .]");
+    QStringList races;
+    for (const QString& f :
+         QDir(m_folder.path()).entryList({"*.saving", "*.copying", "*.replaced"}, QDir::Files | QDir::Hidden)) {
+        const QString race = f.left(f.indexOf(endOfRaceName));
+        if (!race.isEmpty() && !races.contains(race, Qt::CaseInsensitive))
+            races << race;
+    }
+    for (const QString& race : races)
+        finishInterruptedCopy(race);
 }
 
 QStringList RaceFiles::deleteRace(const QString& raceName) const

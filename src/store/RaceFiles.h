@@ -31,6 +31,10 @@ public:
     // Names equal without regard to letter case are one race: nothing is copied.
     std::optional<QString> copyRace(const QString& from, const QString& to) const;
 
+    // A copy cut short by a crash is finished at the next start: once every new file was complete
+    // it goes on to the end, otherwise the old race stays; the files set aside for it go.
+    void finishInterruptedCopies() const;
+
     // Deletes the race's files and text logs; returns the files that exist but could not be deleted.
     QStringList deleteRace(const QString& raceName) const;
 
@@ -45,6 +49,16 @@ protected:
 
 private:
     bool isTemplateRace(const QString& raceName) const;
+
+    // The replacement of `to` by the copies complete beside it, from wherever an earlier run
+    // stopped; on failure the old files are put back. Returns the failure text.
+    std::optional<QString> replaceWithCopies(const QString& to, const QStringList& existedBefore) const;
+    // The old files of `to` back in place of any new ones; returns those that could not be put back.
+    QStringList putBackOldFiles(const QString& to, const QStringList& existedBefore) const;
+    void finishInterruptedCopy(const QString& raceName) const;
+    QStringList targetPaths(const QString& raceName) const;
+    // Where a copy keeps what it has decided.
+    QString decisionPath(const QString& raceName) const;
 
     const DataFolder& m_folder;
 };
