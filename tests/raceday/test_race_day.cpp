@@ -69,14 +69,41 @@ struct HeatRun
     int acceptedLanes = 0;
 };
 
-// "car@lane=seconds", in ten-thousandths so that nothing is lost to binary fractions.
-QString resultText(int car, int lane, qint64 tenThousandths)
+// One lane result, the time in whole ten-thousandths so that nothing is lost to binary fractions.
+struct Result
 {
-    return QString("%1@%2=%3.%4")
-        .arg(car)
-        .arg(lane)
-        .arg(tenThousandths / 10000)
-        .arg(tenThousandths % 10000, 4, 10, QChar('0'));
+    int car = 0;
+    int lane = 0;
+    qint64 time = 0;
+
+    QString text() const
+    {
+        return QString("%1@%2=%3").arg(car).arg(lane).arg(seconds(time));
+    }
+    static QString seconds(qint64 tenThousandths)
+    {
+        return QString("%1.%2").arg(tenThousandths / 10000).arg(tenThousandths % 10000, 4, 10, QChar('0'));
+    }
+};
+
+QStringList texts(const QList<Result>& results)
+{
+    QStringList out;
+    for (const Result& r : results)
+        out << r.text();
+    out.sort();
+    return out;
+}
+
+qint64 tenThousandths(const QString& seconds)
+{
+    return seconds.section('.', 0, 0).toLongLong() * 10000 + seconds.section('.', 1).toLongLong();
+}
+
+// A figure as printed to four places is the exact one, rounded.
+bool printedAs(const QString& printed, qint64 sum, int count)
+{
+    return qAbs(printed.toDouble() - double(sum) / count / 10000) <= 0.00005 + 1e-9;
 }
 
 // The simulator's log of what it sent: per heat, lane -> time; a lane it left out did not finish.
@@ -89,11 +116,8 @@ QList<QMap<int, qint64>> sentBlocks(const QString& path)
     while (!f.atEnd()) {
         const QString line = QString::fromLatin1(f.readLine()).trimmed();
         QMap<int, qint64> heat;
-        for (const QString& finisher : line.split(' ', Qt::SkipEmptyParts)) {
-            const QString seconds = finisher.section(':', 1);
-            heat.insert(finisher.section(':', 0, 0).toInt(),
-                        seconds.section('.', 0, 0).toLongLong() * 10000 + seconds.section('.', 1).toLongLong());
-        }
+        for (const QString& finisher : line.split(' ', Qt::SkipEmptyParts))
+            heat.insert(finisher.section(':', 0, 0).toInt(), tenThousandths(finisher.section(':', 1)));
         out << heat;
     }
     return out;
@@ -122,7 +146,7 @@ class TestRaceDay : public QObject
     bool m_sawTie = false;
     bool m_sawDnf = false;
     bool m_reRacedSome = false;
-    QString m_voided; // "car@lane" taken out on the Re-Race tab
+    Result m_voided; // the result taken out on the Re-Race tab
 
     QString sentLog() const { return m_files.filePath("sent.txt"); }
     RaceSession& session() { return m_rig->hk->session(); }
@@ -224,11 +248,10 @@ class TestRaceDay : public QObject
     // Every stored result as "car@lane=time", sorted.
     QStringList storedResults()
     {
-        QStringList out;
+        QList<Result> out;
         for (const HeatRow& h : session().store().heats())
-            out << resultText(h.CAR_NUM, h.LANE, qRound64(h.TIME * 10000));
-        out.sort();
-        return out;
+            out << Result{h.CAR_NUM, h.LANE, qRound64(h.TIME * 10000)};
+        return texts(out);
     }
 
     // Everything a rebuild works out: racers' figures and places, the team rows, the results.
@@ -248,25 +271,36 @@ class TestRaceDay : public QObject
     }
 
     // What the timer sent, for the cars the operator saw in each lane and the lanes accepted:
-    // a lane without a finisher is stored at the end time.
-    QStringList expectedResults()
+    // a lane without a finisher is stored at the end time. The voided result is gone; it was
+    // the first the car ran in that lane, the re-run came later.
+    QList<Result> expectedResults()
     {
         const QList<QMap<int, qint64>> sent = sentBlocks(sentLog());
-        if (sent.size() != m_runs.size())
-            return {QString("%1 blocks logged for %2 heats run").arg(sent.size()).arg(m_runs.size())};
-        QStringList out;
+        if (sent.size() != m_runs.size()) {
+            qWarning("%lld blocks logged for %lld heats run", qint64(sent.size()), qint64(m_runs.size()));
+            return {};
+        }
+        QList<Result> out;
+        bool voided = false;
         for (qsizetype i = 0; i < m_runs.size(); ++i)
-            for (auto [lane, car] : m_runs[i].carByLane.asKeyValueRange())
-                if (m_runs[i].acceptedLanes & (1 << (lane - 1)))
-                    out << resultText(car, lane, sent[i].value(lane, kEndTime));
-        // The voided result is the first the car ran in that lane; the re-run came later.
-        for (qsizetype i = 0; i < out.size(); ++i)
-            if (out[i].startsWith(m_voided + "=")) {
-                out.removeAt(i);
-                break;
+            for (auto [lane, car] : m_runs[i].carByLane.asKeyValueRange()) {
+                if (!(m_runs[i].acceptedLanes & (1 << (lane - 1))))
+                    continue;
+                if (!voided && m_voided.car == car && m_voided.lane == lane) {
+                    voided = true;
+                    continue;
+                }
+                out << Result{car, lane, sent[i].value(lane, kEndTime)};
             }
-        out.sort();
         return out;
+    }
+
+    QString exported(const QString& title) const
+    {
+        for (const QString& path : m_exported)
+            if (QFileInfo(path).completeBaseName().section(' ', 1) == title)
+                return path;
+        return {};
     }
 
     // The report in front of the operator is saved from its preview window as PDF.
@@ -381,35 +415,38 @@ private slots:
             QCOMPARE(r.HEATS_RUN, kPeriods);
     }
 
-    // A result found faulty later is voided from the Re-Race tab, and the car runs that lane again.
-    void oneResultVoidedOnTheReRaceTab()
+    // The fastest run of the day turns out to have had a faulty lane: it is voided on the Re-Race
+    // tab and the car runs that lane again.
+    void fastestRunVoidedOnTheReRaceTab()
     {
+        const QList<Result> results = expectedResults();
+        QVERIFY(!results.isEmpty());
+        const Result fastest = *std::min_element(results.begin(), results.end(),
+                                                 [](const Result& a, const Result& b) { return a.time < b.time; });
+        const QString car = QString::number(fastest.car);
+        const QString lane = QString::number(fastest.lane);
+
         ReRaceScreen* r = form()->ReRace;
-        const int car = 7;
-        int lane = 0;
-        for (const HeatRun& run : m_runs)
-            for (auto [l, c] : run.carByLane.asKeyValueRange())
-                if (c == car && !lane && (run.acceptedLanes & (1 << (l - 1))))
-                    lane = l;
-        QVERIFY(lane);
         showTab(r);
         dialogs().clear();
-        r->eCarNum->setFocus();
-        typeOver(QString::number(car));
+        QCOMPARE(focus(), r->eCarNum);
+        typeOver(car);
         key(Qt::Key_Tab);
         QCOMPARE(focus(), r->eLaneNum);
-        typeOver(QString::number(lane));
+        QCOMPARE(r->lReRaceName->text(), nameOf(fastest.car));
+        typeOver(lane);
         dialogs().answer(Button::Yes);
         QTest::mouseClick(r->bNewRun, Qt::LeftButton);
         QCOMPARE(dialogs().texts("confirm"), QStringList{"Confirm erase previous results."});
-        QVERIFY(dialogs().texts("notice").value(0).endsWith(QString("for Car %1 in Lane %2.").arg(car).arg(lane)));
-        m_voided = QString("%1@%2").arg(car).arg(lane);
-        QCOMPARE(session().store().racerByCar(car)->HEATS_RUN, kPeriods - 1);
+        QVERIFY(dialogs().texts("notice").value(0).endsWith("for Car " + car + " in Lane " + lane + "."));
+        verifyNoErrors();
+        m_voided = fastest;
+        QCOMPARE(session().store().racerByCar(fastest.car)->HEATS_RUN, kPeriods - 1);
 
         showTab(m_rig->race);
         runAndAcceptHeat();
-        QCOMPARE(m_runs.last().carByLane, (QMap<int, int>{{lane, car}}));
-        QCOMPARE(session().store().racerByCar(car)->HEATS_RUN, kPeriods);
+        QCOMPARE(m_runs.last().carByLane, (QMap<int, int>{{fastest.lane, fastest.car}}));
+        QCOMPARE(session().store().racerByCar(fastest.car)->HEATS_RUN, kPeriods);
         QCOMPARE(session().progress().ScheduledCount, 0);
     }
 
@@ -449,7 +486,7 @@ private slots:
 
     void storedResultsAreWhatTheTimerSent()
     {
-        QCOMPARE(storedResults(), expectedResults());
+        QCOMPARE(storedResults(), texts(expectedResults()));
     }
 
     void rebuildChangesNothing()
@@ -467,17 +504,16 @@ private slots:
     {
         struct Total
         {
-            int car;
+            int car = 0;
             int heats = 0;
             qint64 sum = 0;
         };
         std::map<int, Total> totals;
-        for (const QString& result : expectedResults()) {
-            const int car = result.section('@', 0, 0).toInt();
-            Total& t = totals.try_emplace(car, Total{car}).first->second;
+        for (const Result& r : expectedResults()) {
+            Total& t = totals[r.car];
+            t.car = r.car;
             ++t.heats;
-            const QString seconds = result.section('=', 1);
-            t.sum += seconds.section('.', 0, 0).toLongLong() * 10000 + seconds.section('.', 1).toLongLong();
+            t.sum += r.time;
         }
         std::vector<Total> order;
         for (const auto& [car, t] : totals)
@@ -493,25 +529,82 @@ private slots:
         QStringList expected;
         for (const Total& t : order)
             expected << QString("%1 %2 %3").arg(t.car).arg(nameOf(t.car)).arg(t.heats);
+        QCOMPARE(expected.size(), kRacers);
 
-        const auto speed = std::find_if(m_exported.begin(), m_exported.end(),
-                                        [](const QString& p) { return p.endsWith(" Speed Report.pdf"); });
-        QVERIFY(speed != m_exported.end());
+        const QString speed = exported("Speed Report");
+        QVERIFY(!speed.isEmpty());
         // A racer's line: car, name, three teams, place, average, heats.
         static const QRegularExpression line(
             R"(^\s*(\d+)\s+(\S+ \S+)\s+\S+\s+\S+\s+\S+\s+\S+\s+(\d+\.\d{4})\s+(\d+)\s*$)");
         QStringList printed;
-        for (const QString& text : pdfText(*speed).split('\n')) {
+        for (const QString& text : pdfText(speed).split('\n')) {
             const QRegularExpressionMatch m = line.match(text);
             if (!m.hasMatch())
                 continue;
             printed << QString("%1 %2 %3").arg(m.captured(1), m.captured(2), m.captured(4));
-            // The average as printed is the exact one to four places.
-            const Total& t = totals.at(m.captured(1).toInt());
-            const double exact = double(t.sum) / t.heats / 10000;
-            QVERIFY2(qAbs(m.captured(3).toDouble() - exact) <= 0.00005 + 1e-9, qPrintable(text));
+            const Total& t = totals[m.captured(1).toInt()];
+            QVERIFY2(printedAs(m.captured(3), t.sum, t.heats), qPrintable(text));
         }
         QCOMPARE(printed, expected);
+    }
+
+    // The detail report: each racer's own lane times, the record and the lane averages, as the
+    // simulator's times give them. The voided time is in none of them.
+    void detailReportFromTheTimersTimes()
+    {
+        const QList<Result> results = expectedResults();
+        QVERIFY(!results.isEmpty());
+        std::map<int, QStringList> expectedTimes;
+        std::map<int, std::pair<qint64, int>> lanes; // lane -> sum, runs
+        std::optional<Result> record;
+        for (const Result& r : results) {
+            expectedTimes[r.car] << QString("%1 - %2").arg(r.lane).arg(Result::seconds(r.time));
+            lanes[r.lane].first += r.time;
+            ++lanes[r.lane].second;
+            if (r.time < kEndTime && (!record || r.time < record->time))
+                record = r;
+        }
+        QVERIFY(record);
+
+        const QString detail = exported("Speed-Detail Report");
+        QVERIFY(!detail.isEmpty());
+        const QStringList text = pdfText(detail).split('\n');
+        static const QRegularExpression carLine(R"(^\s*(\d+)\s+\S+\s+\S+\s+\S+\s+\d+\s+\d+\.\d{4}\s+\d+\s*$)");
+        static const QRegularExpression laneTime(R"((\d) - (\d+\.\d{4}))");
+        std::map<int, QStringList> printedTimes;
+        for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+            const QRegularExpressionMatch car = carLine.match(text[i]);
+            if (!car.hasMatch() || !text[i + 1].contains("Lane-Time"))
+                continue;
+            QStringList& times = printedTimes[car.captured(1).toInt()];
+            for (const QRegularExpressionMatch& m : laneTime.globalMatch(text[i + 1]))
+                times << m.captured(1) + " - " + m.captured(2);
+        }
+        const auto byCar = [](const std::map<int, QStringList>& times) {
+            QStringList out;
+            for (auto [car, t] : times) {
+                t.sort();
+                out << QString("car %1: %2").arg(car).arg(t.join(", "));
+            }
+            return out;
+        };
+        QCOMPARE(byCar(printedTimes), byCar(expectedTimes));
+
+        const QString all = text.join('\n');
+        const QString recordLine = QString("Record - %1 Car #%2 %3")
+                                       .arg(Result::seconds(record->time))
+                                       .arg(record->car)
+                                       .arg(nameOf(record->car));
+        QVERIFY2(all.simplified().contains(recordLine), qPrintable(recordLine));
+        static const QRegularExpression laneAverage(R"((\d)/(\d+): (\d+\.\d{4}))");
+        int lanesPrinted = 0;
+        for (const QRegularExpressionMatch& m : laneAverage.globalMatch(all)) {
+            const auto& [sum, runs] = lanes[m.captured(1).toInt()];
+            QCOMPARE(m.captured(2).toInt(), runs);
+            QVERIFY2(printedAs(m.captured(3), sum, runs), qPrintable(m.captured(0)));
+            ++lanesPrinted;
+        }
+        QCOMPARE(lanesPrinted, int(lanes.size()));
     }
 };
 
