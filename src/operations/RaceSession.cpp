@@ -52,10 +52,11 @@ void RaceSession::GetStartFileName()
 void RaceSession::OpenDataFiles(const QString& name)
 {
     m_raceName = name;
-    GroupTable(programTablePath()).setName(4, m_raceName);
     emit raceNameChanged(m_raceName);
 
     m_store.open(m_folder, m_raceName);
+    // Remembered only once its tables opened: a damaged race is not the next start's race.
+    GroupTable(programTablePath()).setName(4, m_raceName);
     CurrentCarNumber =
         m_store.scalar("SELECT CAR_NUM FROM Racers ORDER BY CAR_NUM, RecordID LIMIT 1").toInt();
     GetUserSettings();
@@ -128,7 +129,24 @@ void RaceSession::openOrCreateRace()
             return;
         }
     }
-    OpenDataFiles(*name);
+    try {
+        OpenDataFiles(*name);
+    } catch (...) {
+        reopenAfterFailedOpen(previous);
+        throw;
+    }
+}
+
+void RaceSession::reopenAfterFailedOpen(const QString& previous)
+{
+    // Nothing is stored into the race that failed: its files stay as they were found.
+    m_store.close();
+    try {
+        OpenDataFiles(previous);
+    } catch (...) {
+        // The error that ended the open is the one the operator needs to see. The previous race
+        // stays open for reading when only storing failed (a read-only data folder).
+    }
 }
 
 void RaceSession::saveRaceAs()

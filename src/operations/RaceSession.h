@@ -121,6 +121,9 @@ signals:
 
 private:
     QString programTablePath() const;
+    // A race that failed to open is closed again and `previous` opened in its place, so that a
+    // race stays open.
+    void reopenAfterFailedOpen(const QString& previous);
 
     DataFolder m_folder;
     Dialogs& m_dialogs;
