@@ -69,6 +69,19 @@ QString sourceOf(const QSqlDatabase& db, const QString& sql, const QVariantList&
     return names.join(", ");
 }
 
+// What SQLite itself calls a damaged file (cut short, overwritten, no database at all) is said to
+// be one, with what the operator can do about it; any other failure is reported as it is.
+HkError failure(const QString& what, const QSqlError& error, const QString& source)
+{
+    constexpr int kSqliteCorrupt = 11;
+    constexpr int kSqliteNotADatabase = 26;
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    if (code == kSqliteCorrupt || code == kSqliteNotADatabase)
+        return HkError(QString("The table file \"%1\" is damaged (%2).\nRestore it from a copy of the race.")
+                           .arg(source, error.databaseText()));
+    return HkError(QString("%1 (%2).\n%3").arg(what, error.text(), source));
+}
+
 } // namespace
 
 QSqlQuery execSql(const QSqlDatabase& db, const QString& sql, const QVariantList& binds)
@@ -76,17 +89,15 @@ QSqlQuery execSql(const QSqlDatabase& db, const QString& sql, const QVariantList
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) {
-        const QString error = q.lastError().text();
-        throw HkError(
-            QString("The race data could not be read (%1).\n%2").arg(error, sourceOf(db, sql, binds)));
+        const QSqlError error = q.lastError();
+        throw failure("The race data could not be read", error, sourceOf(db, sql, binds));
     }
     for (const auto& b : binds)
         q.addBindValue(b);
     if (!q.exec()) {
-        const QString error = q.lastError().text();
+        const QSqlError error = q.lastError();
         q.finish();
-        throw HkError(QString("The race data could not be stored or read (%1).\n%2")
-                          .arg(error, sourceOf(db, sql, binds)));
+        throw failure("The race data could not be stored or read", error, sourceOf(db, sql, binds));
     }
     return q;
 }
