@@ -9,6 +9,7 @@
 #include "store/RaceStore.h"
 #include "store/SqlConnection.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -27,6 +28,22 @@ void copyTable(RaceStore& target, const QString& sourcePath, const QString& tabl
     if (!QFileInfo::exists(sourcePath))
         throw HkError(QString("The race file \"%1\" is missing. Nothing was joined.").arg(sourcePath));
     SqlConnection source(sourcePath, true);
+    // A damaged source would give some of its rows and no word: it is checked whole first.
+    auto damaged = [&](const QString& why) {
+        return HkError(QString("The table file \"%1\" is damaged: %2.\nNothing was joined; restore it from a "
+                               "copy of the race.")
+                           .arg(QDir::toNativeSeparators(sourcePath), why));
+    };
+    if (source.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE", {table})
+            .toInt() == 0)
+        throw damaged(QString("it holds no %1 table").arg(table));
+    QStringList problems;
+    for (QSqlQuery check = source.exec("PRAGMA quick_check"); check.next() && problems.size() < 3;)
+        for (const QString& line : check.value(0).toString().split('\n', Qt::SkipEmptyParts))
+            if (!line.startsWith("***")) // the heading of each file's findings
+                problems << line;
+    if (problems != QStringList{"ok"})
+        throw damaged(problems.join("; "));
     QSqlQuery read = source.exec(QString("SELECT %1 FROM %2 ORDER BY CAR_NUM, RecordID").arg(columns, table));
     const int n = columns.count(',') + 1;
     QStringList marks;
