@@ -280,9 +280,19 @@ std::optional<QString> NormalizeRaceName(const QString& text, Dialogs& dialogs, 
 {
     const QString dataFolder = QDir::toNativeSeparators(folder.path());
     QString name = text;
+    auto refuse = [&](const QString& character) {
+        dialogs.notice(QString("The name %1 cannot be used: a race name may not hold the character %2.\n"
+                               "Nothing was changed.")
+                           .arg(name, character));
+        return std::nullopt;
+    };
     const int sep = std::max(name.lastIndexOf('\\'), name.lastIndexOf('/'));
+    // A typed name with a folder in it is no name a race can have; only a picked file's folder
+    // is taken off.
+    if (sep >= 0 && !pickedInDialog)
+        return refuse(name.at(sep));
     if (sep >= 0) {
-        if (pickedInDialog && !folder.contains(QString(text).replace('\\', '/')))
+        if (!folder.contains(QString(text).replace('\\', '/')))
             dialogs.notice(QString("Folders other than %1 not allowed.\nOnly files in %1 will be used.")
                                .arg(dataFolder));
         name = name.mid(sep + 1);
@@ -309,14 +319,8 @@ std::optional<QString> NormalizeRaceName(const QString& text, Dialogs& dialogs, 
         const bool paired = (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) ||
                             (c.isLowSurrogate() && i > 0 && name.at(i - 1).isHighSurrogate());
         const bool unpaired = c.isSurrogate() && !paired;
-        if (c.unicode() < 32 || unpaired || QString(":*?\"<>|").contains(c)) {
-            dialogs.notice(QString("The name %1 cannot be used: a race name may not hold the character %2.\n"
-                                   "Nothing was changed.")
-                               .arg(name, c.unicode() < 32 || unpaired
-                                              ? QString("with code %1").arg(c.unicode())
-                                              : QString(c)));
-            return std::nullopt;
-        }
+        if (c.unicode() < 32 || unpaired || QString(":*?\"<>|").contains(c))
+            return refuse(c.unicode() < 32 || unpaired ? QString("with code %1").arg(c.unicode()) : QString(c));
     }
     return name;
 }

@@ -64,7 +64,8 @@ private:
 };
 
 // Turns a picked file name or a typed name into a race name, with the operator's notices.
-// A picked file outside the data folder is noticed and its bare name used. An empty name,
-// or one no file may carry, is refused with a notice: nullopt.
+// A picked file outside the data folder is noticed and its bare name used; a typed name with a
+// folder in it is refused. An empty name, or one no file may carry, is refused with a notice:
+// nullopt.
 std::optional<QString> NormalizeRaceName(const QString& text, Dialogs& dialogs, const DataFolder& folder,
                                          bool pickedInDialog);
