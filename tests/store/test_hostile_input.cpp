@@ -288,8 +288,9 @@ private slots:
                 QTest::addRow("%s %s", qPrintable(table), what) << table << int(d) << message;
             };
             const QString file = "\"Spring " + table + ".dat\"";
-            // The racer, heat and group tables are checked whole when a race opens; the team table is
-            // rebuilt then, and its damage shows as the old rows are cleared.
+            // Where the damage is found decides the words: the racer and result tables fail the
+            // whole-file check that follows every open, the group table the reading of the settings
+            // before it, the team table the clearing of its old rows in it.
             const QString malformed = file + " is damaged (database disk image is malformed).";
             row("emptied", Emptied, "\"@\" is damaged: it is empty.");
             row("cut in half", CutInHalf, malformed);
@@ -301,7 +302,10 @@ private slots:
             row("without descriptor", NoDescriptor, "");
             row("newer descriptor", NewerDescriptor,
                 "\"@\" was written by a newer Heatkeeper (table format 9.00).");
-            row("read-only", FileReadOnly, table == "teams" ? "attempt to write a readonly database" : "");
+            // Opening rebuilds the team rows; what else is unwritable shows at the first change.
+            row("read-only", FileReadOnly,
+                table == "teams" ? "(attempt to write a readonly database Unable to fetch row).\nSpring teams.dat"
+                                 : "");
         }
         QTest::addRow("data folder read-only")
             << QString("racers") << int(FolderReadOnly) << "(unable to open database file Unable to fetch row).\ngroup.dat";
