@@ -27,7 +27,8 @@ namespace {
 using Button = Dialogs::Button;
 
 constexpr int kRacers = 30;
-constexpr int kPeriods = 4;
+constexpr int kLanes = 4;
+constexpr int kPeriods = 4; // a set: every car once in every lane
 constexpr qint64 kEndTime = 70000; // 7 s, the simulator's end time: what a non-finisher gets
 
 const QStringList kFirst = {"Ava",  "Ben",  "Cleo", "Dan", "Eve", "Finn", "Gus",  "Hana", "Ivan", "Jade",
@@ -67,6 +68,7 @@ struct HeatRun
 {
     QMap<int, int> carByLane;
     int acceptedLanes = 0;
+    bool recordShown = false; // the winner's time marked as a new record
 };
 
 // One lane result, the time in whole ten-thousandths so that nothing is lost to binary fractions.
@@ -104,6 +106,58 @@ qint64 tenThousandths(const QString& seconds)
 bool printedAs(const QString& printed, qint64 sum, int count)
 {
     return qAbs(printed.toDouble() - double(sum) / count / 10000) <= 0.00005 + 1e-9;
+}
+
+// A racer's results added up.
+struct Total
+{
+    int car = 0;
+    int heats = 0;
+    qint64 sum = 0;
+};
+
+// Racers in race order: most heats first, then the lowest average, then the lower car number.
+std::vector<Total> raceOrder(const QList<Result>& results)
+{
+    std::map<int, Total> totals;
+    for (const Result& r : results) {
+        Total& t = totals[r.car];
+        t.car = r.car;
+        ++t.heats;
+        t.sum += r.time;
+    }
+    std::vector<Total> order;
+    for (const auto& [car, t] : totals)
+        order.push_back(t);
+    std::sort(order.begin(), order.end(), [](const Total& a, const Total& b) {
+        if (a.heats != b.heats)
+            return a.heats > b.heats;
+        // a.sum / a.heats < b.sum / b.heats, without a division
+        if (a.sum * b.heats != b.sum * a.heats)
+            return a.sum * b.heats < b.sum * a.heats;
+        return a.car < b.car;
+    });
+    return order;
+}
+
+// The record: the fastest finish; of equal times, that of the racer first in race order.
+std::optional<Result> recordOf(const QList<Result>& results)
+{
+    std::map<int, size_t> rank;
+    const std::vector<Total> order = raceOrder(results);
+    for (size_t i = 0; i < order.size(); ++i)
+        rank[order[i].car] = i;
+    std::optional<Result> best;
+    for (const Result& r : results)
+        if (r.time < kEndTime &&
+            (!best || r.time < best->time || (r.time == best->time && rank[r.car] < rank[best->car])))
+            best = r;
+    return best;
+}
+
+QString recordLine(const Result& record)
+{
+    return QString("Record - %1 Car #%2 %3").arg(Result::seconds(record.time)).arg(record.car).arg(nameOf(record.car));
 }
 
 // The simulator's log of what it sent: per heat, lane -> time; a lane it left out did not finish.
@@ -147,6 +201,7 @@ class TestRaceDay : public QObject
     bool m_sawDnf = false;
     bool m_reRacedSome = false;
     Result m_voided; // the result taken out on the Re-Race tab
+    qsizetype m_voidedBeforeRun = -1;
 
     QString sentLog() const { return m_files.filePath("sent.txt"); }
     RaceSession& session() { return m_rig->hk->session(); }
@@ -183,6 +238,7 @@ class TestRaceDay : public QObject
                 run.carByLane.insert(lane, car.toInt());
         }
         QVERIFY(!run.carByLane.isEmpty());
+        run.recordShown = race->HGResults->cell(1, 6) == "Record";
         QList<int> reRaceLanes;
         if (reRaceTwo) {
             QVERIFY(run.carByLane.size() >= 2);
@@ -240,7 +296,7 @@ class TestRaceDay : public QObject
             m_reRacedSome = m_reRacedSome || reRace;
         }
         const QString end =
-            period % 4 == 0 ? RaceProgress::setEndText(period / 4) : RaceProgress::periodEndText(period);
+            period % kLanes == 0 ? RaceProgress::setEndText(period / kLanes) : RaceProgress::periodEndText(period);
         QCOMPARE(dialogs().texts("notice"), QStringList{end});
         QCOMPARE(form()->currentPage(), Page::Reports);
     }
@@ -270,19 +326,21 @@ class TestRaceDay : public QObject
         return out + storedResults();
     }
 
-    // What the timer sent, for the cars the operator saw in each lane and the lanes accepted:
-    // a lane without a finisher is stored at the end time. The voided result is gone; it was
-    // the first the car ran in that lane, the re-run came later.
-    QList<Result> expectedResults()
+    // What the timer sent, for the cars the operator saw in each lane and the lanes accepted, up
+    // to the heat `runs`: a lane without a finisher is stored at the end time. Once voided, a
+    // result is gone; it was the first the car ran in that lane, the re-run came later.
+    QList<Result> expectedResults(qsizetype runs = -1)
     {
+        if (runs < 0)
+            runs = m_runs.size();
         const QList<QMap<int, qint64>> sent = sentBlocks(sentLog());
         if (sent.size() != m_runs.size()) {
             qWarning("%lld blocks logged for %lld heats run", qint64(sent.size()), qint64(m_runs.size()));
             return {};
         }
         QList<Result> out;
-        bool voided = false;
-        for (qsizetype i = 0; i < m_runs.size(); ++i)
+        bool voided = m_voidedBeforeRun < 0 || m_voidedBeforeRun > runs;
+        for (qsizetype i = 0; i < runs; ++i)
             for (auto [lane, car] : m_runs[i].carByLane.asKeyValueRange()) {
                 if (!(m_runs[i].acceptedLanes & (1 << (lane - 1))))
                     continue;
@@ -389,12 +447,13 @@ private slots:
     {
         SetupScreen* s = form()->Setup;
         showTab(s);
-        for (int k = 0; k < 6; ++k)
-            QVERIFY(s->XLane[size_t(k)]->isEnabled() && s->XLane[size_t(k)]->isChecked());
-        s->XLane[4]->click();
-        s->XLane[5]->click();
-        QCOMPARE(session().lanesUsedMask(), 15);
-        QCOMPARE(session().progress().LanesUsedCount, 4);
+        // The track's six lanes, the outer two taken out of use.
+        for (QCheckBox* box : s->XLane)
+            QVERIFY(box->isEnabled() && box->isChecked());
+        for (size_t k = kLanes; k < s->XLane.size(); ++k)
+            s->XLane[k]->click();
+        QCOMPARE(session().lanesUsedMask(), (1 << kLanes) - 1);
+        QCOMPARE(session().progress().LanesUsedCount, kLanes);
         QCOMPARE(session().settings().EndTime, int(kEndTime / 10000));
         verifyNoErrors();
     }
@@ -441,7 +500,14 @@ private slots:
         QVERIFY(dialogs().texts("notice").value(0).endsWith("for Car " + car + " in Lane " + lane + "."));
         verifyNoErrors();
         m_voided = fastest;
+        m_voidedBeforeRun = m_runs.size();
         QCOMPARE(session().store().racerByCar(fastest.car)->HEATS_RUN, kPeriods - 1);
+        // The record now is the best time left, wherever it is shown.
+        const std::optional<Result> record = recordOf(expectedResults());
+        QVERIFY(record);
+        const QString line = recordLine(*record);
+        QCOMPARE(form()->Reports->lRecord->text().simplified(), line);
+        QCOMPARE(m_rig->race->recordText().simplified(), line);
 
         showTab(m_rig->race);
         runAndAcceptHeat();
@@ -502,30 +568,10 @@ private slots:
     // lower car number; worked out here from the times the simulator sent.
     void speedReportInOrderOfTheTimersTimes()
     {
-        struct Total
-        {
-            int car = 0;
-            int heats = 0;
-            qint64 sum = 0;
-        };
+        const std::vector<Total> order = raceOrder(expectedResults());
         std::map<int, Total> totals;
-        for (const Result& r : expectedResults()) {
-            Total& t = totals[r.car];
-            t.car = r.car;
-            ++t.heats;
-            t.sum += r.time;
-        }
-        std::vector<Total> order;
-        for (const auto& [car, t] : totals)
-            order.push_back(t);
-        std::sort(order.begin(), order.end(), [](const Total& a, const Total& b) {
-            if (a.heats != b.heats)
-                return a.heats > b.heats;
-            // a.sum / a.heats < b.sum / b.heats, without a division
-            if (a.sum * b.heats != b.sum * a.heats)
-                return a.sum * b.heats < b.sum * a.heats;
-            return a.car < b.car;
-        });
+        for (const Total& t : order)
+            totals[t.car] = t;
         QStringList expected;
         for (const Total& t : order)
             expected << QString("%1 %2 %3").arg(t.car).arg(nameOf(t.car)).arg(t.heats);
@@ -548,6 +594,28 @@ private slots:
         QCOMPARE(printed, expected);
     }
 
+    // A heat's winner is shown as a new record when no stored time is as fast, from the race's
+    // second heat on; a voided time no longer counts.
+    void recordShownWhenBeaten()
+    {
+        const QList<QMap<int, qint64>> sent = sentBlocks(sentLog());
+        QCOMPARE(sent.size(), m_runs.size());
+        QStringList shown, expected;
+        for (qsizetype i = 0; i < m_runs.size(); ++i) {
+            std::optional<qint64> best, winner;
+            for (const Result& r : expectedResults(i))
+                if (r.time < kEndTime && (!best || r.time < *best))
+                    best = r.time;
+            for (auto [lane, time] : sent[i].asKeyValueRange())
+                if (m_runs[i].carByLane.contains(lane) && (!winner || time < *winner))
+                    winner = time;
+            const QString heat = QString("heat %1 (%2 before)").arg(i + 1).arg(best ? Result::seconds(*best) : "none");
+            shown << heat + (m_runs[i].recordShown ? " record" : "");
+            expected << heat + (i > 0 && winner && (!best || *winner < *best) ? " record" : "");
+        }
+        QCOMPARE(shown, expected);
+    }
+
     // The detail report: each racer's own lane times, the record and the lane averages, as the
     // simulator's times give them. The voided time is in none of them.
     void detailReportFromTheTimersTimes()
@@ -556,20 +624,19 @@ private slots:
         QVERIFY(!results.isEmpty());
         std::map<int, QStringList> expectedTimes;
         std::map<int, std::pair<qint64, int>> lanes; // lane -> sum, runs
-        std::optional<Result> record;
         for (const Result& r : results) {
             expectedTimes[r.car] << QString("%1 - %2").arg(r.lane).arg(Result::seconds(r.time));
             lanes[r.lane].first += r.time;
             ++lanes[r.lane].second;
-            if (r.time < kEndTime && (!record || r.time < record->time))
-                record = r;
         }
+        const std::optional<Result> record = recordOf(results);
         QVERIFY(record);
 
         const QString detail = exported("Speed-Detail Report");
         QVERIFY(!detail.isEmpty());
         const QStringList text = pdfText(detail).split('\n');
-        static const QRegularExpression carLine(R"(^\s*(\d+)\s+\S+\s+\S+\s+\S+\s+\d+\s+\d+\.\d{4}\s+\d+\s*$)");
+        // car, three teams, place (a tie starred), average, heats
+        static const QRegularExpression carLine(R"(^\s*(\d+)\s+\S+\s+\S+\s+\S+\s+\d+\*?\s+\d+\.\d{4}\s+\d+\s*$)");
         static const QRegularExpression laneTime(R"((\d) - (\d+\.\d{4}))");
         std::map<int, QStringList> printedTimes;
         for (qsizetype i = 0; i + 1 < text.size(); ++i) {
@@ -591,11 +658,7 @@ private slots:
         QCOMPARE(byCar(printedTimes), byCar(expectedTimes));
 
         const QString all = text.join('\n');
-        const QString recordLine = QString("Record - %1 Car #%2 %3")
-                                       .arg(Result::seconds(record->time))
-                                       .arg(record->car)
-                                       .arg(nameOf(record->car));
-        QVERIFY2(all.simplified().contains(recordLine), qPrintable(recordLine));
+        QVERIFY2(all.simplified().contains(recordLine(*record)), qPrintable(recordLine(*record)));
         static const QRegularExpression laneAverage(R"((\d)/(\d+): (\d+\.\d{4}))");
         int lanesPrinted = 0;
         for (const QRegularExpressionMatch& m : laneAverage.globalMatch(all)) {
