@@ -552,6 +552,7 @@ private slots:
 
     void storedResultsAreWhatTheTimerSent()
     {
+        QCOMPARE(sentBlocks(sentLog()).size(), m_runs.size()); // a block for every heat run
         QCOMPARE(storedResults(), texts(expectedResults()));
     }
 
