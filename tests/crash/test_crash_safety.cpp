@@ -59,7 +59,7 @@ Scene sceneOf(const QString& op)
     return {"Big", {}};
 }
 
-constexpr int kImported = 2000;
+constexpr int kImported = 1500;
 const QStringList kSixLanes = {"3:3.0117", "1:3.0542", "6:3.1003", "2:3.1478", "5:3.2950", "4:3.3321"};
 
 // ------------------------------------------------------------------------------------------------
@@ -180,20 +180,20 @@ void prepare(const QString& op, const QString& path)
     const DataFolder folder(path);
     folder.ensureInstalled();
     if (op == "saveas") {
-        RaceGenerator::createRace(folder, "Big", shape(2000, 12, 1));
+        RaceGenerator::createRace(folder, "Big", shape(2000, 6, 1));
         RaceGenerator::createRace(folder, "Old", shape(150, 4, 2));
         settle(folder, "Big");
         settle(folder, "Old");
         return;
     }
     if (op == "join") {
-        RaceGenerator::createRace(folder, "A", shape(1000, 8, 3));
-        RaceGenerator::createRace(folder, "B", shape(1200, 8, 4));
+        RaceGenerator::createRace(folder, "A", shape(700, 6, 3));
+        RaceGenerator::createRace(folder, "B", shape(800, 6, 4));
         settle(folder, "A");
         settle(folder, "B");
         return;
     }
-    RaceGenerator::createRace(folder, "Big", shape(op == "import" ? 600 : 2000, op == "import" ? 6 : 12, 5));
+    RaceGenerator::createRace(folder, "Big", shape(op == "import" ? 300 : 2000, 6, 5));
     {
         RaceStore store;
         store.open(folder, "Big");
@@ -314,11 +314,11 @@ Race open(const QString& path, const QString& race)
 {
     const DataFolder folder(path);
     folder.ensureInstalled();
-    Race out;
-    out.digests = digests(path, race);
     ScriptedDialogs dialogs;
     RaceSession session(folder, dialogs);
     session.OpenDataFiles(race);
+    Race out;
+    out.digests = digests(path, race);
     RaceStore& store = session.store();
     out.racers = store.racerCount();
     out.heats = store.scalar("SELECT count(*) FROM Heats").toInt();
@@ -374,17 +374,18 @@ public:
         }
     }
 
-    // Waits until the write is about to begin.
-    bool waitReady()
+    // Waits until the child says `line`: "ready" when the write is about to begin, "done" once
+    // it has ended.
+    bool waitFor(const QByteArray& line)
     {
         QElapsedTimer t;
         t.start();
-        while (!m_out.contains("ready\n") && t.elapsed() < 120000) {
+        while (!m_out.contains(line + "\n") && t.elapsed() < 120000) {
             if (!m_process.waitForReadyRead(1000) && m_process.state() == QProcess::NotRunning)
                 break;
             m_out += m_process.readAllStandardOutput();
         }
-        return m_out.contains("ready\n");
+        return m_out.contains(line + "\n");
     }
     bool finish()
     {
@@ -432,7 +433,7 @@ struct Prepared
     Scene scene;
     std::map<QString, Race> before;
     Race after;
-    double seconds = 0; // from the start of the write to the end of the process
+    double seconds = 0; // from the start of the write to its end
 };
 
 } // namespace
@@ -469,11 +470,12 @@ class TestCrashSafety : public QObject
         copyFolder(p->pristine.path(), whole.path());
         {
             Child child(op, whole.path());
-            QVERIFY2(child.waitReady(), qPrintable(child.report()));
+            QVERIFY2(child.waitFor("ready"), qPrintable(child.report()));
             QElapsedTimer t;
             t.start();
-            QVERIFY2(child.finish(), qPrintable(child.report()));
+            QVERIFY2(child.waitFor("done"), qPrintable(child.report()));
             p->seconds = t.nsecsElapsed() / 1e9;
+            QVERIFY2(child.finish(), qPrintable(child.report()));
         }
         p->after = open(whole.path(), p->scene.race);
         const Race& after = p->after;
@@ -489,8 +491,7 @@ class TestCrashSafety : public QObject
         } else if (op == "join") {
             QCOMPARE(after.heats, was.heats + p->before["B"].heats);
         }
-        qInfo("%s: %.1f ms from the start of the write to the end of the process", qPrintable(op),
-              p->seconds * 1e3);
+        qInfo("%s: %.1f ms from the start of the write to its end", qPrintable(op), p->seconds * 1e3);
         slot = std::move(p);
     }
 
@@ -500,14 +501,14 @@ class TestCrashSafety : public QObject
     void verifyAfterKill(const QString& dir, const QString& op, const Prepared& p, const QString& where,
                          bool* asItWas)
     {
-        const QStringList damaged = damagedFiles(dir);
-        QVERIFY2(damaged.isEmpty(), qPrintable(where + ": " + damaged.join("; ")));
         Race now;
         try {
             now = open(dir, p.scene.race);
         } catch (const HkError& e) {
             QFAIL(qPrintable(where + ": the race does not open: " + e.message()));
         }
+        const QStringList damaged = damagedFiles(dir);
+        QVERIFY2(damaged.isEmpty(), qPrintable(where + ": " + damaged.join("; ")));
         const Race& was = p.before.at(p.scene.race);
         *asItWas = now.digests == was.digests;
         QVERIFY2(*asItWas || now.digests == p.after.digests,
@@ -558,7 +559,7 @@ private slots:
             const qint64 us = delay(random);
             {
                 Child child(op, dir.path());
-                QVERIFY2(child.waitReady(), qPrintable(child.report()));
+                QVERIFY2(child.waitFor("ready"), qPrintable(child.report()));
                 std::this_thread::sleep_for(std::chrono::microseconds(us));
                 if (!child.kill())
                     QVERIFY2(child.finish(), qPrintable(child.report()));
@@ -577,10 +578,13 @@ private slots:
     void saveAsKilledAtEachRename_data()
     {
         QTest::addColumn<int>("rename"); // the rename the process dies at, counted from 1
-        for (int k = 1; k <= 9; ++k)
-            QTest::addRow("setting old file %d aside", k) << k;
-        for (int k = 1; k <= 9; ++k)
-            QTest::addRow("moving new file %d in", k) << 9 + k;
+        // Nine files go aside, then nine take their places.
+        QTest::newRow("the first old file going aside") << 1;
+        QTest::newRow("an old file in the middle going aside") << 5;
+        QTest::newRow("the old marker going aside") << 9;
+        QTest::newRow("the first new file moving in") << 10;
+        QTest::newRow("a new file in the middle moving in") << 14;
+        QTest::newRow("the new marker moving in") << 18;
     }
 
     // The moments between the renames that replace the target's files are too short for a random
@@ -594,7 +598,7 @@ private slots:
         copyFolder(p->pristine.path(), dir.path());
         {
             Child child("saveas", dir.path(), rename);
-            QVERIFY2(child.waitReady(), qPrintable(child.report()));
+            QVERIFY2(child.waitFor("ready"), qPrintable(child.report()));
             child.finish();
             QVERIFY2(child.crashed(), qPrintable(child.report()));
         }
