@@ -171,8 +171,9 @@ void runHeat(Race& r, const uint8_t* data, size_t size)
                    a.time == d.time && a.diff == d.diff && a.RecordID == d.RecordID);
     }
 
-    // The operator may take lanes off OK, never put a malformed one on.
-    const int mask = ok & 0x80 ? okMask : okMask & ok;
+    // "Accept All" takes the OK choices as shown; "Re-Race Some" lets the operator take lanes
+    // off OK or, knowingly, put any lane with a car on it.
+    const int mask = ok & 0x80 ? okMask : ok & 0x40 ? ok & 63 : okMask & ok;
     QSet<Stored> expected;
     for (const HeatResults::Row& row : rows) {
         if (!(mask & laneBit(row.laneNumber)))
@@ -192,7 +193,8 @@ void runHeat(Race& r, const uint8_t* data, size_t size)
         const HeatRow& h = heats[i];
         FUZZ_CHECK(!carsStored.contains(h.CAR_NUM));
         carsStored.insert(h.CAR_NUM);
-        FUZZ_CHECK(!(unreadableLanes & laneBit(h.LANE)));
+        // A lane with a garbled or repeated line is stored only when put on OK by hand.
+        FUZZ_CHECK(!(unreadableLanes & laneBit(h.LANE)) || (mask & ~okMask & laneBit(h.LANE)));
         stored.insert({h.CAR_NUM, h.LANE, fourDecimals(h.TIME)});
     }
     FUZZ_CHECK(stored == expected);
