@@ -51,6 +51,19 @@ bool wishedCarNumber(const QString& field, std::optional<int>* wish)
     return true;
 }
 
+// The UTF-16 and UTF-32 decoders pass a lone surrogate through, and SQLite would take it and
+// the character after it for a pair: that character would be lost.
+QString withoutLoneSurrogates(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 } // namespace
 
 QString RacerImport::openingNotice()
@@ -66,7 +79,7 @@ QString RacerImport::decodeFile(const QByteArray& bytes)
     if (const auto marked = QStringConverter::encodingForData(bytes);
         marked && *marked != QStringConverter::Utf8) {
         QStringDecoder decoder(*marked);
-        return decoder.decode(bytes);
+        return withoutLoneSurrogates(decoder.decode(bytes));
     }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);

@@ -460,6 +460,11 @@ private slots:
         QTest::newRow("UTF-8") << QStringList{} << QByteArray("\xef\xbb\xbfJos\xc3\xa9,L\xc3\xbc,,,,,1")
                                << QStringList{QString::fromUtf8("1|José|Lü||||")}
                                << "Total Racers added:  1\nFirst Car Number:  1\nLast Car Number:  1";
+        // 0xDF00 has no high surrogate before it: it must not swallow the "x" after it.
+        QTest::newRow("UTF-16 with a lone surrogate")
+            << QStringList{} << QByteArray("\xff\xfe" "A\0" "\0\xdf" "x\0" ",\0" "B\0" "\r\0\n\0", 16)
+            << QStringList{QString::fromUtf8("1|A\uFFFDx|B||||")}
+            << "Total Racers added:  1\nFirst Car Number:  1\nLast Car Number:  1";
         for (const auto& [name, encoding] : {std::pair{"UTF-16 little-endian", QStringConverter::Utf16LE},
                                              std::pair{"UTF-16 big-endian", QStringConverter::Utf16BE}}) {
             QStringEncoder encode(encoding, QStringConverter::Flag::WriteBom);
