@@ -45,6 +45,13 @@ QString nameOf(int car)
     return kFirst[car - 1] + " " + kLast[(car - 1) % kLast.size()];
 }
 
+// The car's team in grouping 1, 2 or 3.
+QString teamOf(int car, int grouping)
+{
+    const QStringList& teams = grouping == 1 ? kDens : grouping == 2 ? kPacks : kRanks;
+    return teams[(car - 1) % teams.size()];
+}
+
 // Keys as a keyboard sends them: the release goes to whichever control has the focus by then.
 QWidget* focus()
 {
@@ -419,11 +426,11 @@ private slots:
             key(Qt::Key_Return);
             typeOver(kLast[(car - 1) % kLast.size()]);
             key(Qt::Key_Return);
-            typeOver(kDens[(car - 1) % kDens.size()]);
+            typeOver(teamOf(car, 1));
             key(Qt::Key_Return);
-            typeOver(kPacks[(car - 1) % kPacks.size()]);
+            typeOver(teamOf(car, 2));
             key(Qt::Key_Return);
-            typeOver(kRanks[(car - 1) % kRanks.size()]);
+            typeOver(teamOf(car, 3));
             if (car < kRacers)
                 key(Qt::Key_Down); // the next racer, running like this one
         }
@@ -433,7 +440,7 @@ private slots:
         for (int car = 1; car <= kRacers; ++car)
             expected << QString("%1|%2|%3|%4|%5|1")
                             .arg(car)
-                            .arg(nameOf(car), kDens[(car - 1) % 3], kPacks[(car - 1) % 2], kRanks[(car - 1) % 3]);
+                            .arg(nameOf(car), teamOf(car, 1), teamOf(car, 2), teamOf(car, 3));
         for (const RacerRow& r : session().store().racers())
             stored << QString("%1|%2 %3|%4|%5|%6|%7")
                           .arg(r.CAR_NUM.value_or(-1))
@@ -593,6 +600,56 @@ private slots:
             QVERIFY2(printedAs(m.captured(3), t.sum, t.heats), qPrintable(text));
         }
         QCOMPARE(printed, expected);
+    }
+
+    // Each team report heads every team with its runs and average over its members' times; the
+    // team whose members' averages lie closest together has the teamwork award.
+    void teamReportsFromTheTimersTimes()
+    {
+        const QList<Result> results = expectedResults();
+        QVERIFY(!results.isEmpty());
+        std::map<int, Total> racers;
+        for (const Total& t : raceOrder(results))
+            racers[t.car] = t;
+        static const QRegularExpression heading(
+            R"((Group[ABC]) (\S+)\s+(TEAMWORK AWARD\s+)?Team Avg\s+(\d+\.\d{4})\s+Team Runs (\d+))");
+        for (int grouping = 1; grouping <= 3; ++grouping) {
+            const QString name = session().categoryNames().value(grouping - 1);
+            struct Team
+            {
+                qint64 sum = 0;
+                int runs = 0;
+                double fastest = 1e9, slowest = 0; // member averages
+            };
+            std::map<QString, Team> teams;
+            for (const auto& [car, racer] : racers) {
+                Team& team = teams[teamOf(car, grouping)];
+                team.sum += racer.sum;
+                team.runs += racer.heats;
+                const double average = double(racer.sum) / racer.heats;
+                team.fastest = std::min(team.fastest, average);
+                team.slowest = std::max(team.slowest, average);
+            }
+            QString closest;
+            for (const auto& [team, figures] : teams)
+                if (closest.isEmpty() ||
+                    figures.slowest - figures.fastest < teams[closest].slowest - teams[closest].fastest)
+                    closest = team;
+
+            const QString report = exported("Teams by " + name);
+            QVERIFY2(!report.isEmpty(), qPrintable(name));
+            QStringList printed, expected;
+            for (const QRegularExpressionMatch& m : heading.globalMatch(pdfText(report))) {
+                QCOMPARE(m.captured(1), name);
+                const Team& team = teams[m.captured(2)];
+                QVERIFY2(printedAs(m.captured(4), team.sum, team.runs), qPrintable(m.captured(0)));
+                printed << m.captured(2) + " " + m.captured(5) + (m.captured(3).isEmpty() ? "" : " award");
+            }
+            for (const auto& [team, figures] : teams)
+                expected << team + " " + QString::number(figures.runs) + (team == closest ? " award" : "");
+            printed.sort();
+            QCOMPARE(printed, expected);
+        }
     }
 
     // A heat's winner is shown as a new record when no stored time is as fast, from the race's
