@@ -167,7 +167,7 @@ void RaceJoin::join(RaceRecalculation& recalc)
             session.OpenDataFiles(previous);
             return;
         }
-    } else if (auto error = files.createRace(t, &created)) {
+    } else if (auto error = files.createProvisionalRace(t, &created)) {
         dialogs.notice(*error);
         session.OpenDataFiles(previous);
         return;
@@ -192,15 +192,18 @@ void RaceJoin::join(RaceRecalculation& recalc)
         if (!noRacers) {
             mergeRepeatedCarNumbers(store);
             outcome = recalc.rebuild();
+            // The joined race keeps the settings in effect, stored with the rest of the join.
+            session.StoreUserSettings();
         }
         tx.commit();
+        files.keepCreatedRace(t);
     } catch (...) {
         // Nothing of the join was stored: the race that was open comes back, and the files made
         // for this join, which hold nothing, go again.
         try {
             session.CloseRaceTables();
             if (!created.isEmpty())
-                files.removeRaceFiles(t, created);
+                files.discardCreatedRace(t);
             session.OpenDataFiles(previous);
         } catch (...) {
             // The error that ended the join is the one the operator needs to see.
@@ -214,5 +217,4 @@ void RaceJoin::join(RaceRecalculation& recalc)
         return;
     }
     recalc.publish(RaceRecalculation::Sender::None, outcome, &busy);
-    session.StoreUserSettings();
 }

@@ -86,7 +86,7 @@ void DataFolder::ensureInstalled() const
         if (!marker.open(QIODevice::WriteOnly) || marker.write("Heatkeeper race\r\n") < 0)
             throw HkError(QString("Cannot write \"%1\".").arg(marker.fileName()));
     }
-    RaceFiles(*this).finishInterruptedCopies();
+    RaceFiles(*this).finishInterruptedWork();
     // "pinewood.hk2" is both the template marker and Pinewood's own: only its tables can be missing.
     if (auto error = RaceFiles(*this).createRace(defaultRace()))
         throw HkError(*error);

@@ -224,18 +224,62 @@ void RaceFiles::finishInterruptedCopy(const QString& raceName) const
         putBackOldFiles(raceName, decision->existedBefore);
 }
 
-void RaceFiles::finishInterruptedCopies() const
+QString RaceFiles::provisionPath(const QString& raceName) const
+{
+    return m_folder.resolve(marker(raceName) + ".creating");
+}
+
+std::optional<QString> RaceFiles::createProvisionalRace(const QString& raceName, QStringList* created) const
+{
+    // The files about to be made are named before any is: those are the ones to take away.
+    QStringList missing;
+    for (const QString& f : raceFiles(raceName))
+        if (!m_folder.exists(f))
+            missing << f;
+    QSaveFile list(provisionPath(raceName));
+    if (!list.open(QIODevice::WriteOnly) || list.write(missing.join('\n').toUtf8()) < 0 || !list.commit())
+        return QString("The race %1 cannot be created: \"%2\" could not be written.")
+            .arg(raceName, fileNameOf(provisionPath(raceName)));
+    auto error = createRace(raceName, created);
+    if (error)
+        QFile::remove(provisionPath(raceName));
+    return error;
+}
+
+void RaceFiles::keepCreatedRace(const QString& raceName) const
+{
+    QFile::remove(provisionPath(raceName));
+}
+
+void RaceFiles::discardCreatedRace(const QString& raceName) const
+{
+    QFile list(provisionPath(raceName));
+    if (!list.open(QIODevice::ReadOnly))
+        return;
+    const QStringList files = QString::fromUtf8(list.readAll()).split('\n', Qt::SkipEmptyParts);
+    list.close();
+    // The marker goes first: a race without it is no race, whatever else is left.
+    QStringList ordered = files;
+    if (ordered.removeAll(marker(raceName)) > 0)
+        ordered.prepend(marker(raceName));
+    if (removeRaceFiles(raceName, ordered).isEmpty())
+        list.remove();
+}
+
+void RaceFiles::finishInterruptedWork() const
 {
     static const QRegularExpression endOfRaceName("[ .]");
+    const QStringList leftovers = {"*.saving", "*.copying", "*.replaced", "*.creating"};
     QStringList races;
-    for (const QString& f :
-         QDir(m_folder.path()).entryList({"*.saving", "*.copying", "*.replaced"}, QDir::Files | QDir::Hidden)) {
+    for (const QString& f : QDir(m_folder.path()).entryList(leftovers, QDir::Files)) {
         const QString race = f.left(f.indexOf(endOfRaceName));
         if (!race.isEmpty() && !races.contains(race, Qt::CaseInsensitive))
             races << race;
     }
-    for (const QString& race : races)
+    for (const QString& race : races) {
         finishInterruptedCopy(race);
+        discardCreatedRace(race);
+    }
 }
 
 QStringList RaceFiles::deleteRace(const QString& raceName) const

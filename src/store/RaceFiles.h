@@ -31,9 +31,17 @@ public:
     // Names equal without regard to letter case are one race: nothing is copied.
     std::optional<QString> copyRace(const QString& from, const QString& to) const;
 
-    // A copy cut short by a crash is finished at the next start: once every new file was complete
-    // it goes on to the end, otherwise the old race stays; the files set aside for it go.
-    void finishInterruptedCopies() const;
+    // A race made for work that may not finish (a join into a new name): created as by
+    // createRace, but until keepCreatedRace its files are taken away again by discardCreatedRace,
+    // or at the next start when a crash came first.
+    std::optional<QString> createProvisionalRace(const QString& raceName, QStringList* created) const;
+    void keepCreatedRace(const QString& raceName) const;
+    void discardCreatedRace(const QString& raceName) const;
+
+    // Work on race files cut short by a crash, finished at the next start: a copy goes on to the
+    // end once every new file was complete, otherwise the old race stays, and the files set aside
+    // for it go; a provisional race goes.
+    void finishInterruptedWork() const;
 
     // Deletes the race's files and text logs; returns the files that exist but could not be deleted.
     QStringList deleteRace(const QString& raceName) const;
@@ -59,6 +67,8 @@ private:
     QStringList targetPaths(const QString& raceName) const;
     // Where a copy keeps what it has decided.
     QString decisionPath(const QString& raceName) const;
+    // Where a provisional race lists the files made for it.
+    QString provisionPath(const QString& raceName) const;
 
     const DataFolder& m_folder;
 };

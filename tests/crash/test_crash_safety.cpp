@@ -56,6 +56,8 @@ Scene sceneOf(const QString& op)
         return {"Old", {"Big"}};
     if (op == "join")
         return {"A", {"B"}};
+    if (op == "joinnew")
+        return {"Both", {"A", "B"}};
     return {"Big", {}};
 }
 
@@ -97,7 +99,7 @@ int runChild(const QString& op, const QString& path, int dieAtRename)
     folder.ensureInstalled();
     ScriptedDialogs dialogs;
     RaceSession session(folder, dialogs);
-    session.OpenDataFiles(op == "saveas" ? "Big" : sceneOf(op).race);
+    session.OpenDataFiles(op == "saveas" ? "Big" : op == "joinnew" ? "A" : sceneOf(op).race);
     RaceRecalculation recalc(session);
 
     if (op == "accept") {
@@ -133,11 +135,12 @@ int runChild(const QString& op, const QString& path, int dieAtRename)
         session.saveRaceAs();
         if (session.RaceName() != "Old")
             return 2;
-    } else if (op == "join") {
+    } else if (op == "join" || op == "joinnew") {
         dialogs.answer(Dialogs::Button::Yes)
-            .answerInput("A")
-            .answerFiles({QDir(path).filePath("A.hk2"), QDir(path).filePath("B.hk2")})
-            .answer(Dialogs::Button::Ok);
+            .answerInput(sceneOf(op).race)
+            .answerFiles({QDir(path).filePath("A.hk2"), QDir(path).filePath("B.hk2")});
+        if (op == "join")
+            dialogs.answer(Dialogs::Button::Ok); // the existing race takes the others in
         ready();
         RaceJoin::join(recalc);
     } else {
@@ -186,7 +189,7 @@ void prepare(const QString& op, const QString& path)
         settle(folder, "Old");
         return;
     }
-    if (op == "join") {
+    if (op == "join" || op == "joinnew") {
         RaceGenerator::createRace(folder, "A", shape(700, 6, 3));
         RaceGenerator::createRace(folder, "B", shape(800, 6, 4));
         settle(folder, "A");
@@ -314,10 +317,16 @@ Race open(const QString& path, const QString& race)
 {
     const DataFolder folder(path);
     folder.ensureInstalled();
+    Race out;
+    if (!RaceFiles(folder).exists(race)) {
+        // No race has nothing to disagree with a rebuild.
+        out.digests = {"no race"};
+        out.consistent = true;
+        return out;
+    }
     ScriptedDialogs dialogs;
     RaceSession session(folder, dialogs);
     session.OpenDataFiles(race);
-    Race out;
     out.digests = digests(path, race);
     RaceStore& store = session.store();
     out.racers = store.racerCount();
@@ -490,6 +499,8 @@ class TestCrashSafety : public QObject
             QCOMPARE(after.digests, p->before["Big"].digests);
         } else if (op == "join") {
             QCOMPARE(after.heats, was.heats + p->before["B"].heats);
+        } else if (op == "joinnew") {
+            QCOMPARE(after.heats, p->before["A"].heats + p->before["B"].heats);
         }
         qInfo("%s: %.1f ms from the start of the write to its end", qPrintable(op), p->seconds * 1e3);
         slot = std::move(p);
@@ -541,6 +552,7 @@ private slots:
         QTest::newRow("racer import") << "import";
         QTest::newRow("save as over an existing race") << "saveas";
         QTest::newRow("join into an existing race") << "join";
+        QTest::newRow("join into a new race") << "joinnew";
     }
 
     // Killed after a random delay within the time a whole write takes.
