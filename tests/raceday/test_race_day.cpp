@@ -28,12 +28,12 @@ using Button = Dialogs::Button;
 
 constexpr int kRacers = 30;
 constexpr int kLanes = 4;
-constexpr int kPeriods = 4; // a set: every car once in every lane
+constexpr int kPeriods = 4;        // a set: every car once in every lane
 constexpr qint64 kEndTime = 70000; // 7 s, the simulator's end time: what a non-finisher gets
 
-const QStringList kFirst = {"Ava",  "Ben",  "Cleo", "Dan", "Eve", "Finn", "Gus",  "Hana", "Ivan", "Jade",
-                            "Kai",  "Lena", "Milo", "Nora", "Otto", "Pia",  "Quin", "Rosa", "Sam",  "Tara",
-                            "Uma",  "Vic",  "Wes",  "Xena", "Yuri", "Zoe",  "Abel", "Bree", "Cruz", "Dina"};
+const QStringList kFirst = {"Ava", "Ben",  "Cleo", "Dan",  "Eve",  "Finn", "Gus",  "Hana", "Ivan", "Jade",
+                            "Kai", "Lena", "Milo", "Nora", "Otto", "Pia",  "Quin", "Rosa", "Sam",  "Tara",
+                            "Uma", "Vic",  "Wes",  "Xena", "Yuri", "Zoe",  "Abel", "Bree", "Cruz", "Dina"};
 const QStringList kLast = {"Abbott", "Baker", "Carter", "Dixon", "Ellis",
                            "Flores", "Grant", "Hayes",  "Irwin", "Jones"};
 const QStringList kDens = {"WOLF", "BEAR", "LION"};
@@ -85,10 +85,7 @@ struct Result
     int lane = 0;
     qint64 time = 0;
 
-    QString text() const
-    {
-        return QString("%1@%2=%3").arg(car).arg(lane).arg(seconds(time));
-    }
+    QString text() const { return QString("%1@%2=%3").arg(car).arg(lane).arg(seconds(time)); }
     static QString seconds(qint64 tenThousandths)
     {
         return QString("%1.%2").arg(tenThousandths / 10000).arg(tenThousandths % 10000, 4, 10, QChar('0'));
@@ -164,7 +161,10 @@ std::optional<Result> recordOf(const QList<Result>& results)
 
 QString recordLine(const Result& record)
 {
-    return QString("Record - %1 Car #%2 %3").arg(Result::seconds(record.time)).arg(record.car).arg(nameOf(record.car));
+    return QString("Record - %1 Car #%2 %3")
+        .arg(Result::seconds(record.time))
+        .arg(record.car)
+        .arg(nameOf(record.car));
 }
 
 // The simulator's log of what it sent: per heat, lane -> time; a lane it left out did not finish.
@@ -302,8 +302,8 @@ class TestRaceDay : public QObject
                 return;
             m_reRacedSome = m_reRacedSome || reRace;
         }
-        const QString end =
-            period % kLanes == 0 ? RaceProgress::setEndText(period / kLanes) : RaceProgress::periodEndText(period);
+        const QString end = period % kLanes == 0 ? RaceProgress::setEndText(period / kLanes)
+                                                 : RaceProgress::periodEndText(period);
         QCOMPARE(dialogs().texts("notice"), QStringList{end});
         QCOMPARE(form()->currentPage(), Page::Reports);
     }
@@ -372,8 +372,8 @@ class TestRaceDay : public QObject
     void exportShown(const ScreenContext& context, const ReportDocument& document, ReportFormat saveFormat)
     {
         ReportPreviewWindow window(document, saveFormat, context.dialogs);
-        const QString path =
-            m_files.filePath(QString("%1 %2.pdf").arg(m_exported.size() + 1, 2, 10, QChar('0')).arg(document.title));
+        const QString path = m_files.filePath(
+            QString("%1 %2.pdf").arg(m_exported.size() + 1, 2, 10, QChar('0')).arg(document.title));
         dialogs().answerFile(path);
         window.saveAction()->trigger();
         m_exported << path;
@@ -386,8 +386,9 @@ private slots:
             QSKIP("korvex-sim needs pseudo-terminals");
         QVERIFY(m_files.isValid());
         // Six lanes on the track; now and then cars tie or do not finish.
-        m_rig = std::make_unique<Rig>(true, QStringList{"--seed", "7", "--delay", "40", "--tie-rate", "0.12",
-                                                        "--dnf-rate", "0.05", "--end", "28", "--sent", sentLog()});
+        m_rig = std::make_unique<Rig>(true,
+                                      QStringList{"--seed", "7", "--delay", "40", "--tie-rate", "0.12",
+                                                  "--dnf-rate", "0.05", "--end", "28", "--sent", sentLog()});
         QVERIFY(m_rig->form);
         QVERIFY(m_rig->form->timer().TimerConnected());
         static_cast<HkApplication*>(qApp)->setDialogs(&m_rig->dialogs);
@@ -487,8 +488,8 @@ private slots:
     {
         const QList<Result> results = expectedResults();
         QVERIFY(!results.isEmpty());
-        const Result fastest = *std::min_element(results.begin(), results.end(),
-                                                 [](const Result& a, const Result& b) { return a.time < b.time; });
+        const Result fastest = *std::min_element(
+            results.begin(), results.end(), [](const Result& a, const Result& b) { return a.time < b.time; });
         const QString car = QString::number(fastest.car);
         const QString lane = QString::number(fastest.lane);
 
@@ -667,7 +668,8 @@ private slots:
             for (auto [lane, time] : sent[i].asKeyValueRange())
                 if (m_runs[i].carByLane.contains(lane) && (!winner || time < *winner))
                     winner = time;
-            const QString heat = QString("heat %1 (%2 before)").arg(i + 1).arg(best ? Result::seconds(*best) : "none");
+            const QString heat =
+                QString("heat %1 (%2 before)").arg(i + 1).arg(best ? Result::seconds(*best) : "none");
             shown << heat + (m_runs[i].recordShown ? " record" : "");
             expected << heat + (i > 0 && winner && (!best || *winner < *best) ? " record" : "");
         }
@@ -694,7 +696,8 @@ private slots:
         QVERIFY(!detail.isEmpty());
         const QStringList text = pdfText(detail).split('\n');
         // car, three teams, place (a tie starred), average, heats
-        static const QRegularExpression carLine(R"(^\s*(\d+)\s+\S+\s+\S+\s+\S+\s+\d+\*?\s+\d+\.\d{4}\s+\d+\s*$)");
+        static const QRegularExpression carLine(
+            R"(^\s*(\d+)\s+\S+\s+\S+\s+\S+\s+\d+\*?\s+\d+\.\d{4}\s+\d+\s*$)");
         static const QRegularExpression laneTime(R"((\d) - (\d+\.\d{4}))");
         std::map<int, QStringList> printedTimes;
         for (qsizetype i = 0; i + 1 < text.size(); ++i) {
