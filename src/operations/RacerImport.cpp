@@ -51,15 +51,24 @@ bool wishedCarNumber(const QString& field, std::optional<int>* wish)
     return true;
 }
 
-// The UTF-16 and UTF-32 decoders pass a lone surrogate through, and SQLite would take it and
-// the character after it for a pair: that character would be lost.
-QString withoutLoneSurrogates(QString text)
+// Text the store keeps as read. A lone surrogate (the UTF-16 and UTF-32 decoders pass one
+// through) would take the character after it into a pair, and a field starting with U+FFFE would
+// be read as byte-swapped UTF-16: both become U+FFFD, as U+FFFF comes back anyway. A byte-order
+// mark inside the text (files joined together) is no character of a name.
+QString storableText(const QString& decoded)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-        else if (text[i].isSurrogate())
-            text[i] = QChar::ReplacementCharacter;
+    QString text;
+    text.reserve(decoded.size());
+    for (qsizetype i = 0; i < decoded.size(); ++i) {
+        const QChar c = decoded[i];
+        if (c.isHighSurrogate() && i + 1 < decoded.size() && decoded[i + 1].isLowSurrogate()) {
+            text += c;
+            text += decoded[++i];
+        } else if (c.isSurrogate() || c.unicode() >= 0xFFFE) {
+            text += QChar(QChar::ReplacementCharacter);
+        } else if (c.unicode() != 0xFEFF) {
+            text += c;
+        }
     }
     return text;
 }
@@ -79,15 +88,13 @@ QString RacerImport::decodeFile(const QByteArray& bytes)
     if (const auto marked = QStringConverter::encodingForData(bytes);
         marked && *marked != QStringConverter::Utf8) {
         QStringDecoder decoder(*marked);
-        return withoutLoneSurrogates(decoder.decode(bytes));
+        return storableText(decoder.decode(bytes));
     }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
+    const QString text = utf8.decode(bytes);
     if (utf8.hasError())
         return Cp1252::decode(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
+    return storableText(text);
 }
 
 QStringList RacerImport::splitLines(const QString& text)

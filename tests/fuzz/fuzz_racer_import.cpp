@@ -46,18 +46,8 @@ Race& race()
 
 // A stored text is the field itself, or its longest start of at most `size` characters that
 // ends between two characters (no surrogate pair, no letter and its accent torn apart).
-// SQLite reads the two noncharacters U+FFFE and U+FFFF back as U+FFFD; no text holds them.
-QString asStored(QString text)
+void checkCut(const QString& stored, const QString& field, int size)
 {
-    for (QChar& c : text)
-        if (c.unicode() >= 0xFFFE)
-            c = QChar(QChar::ReplacementCharacter);
-    return text;
-}
-
-void checkCut(const QString& stored, const QString& original, int size)
-{
-    const QString field = asStored(original);
     if (!field.startsWith(stored)) {
         std::fprintf(stderr, "stored \"%s\", field \"%s\"\n", qPrintable(stored.toUtf8().toHex(' ')),
                      qPrintable(field.toUtf8().toHex(' ')));
