@@ -3,6 +3,7 @@
 #include "ScreenContext.h"
 #include "Shell.h"
 #include "core/Dialogs.h"
+#include "core/HkError.h"
 #include "operations/RaceRecalculation.h"
 #include "operations/RaceSession.h"
 #include "operations/RacerEntryOps.h"
@@ -780,7 +781,18 @@ bool EntriesScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_showing || m_shutDown)
         return false;
-    auto* w = static_cast<QWidget*>(watched);
+    // Reported here, not by the application: Qt's event delivery is built without exceptions,
+    // so one passing through it skips its clean-up (the copied mouse event leaks).
+    try {
+        return filterEvent(static_cast<QWidget*>(watched), event);
+    } catch (const HkError& e) {
+        m_ctx.dialogs.critical(e.message());
+        return true;
+    }
+}
+
+bool EntriesScreen::filterEvent(QWidget* w, QEvent* event)
+{
     switch (event->type()) {
     case QEvent::FocusIn:
         if (w == EditFIRST)

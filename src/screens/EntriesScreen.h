@@ -97,6 +97,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool filterEvent(QWidget* w, QEvent* event);
     void buildControls();
     RaceStore& store();
     bool storeOpen();
