@@ -278,7 +278,11 @@ void RaceFiles::finishInterruptedWork() const
     }
     for (const QString& race : races) {
         finishInterruptedCopy(race);
-        discardCreatedRace(race);
+        try {
+            discardCreatedRace(race);
+        } catch (const HkError&) {
+            // A list naming Pinewood's files is refused; that must not stop the start.
+        }
     }
 }
 

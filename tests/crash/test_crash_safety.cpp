@@ -453,12 +453,16 @@ class TestCrashSafety : public QObject
 
     std::map<QString, std::unique_ptr<Prepared>> m_prepared;
 
-    // Made once for each write; a failed check leaves it null.
+    // Made once for each write; null after a failure, which has been told.
     const Prepared* prepared(const QString& op)
     {
         auto& slot = m_prepared[op];
-        if (!slot)
-            makePrepared(op, slot);
+        try {
+            if (!slot)
+                makePrepared(op, slot);
+        } catch (const HkError& e) {
+            QTest::qFail(qPrintable("preparing " + op + ": " + e.message()), __FILE__, __LINE__);
+        }
         return slot.get();
     }
 
@@ -560,7 +564,8 @@ private slots:
     {
         QFETCH(QString, op);
         const Prepared* p = prepared(op);
-        QVERIFY(p);
+        if (!p)
+            return; // the failure is told
 
         std::mt19937 random(crashSeed() ^ qHash(op));
         std::uniform_int_distribution<qint64> delay(0, qint64(p->seconds * 1e6));
@@ -605,7 +610,8 @@ private slots:
     {
         QFETCH(int, rename);
         const Prepared* p = prepared("saveas");
-        QVERIFY(p);
+        if (!p)
+            return; // the failure is told
         QTemporaryDir dir;
         copyFolder(p->pristine.path(), dir.path());
         {
