@@ -1,7 +1,6 @@
 #include "FieldText.h"
 
 #include <QTextBoundaryFinder>
-#include <algorithm>
 
 namespace FieldText {
 
@@ -28,8 +27,13 @@ QString cut(const QString& text, int size)
         return text;
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
     graphemes.setPosition(units);
-    if (!graphemes.isAtBoundary())
-        units = std::max<qsizetype>(graphemes.toPreviousBoundary(), 0);
+    // A letter with more accents than the field holds keeps what fits of them: a name must not
+    // come out empty.
+    if (!graphemes.isAtBoundary()) {
+        const qsizetype previous = graphemes.toPreviousBoundary();
+        if (previous > 0)
+            units = previous;
+    }
     return text.left(units);
 }
 

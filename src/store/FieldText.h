@@ -8,7 +8,8 @@ namespace FieldText {
 
 int length(const QString& text);
 
-// The longest start of text that is at most `size` characters and ends on a character boundary.
+// The longest start of text that is at most `size` characters and ends on a character boundary;
+// when the first letter with its accents is already longer, what fits of it.
 QString cut(const QString& text, int size);
 
 } // namespace FieldText

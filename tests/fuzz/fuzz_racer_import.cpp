@@ -45,7 +45,8 @@ Race& race()
 }
 
 // A stored text is the field itself, or its longest start of at most `size` characters that
-// ends between two characters (no surrogate pair, no letter and its accent torn apart).
+// ends between two characters (no surrogate pair, no letter and its accent torn apart, unless
+// the first letter with its accents is longer than the field).
 void checkCut(const QString& stored, const QString& field, int size)
 {
     if (!field.startsWith(stored)) {
@@ -57,9 +58,12 @@ void checkCut(const QString& stored, const QString& field, int size)
     if (stored.size() == field.size())
         return;
     FUZZ_CHECK(FieldText::length(field) > size);
+    FUZZ_CHECK(!stored.isEmpty());
+    FUZZ_CHECK(!stored.back().isHighSurrogate());
+    // Only a first letter whose accents alone overflow the field is cut inside itself.
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, field);
     graphemes.setPosition(stored.size());
-    FUZZ_CHECK(graphemes.isAtBoundary());
+    FUZZ_CHECK(graphemes.isAtBoundary() || graphemes.toPreviousBoundary() == 0);
 }
 
 // The car number a line asks for when it is one a car can carry; nullopt otherwise.

@@ -491,6 +491,10 @@ private slots:
             << QStringList{} << QByteArray("Maximiliana-Th\xf0\x9f\x98\x80x,Abcdefghijklmne\xcc\x81,,,,,5")
             << QStringList{QString::fromUtf8("5|Maximiliana-Th😀|Abcdefghijklmn||||")}
             << "Total Racers added:  1\nFirst Car Number:  5\nLast Car Number:  5";
+        QTest::newRow("a first letter with more accents than the field holds")
+            << QStringList{} << (QByteArray("e") + QByteArray("\xcc\x81").repeated(16) + ",Ng,,,,,7")
+            << QStringList{"7|" + QString::fromUtf8("e") + QString(QChar(0x0301)).repeated(14) + "|Ng||||"}
+            << "Total Racers added:  1\nFirst Car Number:  7\nLast Car Number:  7";
         QTest::newRow("wished numbers no car can carry take the next free one")
             << QStringList{"4"}
             << QByteArray("A,B,,,,,2147483647\nC,D,,,,,2147483647\nE,F,,,,,99999999999\nG,H,,,,,100000\n")
