@@ -1,5 +1,6 @@
 // "Import racer data" on arbitrary file bytes. The race is made once; every input runs inside a
 // transaction that is rolled back, so each import starts from the same three racers.
+#include "FuzzApplication.h"
 #include "FuzzCheck.h"
 #include "operations/RaceRecalculation.h"
 #include "operations/RacerEntryOps.h"
@@ -7,7 +8,6 @@
 #include "store/FieldText.h"
 #include "support/StandingsFixture.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
@@ -19,10 +19,7 @@ namespace {
 
 struct Race
 {
-    int argc = 1;
-    char arg0[16] = "fuzz";
-    char* argv[2] = {arg0, nullptr};
-    QCoreApplication app{argc, argv};
+    FuzzApplication application;
     StandingsFixture fx;
     RaceRecalculation recalc{*fx.session};
     QString path = fx.dir.filePath("racers.txt");

@@ -2,6 +2,7 @@
 // pass puts it on the grid, the accept pass stores what the OK choices keep. The race is made
 // once; every input runs inside a transaction that is rolled back, so each starts from the
 // same race.
+#include "FuzzApplication.h"
 #include "FuzzCheck.h"
 #include "operations/GroupTablePortMemory.h"
 #include "operations/RaceHeat.h"
@@ -10,7 +11,6 @@
 #include "timer/TimerLink.h"
 #include "timer/TimerProtocol.h"
 
-#include <QCoreApplication>
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
@@ -30,10 +30,7 @@ constexpr int kLayouts[4][6] = {
 
 struct Race
 {
-    int argc = 1;
-    char arg0[16] = "fuzz";
-    char* argv[2] = {arg0, nullptr};
-    QCoreApplication app{argc, argv};
+    FuzzApplication application;
     StandingsFixture fx;
     GroupTablePortMemory memory{fx.dir.path()};
     TimerLink timer{fx.dialogs, memory};
