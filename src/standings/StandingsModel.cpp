@@ -3,7 +3,9 @@
 #include "Standings.h"
 #include "StandingsMath.h"
 #include "core/HkError.h"
+#include "store/FieldText.h"
 #include "store/RaceStore.h"
+#include "store/TableSchema.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -253,11 +255,19 @@ void StandingsModel::writeRacers(RaceStore& store) const
         for (qint64 id : m_removed)
             del.run({id});
     }
+    // The place field keeps four characters ("1000*" is stored as "1000"): compared as it is
+    // stored, or every ranking would write those racers again.
+    static const int placeSize = [] {
+        for (const ColumnDef& c : TableSchema::of(TableKind::Racers).columns)
+            if (c.name == "PLACE")
+                return c.size;
+        return 0;
+    }();
     std::optional<PreparedWrite> upd;
     for (const RacerRow& r : m_racers) {
         auto it = m_loaded.find(r.RecordID);
         if (it != m_loaded.end() && it->second.R_AVG == r.R_AVG && it->second.HEATS_RUN == r.HEATS_RUN &&
-            it->second.PLACE == r.PLACE)
+            it->second.PLACE == (placeSize > 0 ? FieldText::cut(r.PLACE, placeSize) : r.PLACE))
             continue;
         if (!upd)
             upd.emplace(store, "UPDATE Racers SET R_AVG = ?, HEATS_RUN = ?, PLACE = ? WHERE RecordID = ?");

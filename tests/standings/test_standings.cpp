@@ -434,6 +434,33 @@ private slots:
         QVERIFY(heatByHeat.filter(QRegularExpression("\\|\\d+\\*?$")).size() >= 30); // places were given
     }
 
+    void placeLongerThanItsFieldIsNotWrittenAgain()
+    {
+        // Places past 999 with a tie star ("1000*") are kept in the field's four characters; a
+        // second ranking of the same figures must find nothing to write.
+        StandingsFixture f;
+        {
+            RaceStore::Transaction tx(f.store());
+            for (int i = 0; i < 1002; ++i) {
+                const qint64 id = f.addRacer(QString("%1|R%1|L").arg(i + 1));
+                const double avg = 3.0 + std::min(i, 999) * 0.01;
+                f.store().exec("UPDATE Racers SET NOT_ASSIGNED = 0, R_AVG = ?, HEATS_RUN = 1 WHERE RecordID = ?",
+                               {avg, id});
+            }
+            tx.commit();
+        }
+        Standings::CalcPlaces(f.store(), 1.0);
+        const QStringList first = places(f);
+        QCOMPARE(first.mid(998), (QStringList{"999", "1000", "1000", "1000"}));
+
+        f.store().exec("CREATE TEMP TABLE writes (id INTEGER)");
+        f.store().exec("CREATE TEMP TRIGGER count_writes AFTER UPDATE ON main.Racers "
+                       "BEGIN INSERT INTO writes VALUES (NEW.RecordID); END");
+        Standings::CalcPlaces(f.store(), 1.0);
+        QCOMPARE(f.store().scalar("SELECT count(*) FROM writes").toInt(), 0);
+        QCOMPARE(places(f), first);
+    }
+
     // Places from the figures kept heat by heat and from the full rebuild of the raw results.
     void placesAcrossHeatCountsBothWays_data()
     {
