@@ -8,15 +8,10 @@
 namespace {
 
 constexpr qreal kLine = CommonBands::kLineHeight;
-constexpr qreal kHeaderLine = 16;
+constexpr qreal kHeaderLine = RacerColumns::kHeight;
 constexpr qreal kHeaderPoints = 10;
+using namespace RacerColumns;
 
-const QRectF kCar{0, 0, 45, kHeaderLine}, kName{48, 0, 150, kHeaderLine}, kPlace{406, 0, 40, kHeaderLine},
-    kAverage{450, 0, 50, kHeaderLine}, kHeats{504, 0, 36, kHeaderLine};
-QRectF groupColumn(int k)
-{
-    return {202 + 68.0 * (k - 1), 0, 64, kHeaderLine};
-}
 QRectF lower(QRectF r)
 {
     return r.translated(0, kHeaderLine);

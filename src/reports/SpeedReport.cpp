@@ -8,16 +8,10 @@
 
 namespace {
 
-constexpr qreal kLine = 16;
+constexpr qreal kLine = RacerColumns::kHeight;
 constexpr qreal kPoints = 10;
-
 // Columns shared by the header and the racer lines.
-const QRectF kCar{0, 0, 45, kLine}, kName{48, 0, 150, kLine}, kPlace{406, 0, 40, kLine},
-    kAverage{450, 0, 50, kLine}, kHeats{504, 0, 36, kLine};
-QRectF groupColumn(int k)
-{
-    return {202 + 68.0 * (k - 1), 0, 64, kLine};
-}
+using namespace RacerColumns;
 
 bool sameTime(double a, double b)
 {
