@@ -132,23 +132,15 @@ QByteArray TimerLink::QueryTimer(const QByteArray& command)
     return m_timerReply;
 }
 
-TimerLink::Attempt TimerLink::tryPort(int portNumber)
+PortProbe::Result TimerLink::tryPort(int portNumber)
 {
     PortProbe probe(portNumber, m_makePort(), tickCount());
     while (!m_quitting && probe.advance(tickCount()) == PortProbe::Result::Pending)
         waitForNextTick();
     // The link goes on with this port object: open when the timer answered on it.
     m_port = probe.takePort();
-    const PortProbe::Result result = probe.result();
-    setConnected(result == PortProbe::Result::Answered);
-    switch (result) {
-    case PortProbe::Result::Answered:
-        return Attempt::Answered;
-    case PortProbe::Result::Silent:
-        return Attempt::Silent;
-    default:
-        return Attempt::NotFound;
-    }
+    setConnected(probe.result() == PortProbe::Result::Answered);
+    return probe.result();
 }
 
 bool TimerLink::fullSearch(int* foundPort, BusyGuard& busy)
@@ -227,6 +219,7 @@ void TimerLink::CheckForSerial()
 
     const QString nameRead = m_portMemory.loadName();
     const int remembered = PortMemory::portFromName(nameRead);
+    // Closes the port in use: the probe opens the device afresh.
     m_port->select(remembered);
 
     emit searchShown(true);
@@ -235,15 +228,15 @@ void TimerLink::CheckForSerial()
     setCaptions("Confirming Com " + p + ".");
     int found = 0;
     bool byFullSearch = false;
-    const Attempt a = tryPort(remembered);
+    const PortProbe::Result a = tryPort(remembered);
     if (m_quitting)
         return; // the program is closing: nothing to ask any more
-    if (a == Attempt::Answered) {
+    if (a == PortProbe::Result::Answered) {
         found = remembered;
     } else {
         emit portStatusChanged("COM fail");
         bool search = true;
-        if (a == Attempt::Silent) {
+        if (a == PortProbe::Result::Silent) {
             m_dialogs.notice(
                 "Com Port " + p +
                 " has failed connection\nto Korvex II. Check wiring,\nthen click OK to do a full search.");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PortProbe.h"
 #include "SerialPort.h"
 #include "TimerSettings.h"
 
@@ -128,9 +129,7 @@ signals:
     void connectedChanged(bool connected);
 
 private:
-    enum class Attempt { NotFound, Silent, Answered };
-
-    Attempt tryPort(int portNumber);
+    PortProbe::Result tryPort(int portNumber);
     bool fullSearch(int* foundPort, BusyGuard& busy);
     void setCaptions(const QString& caption);
     void setConnected(bool connected);
