@@ -24,7 +24,8 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int po
 } // namespace
 
 TSplashScreen::TSplashScreen(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName("SplashScreen");
     setWindowTitle("Korvex II - Heatkeeper");

@@ -11,11 +11,11 @@ class TSplashScreen : public QDialog
 public:
     explicit TSplashScreen(QWidget* parent = nullptr);
 
-    QLabel* Label1 = nullptr;  // program version
+    QLabel* Label1 = nullptr; // program version
     QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;  // update page address
-    QLabel* Label4 = nullptr;  // timer firmware version
-    QLabel* Label5 = nullptr;  // port state
+    QLabel* Label3 = nullptr; // update page address
+    QLabel* Label4 = nullptr; // timer firmware version
+    QLabel* Label5 = nullptr; // port state
     QLabel* Label12 = nullptr;
     QLabel* Label15 = nullptr;
     QLabel* Image1 = nullptr;

@@ -8,8 +8,7 @@
 class HkError : public std::runtime_error
 {
 public:
-    explicit HkError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message)
+    explicit HkError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message)
     {
     }
     const QString& message() const { return m_message; }

@@ -34,7 +34,9 @@ void copyTable(RaceStore& target, const QString& sourcePath, const QString& tabl
                                "copy of the race.")
                            .arg(QDir::toNativeSeparators(sourcePath), why));
     };
-    if (source.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE", {table})
+    if (source
+            .scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE",
+                    {table})
             .toInt() == 0)
         throw damaged(QString("it holds no %1 table").arg(table));
     QStringList problems;

@@ -24,7 +24,7 @@ public:
     {
         QString GroupN;
         QString Team;
-        std::optional<int> Runs;      // empty until a counting member has a result
+        std::optional<int> Runs; // empty until a counting member has a result
         std::optional<double> T_Avg;
     };
 

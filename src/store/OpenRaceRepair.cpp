@@ -89,7 +89,8 @@ void OpenRaceRepair::repairTable(RaceStore& store, TableKind kind)
         QHash<QString, QString> existing;
         QSqlQuery q(store.db());
         q.setForwardOnly(true);
-        q.prepare(QString("SELECT name, sql FROM %1.sqlite_master WHERE type = 'index' AND tbl_name = ?").arg(alias));
+        q.prepare(QString("SELECT name, sql FROM %1.sqlite_master WHERE type = 'index' AND tbl_name = ?")
+                      .arg(alias));
         q.addBindValue(schema.tableName);
         if (!q.exec())
             throw HkError(QString("The table file \"%1\" could not be repaired (%2).")
@@ -97,8 +98,9 @@ void OpenRaceRepair::repairTable(RaceStore& store, TableKind kind)
         while (q.next())
             existing.insert(q.value(0).toString(), q.value(1).toString());
         for (const IndexDef& i : schema.indexes)
-            if (!i.primary
-                && existing.value(i.name) != QString("CREATE INDEX \"%1\" ON %2 (%3)").arg(i.name, schema.tableName, i.columns))
+            if (!i.primary &&
+                existing.value(i.name) !=
+                    QString("CREATE INDEX \"%1\" ON %2 (%3)").arg(i.name, schema.tableName, i.columns))
                 sound = false;
     }
     if (!sound) {

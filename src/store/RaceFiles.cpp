@@ -368,7 +368,8 @@ std::optional<QString> NormalizeRaceName(const QString& text, Dialogs& dialogs, 
                             (c.isLowSurrogate() && i > 0 && name.at(i - 1).isHighSurrogate());
         const bool unpaired = c.isSurrogate() && !paired;
         if (c.unicode() < 32 || unpaired || QString(":*?\"<>|").contains(c))
-            return refuse(c.unicode() < 32 || unpaired ? QString("with code %1").arg(c.unicode()) : QString(c));
+            return refuse(c.unicode() < 32 || unpaired ? QString("with code %1").arg(c.unicode())
+                                                       : QString(c));
     }
     return name;
 }

@@ -5,10 +5,10 @@
 // The settings of the open race: what its settings code and hints flag hold.
 struct RaceSettings
 {
-    int AnnounceStyle = 1;  // 0 none .. 4 lanes and differences; 5..9 kept as read
-    double TieTime = 1.0;   // milliseconds, 0.0 .. 2.0 in steps of 0.1
-    int EndTime = 7;        // whole seconds, 0 .. 60
-    int LanesUsedMask = 63; // bit k-1 = lane k
+    int AnnounceStyle = 1;   // 0 none .. 4 lanes and differences; 5..9 kept as read
+    double TieTime = 1.0;    // milliseconds, 0.0 .. 2.0 in steps of 0.1
+    int EndTime = 7;         // whole seconds, 0 .. 60
+    int LanesUsedMask = 63;  // bit k-1 = lane k
     bool fastPrinter = true; // row shading in reports ("Fast Printer")
     bool teamPerPage = true; // a new report page for each team
     bool textLogs = false;   // write the text logs after each heat and recalculation

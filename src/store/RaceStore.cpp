@@ -9,9 +9,9 @@
 
 namespace {
 
-const QStringList kRacerFields = {"RecordID", "CAR_NUM", "FIRST",  "LAST",      "GROUP1",       "GROUP2",
-                                  "GROUP3",   "R_AVG",   "PLACE",  "MISC",      "RUNNING",      "HEATS_RUN",
-                                  "NOT_ASSIGNED", "LANE", "HEAT",  "Displayed"};
+const QStringList kRacerFields = {"RecordID",     "CAR_NUM", "FIRST", "LAST",     "GROUP1",  "GROUP2",
+                                  "GROUP3",       "R_AVG",   "PLACE", "MISC",     "RUNNING", "HEATS_RUN",
+                                  "NOT_ASSIGNED", "LANE",    "HEAT",  "Displayed"};
 
 std::optional<int> optInt(const QVariant& v)
 {
@@ -46,12 +46,14 @@ QVariantList racerValues(const RacerRow& r)
 
 HeatRow readHeat(const QSqlQuery& q, int i)
 {
-    return {q.value(i).toLongLong(), q.value(i + 1).toInt(), q.value(i + 2).toInt(), q.value(i + 3).toDouble()};
+    return {q.value(i).toLongLong(), q.value(i + 1).toInt(), q.value(i + 2).toInt(),
+            q.value(i + 3).toDouble()};
 }
 
 TeamRow readTeam(const QSqlQuery& q, int i)
 {
-    return {q.value(i).toString(), q.value(i + 1).toString(), q.value(i + 2).toInt(), q.value(i + 3).toDouble()};
+    return {q.value(i).toString(), q.value(i + 1).toString(), q.value(i + 2).toInt(),
+            q.value(i + 3).toDouble()};
 }
 
 } // namespace
@@ -202,9 +204,9 @@ std::optional<RacerRow> RaceStore::racer(qint64 recordId) const
 
 std::optional<RacerRow> RaceStore::racerByCar(int carNum) const
 {
-    QSqlQuery q = exec(
-        QString("SELECT %1 FROM Racers WHERE CAR_NUM = ? ORDER BY RecordID LIMIT 1").arg(racerColumns()),
-        {carNum});
+    QSqlQuery q =
+        exec(QString("SELECT %1 FROM Racers WHERE CAR_NUM = ? ORDER BY RecordID LIMIT 1").arg(racerColumns()),
+             {carNum});
     if (!q.next())
         return std::nullopt;
     return readRacer(q);
@@ -212,10 +214,11 @@ std::optional<RacerRow> RaceStore::racerByCar(int carNum) const
 
 qint64 RaceStore::insertRacer(const RacerRow& r)
 {
-    QSqlQuery q = exec("INSERT INTO Racers (CAR_NUM, FIRST, LAST, GROUP1, GROUP2, GROUP3, R_AVG, PLACE, MISC, "
-                       "RUNNING, HEATS_RUN, NOT_ASSIGNED, LANE, HEAT, Displayed) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                       racerValues(r));
+    QSqlQuery q =
+        exec("INSERT INTO Racers (CAR_NUM, FIRST, LAST, GROUP1, GROUP2, GROUP3, R_AVG, PLACE, MISC, "
+             "RUNNING, HEATS_RUN, NOT_ASSIGNED, LANE, HEAT, Displayed) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+             racerValues(r));
     return q.lastInsertId().toLongLong();
 }
 
@@ -224,7 +227,8 @@ void RaceStore::updateRacer(const RacerRow& r)
     QVariantList values = racerValues(r);
     values << r.RecordID;
     exec("UPDATE Racers SET CAR_NUM = ?, FIRST = ?, LAST = ?, GROUP1 = ?, GROUP2 = ?, GROUP3 = ?, R_AVG = ?, "
-         "PLACE = ?, MISC = ?, RUNNING = ?, HEATS_RUN = ?, NOT_ASSIGNED = ?, LANE = ?, HEAT = ?, Displayed = ? "
+         "PLACE = ?, MISC = ?, RUNNING = ?, HEATS_RUN = ?, NOT_ASSIGNED = ?, LANE = ?, HEAT = ?, Displayed = "
+         "? "
          "WHERE RecordID = ?",
          values);
 }

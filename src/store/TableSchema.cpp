@@ -151,8 +151,8 @@ QStringList TableSchema::createTriggerSql(const QString& schema) const
     }
     if (sets.isEmpty())
         return {};
-    const QString body = QString("BEGIN UPDATE %1 SET %2 WHERE %3 = NEW.%3; END")
-                             .arg(tableName, sets.join(", "), rowId);
+    const QString body =
+        QString("BEGIN UPDATE %1 SET %2 WHERE %3 = NEW.%3; END").arg(tableName, sets.join(", "), rowId);
     const QString when = whens.join(" OR ");
     return {
         QString("CREATE TRIGGER IF NOT EXISTS %1.%2_cut_insert AFTER INSERT ON %2 WHEN %3 %4")

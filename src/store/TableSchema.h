@@ -9,8 +9,8 @@ enum class TableKind { Racers, Heats, Teams, Group };
 struct ColumnDef
 {
     QString name;
-    QString decl;  // SQLite column declaration after the name
-    int size = 0;  // text fields: most characters kept; 0 = not a sized text
+    QString decl; // SQLite column declaration after the name
+    int size = 0; // text fields: most characters kept; 0 = not a sized text
 };
 
 struct IndexDef

@@ -176,7 +176,8 @@ bool TimerLink::fullSearch(int* foundPort, BusyGuard& busy)
                     *foundPort = probe.portNumber();
                     return true;
                 }
-                setCaptions(com + (probe.result() == PortProbe::Result::Silent ? " not available." : " not found."));
+                setCaptions(
+                    com + (probe.result() == PortProbe::Result::Silent ? " not available." : " not found."));
                 if (++told < probes.size())
                     tellTrying();
             }

@@ -33,8 +33,8 @@ private slots:
         QCOMPARE(second.exitCode(), 0);
         QCOMPARE(first.state(), QProcess::Running);
         QByteArray log;
-        QTRY_VERIFY_WITH_TIMEOUT((log += first.readAllStandardError()).contains("brought to the front by a second start"),
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (log += first.readAllStandardError()).contains("brought to the front by a second start"), 10000);
         first.kill();
         first.waitForFinished(5000);
     }

@@ -161,9 +161,8 @@ void runHeat(Race& r, const uint8_t* data, size_t size)
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const HeatResults::Row& a = accepting.rows()[i];
         const HeatResults::Row& d = rows[i];
-        const QString marked = d.kind == HeatResults::RowKind::Unreadable || d.position == "Tie"
-                                   ? d.position
-                                   : d.position + "-";
+        const QString marked =
+            d.kind == HeatResults::RowKind::Unreadable || d.position == "Tie" ? d.position : d.position + "-";
         FUZZ_CHECK(a.kind == d.kind && a.position == marked && a.lane == d.lane && a.car == d.car &&
                    a.time == d.time && a.diff == d.diff && a.RecordID == d.RecordID);
     }

@@ -462,14 +462,32 @@ private slots:
                                << "Total Racers added:  1\nFirst Car Number:  1\nLast Car Number:  1";
         // 0xDF00 has no high surrogate before it: it must not swallow the "x" after it.
         QTest::newRow("UTF-16 with a lone surrogate")
-            << QStringList{} << QByteArray("\xff\xfe" "A\0" "\0\xdf" "x\0" ",\0" "B\0" "\r\0\n\0", 16)
+            << QStringList{}
+            << QByteArray("\xff\xfe"
+                          "A\0"
+                          "\0\xdf"
+                          "x\0"
+                          ",\0"
+                          "B\0"
+                          "\r\0\n\0",
+                          16)
             << QStringList{QString::fromUtf8("1|A\uFFFDx|B||||")}
             << "Total Racers added:  1\nFirst Car Number:  1\nLast Car Number:  1";
         // A name starting with U+FFFE was stored byte-swapped; a byte-order mark of a second
         // file joined on is no part of the name after it.
         QTest::newRow("UTF-16 with U+FFFE and a second byte-order mark")
             << QStringList{}
-            << QByteArray("\xff\xfe" "\xfe\xff" "A\0" ",\0" "B\0" "\n\0" "\xff\xfe" "C\0" ",\0" "D\0", 20)
+            << QByteArray("\xff\xfe"
+                          "\xfe\xff"
+                          "A\0"
+                          ",\0"
+                          "B\0"
+                          "\n\0"
+                          "\xff\xfe"
+                          "C\0"
+                          ",\0"
+                          "D\0",
+                          20)
             << QStringList{QString::fromUtf8("1|\uFFFDA|B||||"), "2|C|D||||"}
             << "Total Racers added:  2\nFirst Car Number:  1\nLast Car Number:  2";
         for (const auto& [name, encoding] : {std::pair{"UTF-16 little-endian", QStringConverter::Utf16LE},

@@ -9,8 +9,8 @@
 #include "support/RacerRows.h"
 #include "support/ScriptedDialogs.h"
 
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

@@ -444,8 +444,9 @@ private slots:
             for (int i = 0; i < 1002; ++i) {
                 const qint64 id = f.addRacer(QString("%1|R%1|L").arg(i + 1));
                 const double avg = 3.0 + std::min(i, 999) * 0.01;
-                f.store().exec("UPDATE Racers SET NOT_ASSIGNED = 0, R_AVG = ?, HEATS_RUN = 1 WHERE RecordID = ?",
-                               {avg, id});
+                f.store().exec(
+                    "UPDATE Racers SET NOT_ASSIGNED = 0, R_AVG = ?, HEATS_RUN = 1 WHERE RecordID = ?",
+                    {avg, id});
             }
             tx.commit();
         }

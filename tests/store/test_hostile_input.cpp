@@ -5,8 +5,8 @@
 #include "operations/RacerEntryOps.h"
 #include "store/DataFolder.h"
 #include "store/GroupTable.h"
-#include "store/RaceStore.h"
 #include "store/RaceFiles.h"
+#include "store/RaceStore.h"
 #include "store/TableFile.h"
 #include "support/RacerRows.h"
 #include "support/ScriptedDialogs.h"
@@ -206,10 +206,20 @@ class TestHostileInput : public QObject
 {
     Q_OBJECT
 
-    enum Damage { Emptied, CutInHalf, Scribbled, Missing, NoDescriptor, NewerDescriptor, FileReadOnly, FolderReadOnly };
+    enum Damage {
+        Emptied,
+        CutInHalf,
+        Scribbled,
+        Missing,
+        NoDescriptor,
+        NewerDescriptor,
+        FileReadOnly,
+        FolderReadOnly
+    };
 
     // Damages one table file of Spring; false when this user cannot make it unwritable here.
-    static bool inflict(HostileRig& rig, const QString& path, Damage kind, std::unique_ptr<Unwritable>& locked)
+    static bool inflict(HostileRig& rig, const QString& path, Damage kind,
+                        std::unique_ptr<Unwritable>& locked)
     {
         const QByteArray original = fileBytes(path);
         switch (kind) {
@@ -263,7 +273,8 @@ class TestHostileInput : public QObject
             RacerEntryOps::addTeamIfMissing(store, 1, "NEW");
             return [&store] {
                 const std::vector<TeamRow> teams = store.teams();
-                return std::any_of(teams.begin(), teams.end(), [](const TeamRow& t) { return t.Team == "NEW"; });
+                return std::any_of(teams.begin(), teams.end(),
+                                   [](const TeamRow& t) { return t.Team == "NEW"; });
             };
         }
         rig.session->settings().EndTime = 7;
@@ -304,11 +315,13 @@ private slots:
                 "\"@\" was written by a newer Heatkeeper (table format 9.00).");
             // Opening rebuilds the team rows; what else is unwritable shows at the first change.
             row("read-only", FileReadOnly,
-                table == "teams" ? "(attempt to write a readonly database Unable to fetch row).\nSpring teams.dat"
-                                 : "");
+                table == "teams"
+                    ? "(attempt to write a readonly database Unable to fetch row).\nSpring teams.dat"
+                    : "");
         }
         QTest::addRow("data folder read-only")
-            << QString("racers") << int(FolderReadOnly) << "(unable to open database file Unable to fetch row).\ngroup.dat";
+            << QString("racers") << int(FolderReadOnly)
+            << "(unable to open database file Unable to fetch row).\ngroup.dat";
     }
 
     void damagedRaceFiles()
@@ -367,7 +380,8 @@ private slots:
             return;
         }
         QVERIFY(writeInto(rig, "racers")());
-        QCOMPARE(GroupTable(rig.pathOf(DataFolder::programSettingsFile())).row(4).G_NAME, QString("Pinewood"));
+        QCOMPARE(GroupTable(rig.pathOf(DataFolder::programSettingsFile())).row(4).G_NAME,
+                 QString("Pinewood"));
     }
 
     void damagedJoinSource_data()
@@ -381,8 +395,9 @@ private slots:
             };
             const QString tableName = table == "racers" ? "Racers" : "Heats";
             row("emptied", Emptied,
-                "\"@\" is damaged: it holds no " + tableName + " table.\nNothing was joined; restore it from a "
-                "copy of the race.");
+                "\"@\" is damaged: it holds no " + tableName +
+                    " table.\nNothing was joined; restore it from a "
+                    "copy of the race.");
             row("cut in half", CutInHalf,
                 "\"Spring " + table + ".dat\" is damaged (database disk image is malformed).");
             row("scribbled", Scribbled, "\"@\" is damaged: Page ");
@@ -433,13 +448,14 @@ private slots:
     void hostileRaceNames_data()
     {
         QTest::addColumn<QString>("operation");
-        QTest::addColumn<QString>("input"); // "^" stands for the folder that holds the data folder
-        QTest::addColumn<QString>("taken"); // the race name used; empty: refused
+        QTest::addColumn<QString>("input");       // "^" stands for the folder that holds the data folder
+        QTest::addColumn<QString>("taken");       // the race name used; empty: refused
         QTest::addColumn<QStringList>("notices"); // "@" stands for the data folder
         const QString folders = "Folders other than @ not allowed.\nOnly files in @ will be used.";
         const auto refused = [](const QString& name, const QString& character) {
-            return QStringList{"The name " + name + " cannot be used: a race name may not hold the character " +
-                               character + ".\nNothing was changed."};
+            return QStringList{"The name " + name +
+                               " cannot be used: a race name may not hold the character " + character +
+                               ".\nNothing was changed."};
         };
         const QString noName = "A race needs a name. Nothing was changed.";
         const QString spaces = "Spaces in name not allowed. Removed.";
@@ -463,11 +479,14 @@ private slots:
             {"semicolon", "a;--", "a;--", {}, "a;--", {}},
             {"percent signs", "%1%2", "%1%2", {}, "%1%2", {}},
             {"control character", tab, "", refused(tab, "with code 9"), "", refused(tab, "with code 9")},
-            {"300 characters", QString(300, 'w'), "wwwwwwww",
+            {"300 characters",
+             QString(300, 'w'),
+             "wwwwwwww",
              {"The name you use is limited to 8 characters.\n\n   The name that will be used is wwwwwwww"},
              "wwwwwwww",
              {"The name you use is limited to 8 characters.\n\n   The name that will be used is wwwwwwww"}},
-            {"unpaired surrogate", lone, "", refused(lone, "with code 55296"), "", refused(lone, "with code 55296")},
+            {"unpaired surrogate", lone, "", refused(lone, "with code 55296"), "",
+             refused(lone, "with code 55296")},
             // An empty input box is left as a cancel is.
             {"empty", "", "", {noName}, "", {}},
             {"blank", "   ", "", {spaces, spaces, spaces, noName}, "", {spaces, spaces, spaces, noName}},
@@ -495,7 +514,8 @@ private slots:
             n.replace("^", rig.root()).replace("@", QDir::toNativeSeparators(rig.dataPath()));
         RacerEntryOps::addRacer(rig.session->store(), 77, {}, true);
         const int pinewoodRacers = rig.session->store().racerCount();
-        const QString picked = input.startsWith(rig.root()) ? input + ".hk2" : rig.dataPath() + "/" + input + ".hk2";
+        const QString picked =
+            input.startsWith(rig.root()) ? input + ".hk2" : rig.dataPath() + "/" + input + ".hk2";
         if (operation == "delete" && !taken.isEmpty())
             QVERIFY(!RaceFiles(*rig.folder).createRace(taken));
         const QStringList dataFiles = QDir(rig.dataPath()).entryList(QDir::Files);
@@ -529,7 +549,8 @@ private slots:
             return;
         }
         if (operation == "delete") {
-            QCOMPARE(rig.dialogs.texts("notice"), notices + QStringList{"  " + taken + " - Dataset deleted."});
+            QCOMPARE(rig.dialogs.texts("notice"),
+                     notices + QStringList{"  " + taken + " - Dataset deleted."});
             QVERIFY(!races.exists(taken));
             for (const QString& f : RaceFiles::raceFiles(taken))
                 QVERIFY2(!QFile::exists(rig.pathOf(f)), qPrintable(f));
