@@ -2,6 +2,7 @@
 
 #include "core/HkError.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace {
@@ -25,8 +26,11 @@ HeatPlanner::HeatPlanner(std::vector<Racer>& racers, int lanesUsedMask)
     const int n = static_cast<int>(m_racers.size());
     m_next.assign(n, -1);
     m_prev.assign(n, -1);
+    m_placedHere.assign(n, false);
     int last = -1;
     for (int i = 0; i < n; ++i) {
+        if (m_racers[i].NOT_ASSIGNED == false)
+            m_waitingHeats = std::max(m_waitingHeats, m_racers[i].HEAT.value_or(0));
         if (!isFree(i))
             continue;
         if (last < 0)
@@ -69,9 +73,16 @@ HeatPlanner::Due HeatPlanner::findDue() const
     Due due;
     if (m_head < 0)
         return due;
-    due.period = m_racers[m_head].HEATS_RUN + 1;
-    for (int i = m_head; i >= 0 && m_racers[i].HEATS_RUN == due.period - 1; i = m_next[i])
-        ++due.count;
+    // The fewest heats among the free racers decide the period, wherever those racers stand in
+    // speed order: cars that lost a heat to a cleared lane or a voided result are spread
+    // through it, and they catch up before anyone runs ahead again.
+    int fewest = m_racers[m_head].HEATS_RUN;
+    for (int i = m_next[m_head]; i >= 0; i = m_next[i])
+        fewest = std::min(fewest, m_racers[i].HEATS_RUN);
+    due.period = fewest + 1;
+    for (int i = m_head; i >= 0; i = m_next[i])
+        if (m_racers[i].HEATS_RUN == fewest)
+            ++due.count;
     return due;
 }
 
@@ -92,6 +103,12 @@ void HeatPlanner::place(int i, int lane, int heat)
     r.HEAT = heat;
     r.NOT_ASSIGNED = false;
     r.changed = true;
+    m_placedHere[i] = true;
+    unlink(i);
+}
+
+void HeatPlanner::unlink(int i)
+{
     if (m_prev[i] >= 0)
         m_next[m_prev[i]] = m_next[i];
     else
@@ -112,7 +129,7 @@ void HeatPlanner::closeHeat()
         const int target = m_heat - m_shortHeats;
         for (int i = static_cast<int>(m_racers.size()) - 1; i >= 0; --i) {
             Racer& r = m_racers[i];
-            if (r.NOT_ASSIGNED == false && r.HEAT == target && r.LANE.value_or(0) != m_cursor) {
+            if (m_placedHere[i] && r.HEAT == target && r.LANE.value_or(0) != m_cursor) {
                 r.HEAT = m_heat;
                 r.changed = true;
                 break;
@@ -137,6 +154,13 @@ void HeatPlanner::schedule(const Due& due, const std::function<void(int)>& advan
     m_placed = 0;
     m_capacity = capacityAtStart(m_due, m_lanes);
     m_lastSkipped = -1;
+    // Racers ahead of the period take no part in this run: neither candidates nor a stop.
+    for (int i = m_head; i >= 0;) {
+        const int next = m_next[i];
+        if (m_racers[i].HEATS_RUN != due.period - 1)
+            unlink(i);
+        i = next;
+    }
     m_candidate = firstFree();
 
     while (m_candidate >= 0 && m_racers[m_candidate].HEATS_RUN < due.period && m_placed < m_due) {
@@ -180,15 +204,26 @@ void HeatPlanner::schedule(const Due& due, const std::function<void(int)>& advan
     if (m_inHeat == 1)
         closeHeat();
     m_heatCount = m_heat - 1 + (m_inHeat > 0 ? 1 : 0);
+    // Heats still waiting to run (a re-raced car's added heat) keep their numbers and run first.
+    if (m_waitingHeats > 0)
+        for (size_t i = 0; i < m_racers.size(); ++i)
+            if (m_placedHere[i])
+                *m_racers[i].HEAT += m_waitingHeats;
 }
 
 int HeatPlanner::reverseHeats(int heats)
 {
     int visited = 0;
-    for (Racer& r : m_racers) {
+    for (size_t i = 0; i < m_racers.size(); ++i) {
+        Racer& r = m_racers[i];
         if (!r.HEAT)
             continue;
-        r.HEAT = heats + 1 - *r.HEAT;
+        if (m_placedHere[i])
+            r.HEAT = 2 * m_waitingHeats + heats + 1 - *r.HEAT;
+        else if (r.NOT_ASSIGNED == false)
+            continue; // waiting in a heat of its own, which runs before the new ones
+        else
+            r.HEAT = heats + 1 - *r.HEAT;
         r.changed = true;
         ++visited;
     }

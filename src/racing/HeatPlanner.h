@@ -31,11 +31,12 @@ public:
     // the scheduled/free split, which the planner keeps itself). lanesUsedMask must name a lane.
     HeatPlanner(std::vector<Racer>& racers, int lanesUsedMask);
 
-    // P from the first free racer in speed order, and N: the free racers from there on
-    // that have run exactly P - 1 heats, up to the first one that has not.
+    // P from the fewest heats run among the free racers, and N: the free racers that have run
+    // exactly P - 1 heats. With even heat counts that is every free racer.
     Due findDue() const;
 
-    // Places up to due.count cars in heats; `advance` is told of every car placed.
+    // Places up to due.count of the free racers that have run due.period - 1 heats, in speed
+    // order; the others are left as they are. `advance` is told of every car placed.
     void schedule(const Due& due, const std::function<void(int)>& advance = {});
 
     // Heats formed by the last schedule().
@@ -43,7 +44,8 @@ public:
     int placedCount() const { return m_placed; }
 
     // Numbers the heats backwards, so the heat formed first (the best averages) runs last.
-    // Every racer with a heat number is renumbered, as the table is; returns how many were.
+    // Every racer with a heat number is renumbered, as the table is, except a car still waiting
+    // in a heat of its own from before this run; returns how many were.
     int reverseHeats(int heats);
 
     // Adds one recorded lane to a car's lanes of the current set; a completed set starts over.
@@ -57,10 +59,13 @@ private:
     int firstFree() const;
     int nextFreeAfter(int i) const;
     void place(int i, int lane, int heat);
+    void unlink(int i);
     void closeHeat();
 
     std::vector<Racer>& m_racers;
     int m_mask = 0;
+    int m_waitingHeats = 0; // the highest heat of cars scheduled before this run
+    std::vector<bool> m_placedHere;
     int m_notInUse = 0;
     int m_lanes = 0;
 

@@ -1,8 +1,12 @@
 #include "core/HkError.h"
 #include "operations/HeatScheduler.h"
+#include "operations/RaceRecalculation.h"
+#include "operations/ReRacing.h"
 #include "support/RaceFixture.h"
 
 #include <QtTest>
+#include <algorithm>
+#include <bit>
 
 namespace {
 
@@ -234,9 +238,14 @@ private slots:
         // Heat 1 holds only two cars, so it counts as short and the lone car stays alone.
         QTest::newRow("single car stays after a short heat")
             << 7 << "1/3.1/1 2/3.2/1 3/3.3/1" << 2 << false << "3@2 | 1@2 2@3";
-        // The two fastest have run a heat more: only they are scheduled in this run.
+        // The two fastest have run a heat more: the two behind them catch up first, each in a
+        // lane it has not run yet.
         QTest::newRow("uneven heat counts")
-            << 15 << "1/3.1/12 2/3.2/21 3/3.3/3 4/3.4/4" << 3 << true << "1@3 2@4";
+            << 15 << "1/3.1/12 2/3.2/21 3/3.3/3 4/3.4/4" << 2 << true << "4@1 3@4";
+        // Those behind are spread through the speed order; the ones ahead neither run nor
+        // stop the count.
+        QTest::newRow("cars behind spread through the speed order")
+            << 15 << "1/3.1/1 2/3.2/21 3/3.3/3 4/3.4/43 5/3.5/2" << 2 << true << "1@2 5@3 3@4";
         // A late entry (no heats, average 0) is scheduled on its own.
         QTest::newRow("late entry") << 15 << "1/3.1/1 2/3.2/2 3/3.3/3 4/3.4/4 5/0/" << 1 << true << "5@1";
         // NOT_ASSIGNED empty: neither free nor scheduled, never placed.
@@ -271,6 +280,178 @@ private slots:
         // A racer with NOT_ASSIGNED empty keeps it.
         QCOMPARE(fx.store().scalar("SELECT count(*) FROM Racers WHERE NOT_ASSIGNED IS NULL").toInt(),
                  racers.count('n'));
+    }
+
+    // Uneven heat counts, from a cleared lane or late entries, as a script of steps:
+    // "R" schedules a period and runs it, "C<lane>" erases every result of the lane and takes it
+    // out of use, "L<n>" enters n late racers. Each run names "P/N": the period and the cars
+    // placed. Every run must place exactly the free cars with the fewest heats, never two in
+    // one lane of a heat; the script ends on a finished set, when every car has run each lane
+    // in use once.
+    void makeUpHeats_data()
+    {
+        QTest::addColumn<int>("lanes");
+        QTest::addColumn<int>("cars");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("runs");
+
+        // Period 2 left every lane-6 car of both periods a heat behind.
+        QTest::newRow("lane 6 cleared after period 2") << 63 << 24 << "R R C6 R R R R"
+                                                       << "1/24 2/24 2/8 3/24 4/24 5/24";
+        // The cars behind have no heats at all and come first in speed order anyway.
+        QTest::newRow("lane 6 cleared after period 1") << 63 << 24 << "R C6 R R R R R"
+                                                       << "1/24 1/4 2/24 3/24 4/24 5/24";
+        QTest::newRow("lane 6 cleared after period 3") << 63 << 24 << "R R R C6 R R R"
+                                                       << "1/24 2/24 3/24 3/12 4/24 5/24";
+        QTest::newRow("lane 1 cleared after period 2") << 63 << 24 << "R R C1 R R R R"
+                                                       << "1/24 2/24 2/8 3/24 4/24 5/24";
+        // Down to two lanes with an odd number of cars: short heats and lone cars.
+        QTest::newRow("two lanes left, odd counts") << 7 << 7 << "R R C3 R R R"
+                                                    << "1/7 2/7 2/3 3/7 4/7";
+        QTest::newRow("two lanes, odd counts, lane 2 cleared") << 7 << 9 << "R C2 R R R R"
+                                                               << "1/9 1/3 2/9 3/9 4/9";
+        // The late entries run on their own first, as always, then catch up and join in.
+        QTest::newRow("late entries after period 1") << 15 << 8 << "R L3 R R R R"
+                                                     << "1/8 1/3 2/11 3/11 4/11";
+        QTest::newRow("late entries after period 3") << 15 << 8 << "R R R L3 R R R R"
+                                                     << "1/8 2/8 3/8 1/3 2/3 3/3 4/11";
+        QTest::newRow("late entries, then lane 4 cleared") << 15 << 6 << "R L2 R R C4 R R"
+                                                           << "1/6 1/2 2/8 2/3 3/8";
+    }
+
+    void makeUpHeats()
+    {
+        QFETCH(int, lanes);
+        QFETCH(int, cars);
+        QFETCH(QString, script);
+        QFETCH(QString, runs);
+
+        RaceFixture fx;
+        fx.setLanes(lanes);
+        fx.addRacers(cars);
+        int nextCar = cars + 1;
+        QStringList ran;
+        for (const QString& step : script.split(' ')) {
+            if (step.startsWith('C')) {
+                const int lane = step.mid(1).toInt();
+                fx.store().exec("DELETE FROM Heats WHERE LANE = ?", {lane});
+                fx.setLanes(fx.session->settings().LanesUsedMask & ~(1 << (lane - 1)));
+                fx.rebuildFigures();
+                continue;
+            }
+            if (step.startsWith('L')) {
+                for (int i = step.mid(1).toInt(); i > 0; --i)
+                    fx.addRacer(nextCar++);
+                continue;
+            }
+            // The free cars with the fewest heats, as the table holds them before the run.
+            QSqlQuery q = fx.store().exec(
+                "SELECT CAR_NUM FROM Racers WHERE RUNNING = 1 AND NOT_ASSIGNED = 1 AND HEATS_RUN = "
+                "(SELECT min(HEATS_RUN) FROM Racers WHERE RUNNING = 1 AND NOT_ASSIGNED = 1) ORDER BY "
+                "CAR_NUM");
+            QList<int> behind;
+            while (q.next())
+                behind << q.value(0).toInt();
+
+            const auto out = createHeatOrder(fx);
+            ran << QString("%1/%2").arg(out.period).arg(out.placed);
+            QList<int> placed;
+            QSet<QString> heatLanes;
+            for (const RacerRow& r : fx.store().heatSchedule()) {
+                placed << *r.CAR_NUM;
+                QVERIFY2(!heatLanes.contains(QString("%1/%2").arg(*r.HEAT).arg(*r.LANE)),
+                         qPrintable(fx.schedule()));
+                heatLanes << QString("%1/%2").arg(*r.HEAT).arg(*r.LANE);
+                QVERIFY(fx.session->settings().LanesUsedMask & (1 << (*r.LANE - 1)));
+            }
+            std::sort(placed.begin(), placed.end());
+            QCOMPARE(placed, behind);
+            fx.acceptAll(steadyTime);
+        }
+        QCOMPARE(ran.join(' '), runs);
+
+        // A finished set: every car has run each lane still in use exactly once since the
+        // lanes last changed, whatever it lost or missed.
+        const int mask = fx.session->settings().LanesUsedMask;
+        const int inUse = std::popcount(static_cast<unsigned>(mask));
+        QSqlQuery q =
+            fx.store().exec("SELECT r.CAR_NUM, r.HEATS_RUN, "
+                            "(SELECT group_concat(LANE, '') FROM "
+                            "(SELECT LANE FROM Heats h WHERE h.CAR_NUM = r.CAR_NUM ORDER BY RecordID)) "
+                            "FROM Racers r ORDER BY r.CAR_NUM");
+        int racers = 0;
+        while (q.next()) {
+            const QString lanesRun = q.value(2).toString();
+            const QString lastSet = lanesRun.right(inUse);
+            QStringList sorted;
+            for (const QChar c : lastSet)
+                sorted << c;
+            sorted.sort();
+            QStringList expected;
+            for (int lane = 1; lane <= 6; ++lane)
+                if (mask & (1 << (lane - 1)))
+                    expected << QString::number(lane);
+            QVERIFY2(sorted == expected,
+                     qPrintable(QString("car %1 ran %2").arg(q.value(0).toInt()).arg(lanesRun)));
+            QCOMPARE(q.value(1).toInt(), lanesRun.size());
+            ++racers;
+        }
+        QCOMPARE(racers, nextCar - 1);
+        // Level again: every car has run as many heats as the others.
+        QCOMPARE(fx.store().scalar("SELECT count(DISTINCT HEATS_RUN) FROM Racers").toInt(), 1);
+    }
+
+    // A result voided on the Re-Race page puts its car into an added heat at once; scheduling the
+    // next period before that heat has run leaves the car where it waits, forms the new heats
+    // after it, and gives the car its make-up heat once it is behind.
+    void voidedResultBeforeItsAddedHeatRan()
+    {
+        RaceFixture fx;
+        fx.setLanes(15);
+        fx.addRacers(8);
+        for (int period = 1; period <= 2; ++period) {
+            createHeatOrder(fx);
+            fx.acceptAll(steadyTime);
+        }
+        const int lane =
+            fx.store().scalar("SELECT LANE FROM Heats WHERE CAR_NUM = 3 ORDER BY RecordID").toInt();
+        RaceRecalculation recalc(*fx.session);
+        ReRacing reRacing(recalc);
+        QVERIFY(reRacing.ReRaceShow());
+        fx.dialogs.answer(Dialogs::Button::Yes);
+        QCOMPARE(reRacing.reRace("3", QString::number(lane)), std::optional<int>(1));
+        QCOMPARE(fx.store().racerByCar(3)->HEATS_RUN, 1);
+
+        auto out = createHeatOrder(fx);
+        QCOMPARE(out.period, 3);
+        QCOMPARE(out.placed, 7);
+        QStringList heats = fx.schedule().split(" | ");
+        QCOMPARE(heats.value(0), QString("3@%1").arg(lane));
+        QCOMPARE(heats.size(), 1 + out.heats);
+        QCOMPARE(fx.schedule().count("3@"), 1);
+        fx.acceptAll(steadyTime);
+
+        // Car 3 has run its added heat and is now the only car a period behind.
+        out = createHeatOrder(fx);
+        QCOMPARE(out.period, 3);
+        QCOMPARE(fx.schedule().section('@', 0, 0), QString("3"));
+        QCOMPARE(out.placed, 1);
+        fx.acceptAll(steadyTime);
+        out = createHeatOrder(fx);
+        QCOMPARE(out.period, 4);
+        QCOMPARE(out.placed, 8);
+        fx.acceptAll(steadyTime);
+
+        // The set is whole for every car, car 3 included.
+        QSqlQuery q =
+            fx.store().exec("SELECT CAR_NUM, group_concat(LANE, '') FROM "
+                            "(SELECT CAR_NUM, LANE FROM Heats ORDER BY CAR_NUM, LANE) GROUP BY CAR_NUM");
+        int cars = 0;
+        while (q.next()) {
+            QCOMPARE(q.value(1).toString(), QString("1234"));
+            ++cars;
+        }
+        QCOMPARE(cars, 8);
     }
 
     // Figures behind the log: the recalculation runs and the cars found due afterwards are
