@@ -175,6 +175,30 @@ std::optional<int> ReRacing::reRace(const QString& carText, const QString& laneT
     return heat;
 }
 
+namespace {
+
+// The running cars left behind the others once the heats waiting for them are run; scheduling
+// gives them make-up heats before anyone runs ahead again.
+QString makeUpNote(const RaceStore& store)
+{
+    const int behind =
+        store
+            .scalar("SELECT count(*) FROM Racers r, (SELECT max(HEATS_RUN + (NOT_ASSIGNED = 0)) AS most FROM "
+                    "Racers WHERE RUNNING = 1 AND NOT_ASSIGNED IS NOT NULL) m WHERE r.RUNNING = 1 AND "
+                    "r.NOT_ASSIGNED IS NOT NULL AND r.HEATS_RUN + (r.NOT_ASSIGNED = 0) < m.most")
+            .toInt();
+    if (behind == 0)
+        return {};
+    if (behind == 1)
+        return "\n1 car now has fewer heats than the others; the next \"Create Race Order\" gives it "
+               "make-up heats first.";
+    return "\n" + QString::number(behind) +
+           " cars now have fewer heats than the others; the next \"Create Race Order\" gives them "
+           "make-up heats first.";
+}
+
+} // namespace
+
 ReRacing::LaneRemoval ReRacing::removeLane(const QString& laneText)
 {
     LaneRemoval out;
@@ -221,6 +245,7 @@ ReRacing::LaneRemoval ReRacing::removeLane(const QString& laneText)
     out.removed = true;
     m_session.announceLanesUsed();
     m_recalc.publish(RaceRecalculation::Sender::None, outcome, &busy);
-    dialogs.notice(QString::number(out.deleted) + " Times in Lane " + lane + " were deleted.");
+    dialogs.notice(QString::number(out.deleted) + " Times in Lane " + lane + " were deleted." +
+                   makeUpNote(store));
     return out;
 }

@@ -279,7 +279,11 @@ private slots:
         Rig::tab();
         QCOMPARE(rig.dialogs.texts("confirm").size(), 1);
         QVERIFY(rig.dialogs.texts("confirm").value(0).startsWith("THIS WILL PERMANENTLY ERASE"));
-        QCOMPARE(rig.dialogs.texts("notice"), QStringList{"3 Times in Lane 2 were deleted."});
+        // Car 17 ran only lane 2, so it is the one car left a heat behind.
+        QCOMPARE(
+            rig.dialogs.texts("notice"),
+            QStringList{"3 Times in Lane 2 were deleted.\n1 car now has fewer heats than the others; the "
+                        "next \"Create Race Order\" gives it make-up heats first."});
         QVERIFY(rig.r->eLaneRemove->text().isEmpty());
         QCOMPARE(rig.hk->session().lanesUsedMask(), mask & ~0b10);
         QCOMPARE(lanesTold.count(), 1);

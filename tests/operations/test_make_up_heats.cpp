@@ -1,0 +1,175 @@
+#include "operations/GroupTablePortMemory.h"
+#include "operations/HeatScheduler.h"
+#include "operations/RaceHeat.h"
+#include "operations/RaceRecalculation.h"
+#include "operations/ReRacing.h"
+#include "operations/SchedulingUi.h"
+#include "reports/SpeedReport.h"
+#include "support/ReportPages.h"
+#include "support/ResultBlock.h"
+#include "support/StandingsFixture.h"
+#include "timer/TimerLink.h"
+
+#include <QtTest>
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+using Button = Dialogs::Button;
+
+constexpr int kRacers = 24;
+
+// Car k in lane l: the lanes differ a little, the cars more.
+double lapTime(int car, int lane)
+{
+    return 3.0 + 0.0137 * car + 0.0021 * lane;
+}
+
+// A six-lane race of 24 running racers (car 24 not competing) and one racer not running, with
+// the heat link handed its result blocks directly.
+struct DayRig : StandingsFixture
+{
+    RaceRecalculation recalc{*session};
+    ReRacing reRacing{recalc};
+    std::unique_ptr<GroupTablePortMemory> memory;
+    std::unique_ptr<TimerLink> timer;
+    std::unique_ptr<RaceHeat> heat;
+
+    DayRig()
+    {
+        session->settings().LanesUsedMask = 63;
+        session->settings().EndTime = 7;
+        session->settings().TieTime = 1.0;
+        session->StoreUserSettings();
+        memory = std::make_unique<GroupTablePortMemory>(dir.path());
+        timer = std::make_unique<TimerLink>(dialogs, *memory);
+        heat = std::make_unique<RaceHeat>(*session, *timer);
+        for (int car = 1; car <= kRacers; ++car)
+            addRacer(QString("%1|%2Racer|L%1|1|T%3").arg(car).arg(car == kRacers ? "." : "").arg(car % 3));
+        addRacer("99|Idle|Racer|0|T1");
+    }
+
+    HeatScheduler::Outcome createRaceOrder()
+    {
+        SchedulingUi ui;
+        HeatScheduler scheduler(*session, ui, [this] { recalc.rebuild(); });
+        return scheduler.CreateHeatOrder(true);
+    }
+
+    // Every scheduled heat run and accepted, every car finishing.
+    void runScheduledHeats()
+    {
+        for (int guard = 0; heat->nextHeat() > 0; ++guard) {
+            QVERIFY2(guard < 100, "the heats never end");
+            const RaceHeat::Lineup& lineup = heat->loadLineup();
+            std::vector<std::pair<double, int>> finishes;
+            for (const RacerRow& r : lineup.racers)
+                finishes.emplace_back(lapTime(*r.CAR_NUM, *r.LANE), *r.LANE);
+            std::sort(finishes.begin(), finishes.end());
+            QStringList block;
+            for (const auto& [time, lane] : finishes)
+                block << QString("%1:%2").arg(lane).arg(time, 0, 'f', 4);
+            timer->TimerReply() = resultBlock(block);
+            heat->showResults();
+            heat->resultsShown();
+            QCOMPARE(heat->accept(63).stored, int(lineup.racers.size()));
+        }
+    }
+
+    QList<int> cars(const QString& sql)
+    {
+        QList<int> out;
+        QSqlQuery q = store().exec(sql);
+        while (q.next())
+            out << q.value(0).toInt();
+        return out;
+    }
+};
+
+} // namespace
+
+class TestMakeUpHeats : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A lane turns out faulty after some periods and its results are erased: the cars that lost a
+    // heat run make-up heats first, then everybody runs together again, and every running
+    // competing racer ends with a place on the speed report.
+    void faultyLaneErased_data()
+    {
+        QTest::addColumn<int>("periods");
+        QTest::addColumn<int>("lane");
+        QTest::newRow("lane 6 after period 2") << 2 << 6;
+        QTest::newRow("lane 1 after period 1") << 1 << 1;
+        QTest::newRow("lane 3 after period 3") << 3 << 3;
+    }
+
+    void faultyLaneErased()
+    {
+        QFETCH(int, periods);
+        QFETCH(int, lane);
+
+        DayRig day;
+        for (int period = 1; period <= periods; ++period) {
+            QCOMPARE(day.createRaceOrder().period, period);
+            day.runScheduledHeats();
+        }
+        const int times = day.store().scalar("SELECT count(*) FROM Heats WHERE LANE = ?", {lane}).toInt();
+        const QList<int> losers = day.cars(
+            QString("SELECT DISTINCT CAR_NUM FROM Heats WHERE LANE = %1 ORDER BY CAR_NUM").arg(lane));
+        QVERIFY(!losers.isEmpty());
+
+        day.dialogs.answer(Button::Yes);
+        QVERIFY(day.reRacing.removeLane(QString::number(lane)).removed);
+        QCOMPARE(
+            day.dialogs.texts("notice"),
+            QStringList{QString("%1 Times in Lane %2 were deleted.\n%3 cars now have fewer heats than the "
+                                "others; the next \"Create Race Order\" gives them make-up heats first.")
+                            .arg(times)
+                            .arg(lane)
+                            .arg(losers.size())});
+
+        // The make-up run: exactly the cars that lost a heat, each in a lane it has not run yet.
+        auto out = day.createRaceOrder();
+        QCOMPARE(out.period, periods);
+        QCOMPARE(day.cars("SELECT CAR_NUM FROM Racers WHERE NOT_ASSIGNED = 0 ORDER BY CAR_NUM"), losers);
+        for (const RacerRow& r : day.store().heatSchedule()) {
+            QVERIFY(*r.LANE != lane);
+            QCOMPARE(day.store()
+                         .scalar("SELECT count(*) FROM Heats WHERE CAR_NUM = ? AND LANE = ?",
+                                 {*r.CAR_NUM, *r.LANE})
+                         .toInt(),
+                     0);
+        }
+        day.runScheduledHeats();
+
+        // Level again: the next period takes every running car.
+        out = day.createRaceOrder();
+        QCOMPARE(out.period, periods + 1);
+        QCOMPARE(out.placed, kRacers);
+        day.runScheduledHeats();
+        QCOMPARE(day.cars("SELECT DISTINCT HEATS_RUN FROM Racers WHERE RUNNING = 1"),
+                 QList<int>{periods + 1});
+
+        // Every running competing racer is placed, and the speed report lists each with its place.
+        QCOMPARE(day.store()
+                     .scalar("SELECT count(*) FROM Racers WHERE RUNNING = 1 AND FIRST NOT LIKE '.%' "
+                             "AND COALESCE(PLACE, '') = ''")
+                     .toInt(),
+                 0);
+        const ReportDocument speed = SpeedReport::build(day.store().detail(), 7, testCaptions());
+        QStringList listed = partTexts(speed, "QRGroup1", "CAR_NUM");
+        std::sort(listed.begin(), listed.end(),
+                  [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+        QStringList competing;
+        for (int car = 1; car < kRacers; ++car)
+            competing << QString::number(car);
+        QCOMPARE(listed, competing);
+        QVERIFY(!partTexts(speed, "QRGroup1", "PLACE").contains(QString()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMakeUpHeats)
+#include "test_make_up_heats.moc"
