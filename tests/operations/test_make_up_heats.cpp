@@ -94,6 +94,60 @@ class TestMakeUpHeats : public QObject
     Q_OBJECT
 
 private slots:
+    // The count after "were deleted": the running cars that will still be behind once the heats
+    // waiting for them are run. Racers as "car:lanes run[:flags]", flags s scheduled, x not
+    // running, n NOT_ASSIGNED empty.
+    void laneErasedMessage_data()
+    {
+        QTest::addColumn<QString>("racers");
+        QTest::addColumn<int>("lane");
+        QTest::addColumn<QString>("message");
+
+        const QString one =
+            "\n1 car now has fewer heats than the others; the next \"Create Race Order\" gives "
+            "it make-up heats first.";
+        QTest::newRow("every car loses one") << "1:12 2:21 3:23" << 2 << "3 Times in Lane 2 were deleted.";
+        QTest::newRow("one car behind") << "1:12 2:13 3:31" << 2 << "1 Times in Lane 2 were deleted." + one;
+        QTest::newRow("several behind")
+            << "1:12 2:23 3:31 4:14" << 1
+            << "3 Times in Lane 1 were deleted.\n3 cars now have fewer heats than the others; the next "
+               "\"Create Race Order\" gives them make-up heats first.";
+        // Cars 3 and 4 wait for their second heat: they are not behind, car 5 is.
+        QTest::newRow("cars waiting in a heat are not behind")
+            << "1:12 2:21 3:1:s 4:4:s 5:53" << 3 << "1 Times in Lane 3 were deleted." + one;
+        // Neither a racer not running nor one outside the schedule's reach counts.
+        QTest::newRow("racers that are never scheduled")
+            << "1:12 2:21 3:2:x 4:2:n" << 2 << "4 Times in Lane 2 were deleted.";
+    }
+
+    void laneErasedMessage()
+    {
+        QFETCH(QString, racers);
+        QFETCH(int, lane);
+        QFETCH(QString, message);
+
+        StandingsFixture f;
+        f.session->settings().LanesUsedMask = 63;
+        RaceRecalculation recalc(*f.session);
+        ReRacing reRacing(recalc);
+        for (const QString& item : racers.split(' ')) {
+            const QStringList p = item.split(':');
+            const QString flags = p.value(2);
+            f.addRacer(QString("%1|R%1|L|%2").arg(p[0], flags.contains('x') ? "0" : "1"));
+            for (const QChar l : p[1])
+                f.addHeat(QString("%1|%2|3.5").arg(p[0]).arg(l));
+            if (flags.contains('s'))
+                f.store().exec("UPDATE Racers SET HEAT = 1, LANE = 6, NOT_ASSIGNED = 0 WHERE CAR_NUM = ?",
+                               {p[0]});
+            if (flags.contains('n'))
+                f.store().exec("UPDATE Racers SET NOT_ASSIGNED = NULL WHERE CAR_NUM = ?", {p[0]});
+        }
+        recalc.rebuild();
+        f.dialogs.answer(Button::Yes);
+        QVERIFY(reRacing.removeLane(QString::number(lane)).removed);
+        QCOMPARE(f.dialogs.texts("notice"), QStringList{message});
+    }
+
     // A lane turns out faulty after some periods and its results are erased: the cars that lost a
     // heat run make-up heats first, then everybody runs together again, and every running
     // competing racer ends with a place on the speed report.
