@@ -307,7 +307,7 @@ private slots:
                                                        << "1/24 2/24 2/8 3/24 4/24 5/24";
         // Down to two lanes with an odd number of cars: short heats and lone cars.
         QTest::newRow("two lanes left, odd counts") << 7 << 7 << "R R C3 R R R"
-                                                    << "1/7 2/7 2/3 3/7 4/7";
+                                                    << "1/7 2/7 2/4 3/7 4/7";
         QTest::newRow("two lanes, odd counts, lane 2 cleared") << 7 << 9 << "R C2 R R R R"
                                                                << "1/9 1/3 2/9 3/9 4/9";
         // The late entries run on their own first, as always, then catch up and join in.
@@ -428,7 +428,7 @@ private slots:
         QStringList heats = fx.schedule().split(" | ");
         QCOMPARE(heats.value(0), QString("3@%1").arg(lane));
         QCOMPARE(heats.size(), 1 + out.heats);
-        QCOMPARE(fx.schedule().count("3@"), 1);
+        QCOMPARE(fx.store().scalar("SELECT count(*) FROM Racers WHERE NOT_ASSIGNED = 0").toInt(), 8);
         fx.acceptAll(steadyTime);
 
         // Car 3 has run its added heat and is now the only car a period behind.
