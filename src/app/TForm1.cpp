@@ -1,7 +1,9 @@
 #include "TForm1.h"
 
+#include "CommandLine.h"
 #include "DocumentOpener.h"
 #include "EnterAsTab.h"
+#include "GuideWindow.h"
 #include "HintController.h"
 #include "TSplashScreen.h"
 #include "core/BusyGuard.h"
@@ -26,6 +28,7 @@
 #include "standings/Standings.h"
 #include "store/DataFolder.h"
 #include "store/TextLogs.h"
+#include "timer/PortMap.h"
 #include "timer/TimerLink.h"
 #include "web/LiveResultsServer.h"
 
@@ -33,9 +36,11 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
@@ -63,6 +68,10 @@ TForm1::TForm1(RaceSession& session, Dialogs& dialogs, QWidget* parent)
 
     setObjectName("Form1");
     setWindowTitle(" ");
+    // The icon the desktop entry shows; the dialogs and the splash take it from the application.
+    const QIcon icon(":/heatkeeper.png");
+    setWindowIcon(icon);
+    QApplication::setWindowIcon(icon);
     setMinimumSize(640, 480);
     resize(1024, 700);
     QPalette pal = palette();
@@ -101,6 +110,13 @@ TForm1::TForm1(RaceSession& session, Dialogs& dialogs, QWidget* parent)
     buildMenu();
     menuBar()->setCornerWidget(ProgressBar, Qt::TopRightCorner);
 
+    // Where the timer was found stays in sight after the search has put the race name back in the
+    // title.
+    lTimerPort = new QLabel(this);
+    lTimerPort->setObjectName("lTimerPort");
+    statusBar()->addWidget(lTimerPort);
+    showTimerPort();
+
     m_hints = new HintController(this);
     new EnterAsTab(this, Z);
 
@@ -122,9 +138,11 @@ TForm1::TForm1(RaceSession& session, Dialogs& dialogs, QWidget* parent)
 
     connect(m_timer, &TimerLink::windowCaptionChanged, this, &QWidget::setWindowTitle);
     connect(m_timer, &TimerLink::searchFinished, this, [this] {
+        showTimerPort();
         raise();
         activateWindow();
     });
+    connect(m_timer, &TimerLink::connectedChanged, this, &TForm1::showTimerPort);
 }
 
 TForm1::~TForm1()
@@ -160,6 +178,40 @@ void TForm1::setSplash(TSplashScreen* splash)
     connect(m_timer, &TimerLink::firmwareVersionRead, splash->Label4, &QLabel::setText);
     connect(m_timer, &TimerLink::portStatusChanged, splash->Label5, &QLabel::setText);
     connect(&m_session, &RaceSession::splashRequested, splash, &QWidget::setVisible);
+    splash->setDataFolder(m_session.folder().path());
+}
+
+QString TForm1::timerPortName() const
+{
+    if (!m_timer->TimerConnected())
+        return QString();
+    const int port = m_timer->portNumber();
+    const QString device = PortMap::deviceFor(port);
+    QString name = "COM " + QString::number(port);
+    if (!device.isEmpty() && device.compare("COM" + QString::number(port), Qt::CaseInsensitive) != 0)
+        name += " (" + device + ")";
+    return name;
+}
+
+QString TForm1::timerPortText() const
+{
+    const QString port = timerPortName();
+    return port.isEmpty() ? "Korvex II not connected" : "Korvex II on " + port;
+}
+
+void TForm1::showTimerPort()
+{
+    lTimerPort->setText(timerPortText());
+}
+
+QStringList TForm1::aboutFacts() const
+{
+    QStringList facts{CommandLine::versionText(),
+                      "Data folder: " + QDir::toNativeSeparators(m_session.folder().path()),
+                      "Timer: " + (m_timer->TimerConnected() ? timerPortName() : QString("not connected"))};
+    if (m_liveResults && m_liveResults->isRunning())
+        facts << "Live results: " + m_liveResults->address();
+    return facts;
 }
 
 void TForm1::CaptionCalculate()
@@ -368,6 +420,8 @@ void TForm1::AboutClick()
     if (!m_splash)
         return;
     BusyGuard busy(this);
+    m_splash->showAboutFacts(aboutFacts());
+    auto folderBack = qScopeGuard([this] { m_splash->showDataFolder(); });
     m_splash->show();
     m_splash->raise();
     m_splash->repaint();
@@ -382,12 +436,6 @@ QString TForm1::gettingStartedMissingText(const QString& folder)
            " folder or drive.";
 }
 
-QString TForm1::gettingStartedUnopenedText(const QString& file)
-{
-    return "No program on this computer opens " + QDir::toNativeSeparators(file) +
-           ".\nInstall a word processor that reads rich text (.rtf) documents.";
-}
-
 void TForm1::GettingStartedClick()
 {
     const DataFolder& folder = m_session.folder();
@@ -395,9 +443,17 @@ void TForm1::GettingStartedClick()
         m_dialogs.notice(gettingStartedMissingText(folder.path()));
         return;
     }
-    const QString file = folder.resolve(DataFolder::gettingStartedFile());
-    if (!DocumentOpener::open(file))
-        m_dialogs.notice(gettingStartedUnopenedText(file));
+    // Without a program that opens the document the program shows the guide itself.
+    DocumentOpener::open(folder.resolve(DataFolder::gettingStartedFile()), this, [this] { showGuide(); });
+}
+
+void TForm1::showGuide()
+{
+    if (!m_guide)
+        m_guide = new GuideWindow(this);
+    m_guide->show();
+    m_guide->raise();
+    m_guide->activateWindow();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -515,7 +571,8 @@ void TForm1::restoreFromSecondStart()
 
 void TForm1::buildAudienceMenu()
 {
-    Audience1 = new QMenu("  &Audience  ", this);
+    // Alt+A is About's.
+    Audience1 = new QMenu("  A&udience  ", this);
     Audience1->setObjectName("Audience1");
     menuBar()->insertMenu(Help1, Audience1);
     AudienceDisplay1 = addItem(Audience1, "AudienceDisplay1", "Show the audience display (projector or TV).");
@@ -642,6 +699,5 @@ void TForm1::showLiveResultsState()
     }
     lLiveResults->setText(running ? "Live results for phones on this network: " + m_liveResults->address()
                                   : QString());
-    statusBar()->setVisible(running);
     Setup->showLiveAddress(lLiveResults->text());
 }

@@ -28,6 +28,7 @@ class AudienceDisplay;
 class LiveResultsServer;
 class QLabel;
 class RaceBoard;
+class GuideWindow;
 
 // The main window: every screen is a tab of the page control `Z`; the file menu works on whole races.
 class TForm1 : public QMainWindow, public Shell
@@ -90,6 +91,7 @@ public:
     QAction* LiveResults1 = nullptr;
     QAction* LiveResultsPort1 = nullptr;
     QLabel* lLiveResults = nullptr; // the live page's address, in the status bar while it runs
+    QLabel* lTimerPort = nullptr;   // the timer's port, or that it is not connected, in the status bar
 
     SetupScreen* Setup = nullptr;
     EntriesScreen* Entries = nullptr;
@@ -102,7 +104,14 @@ public:
 
     static constexpr int kAboutTicks = 100;
     static QString gettingStartedMissingText(const QString& folder);
-    static QString gettingStartedUnopenedText(const QString& file);
+    // "COM 1 (/dev/ttyUSB0)" while the timer is connected, else empty.
+    QString timerPortName() const;
+    // "Korvex II on COM 1 (/dev/ttyUSB0)" or "Korvex II not connected".
+    QString timerPortText() const;
+    // What About shows of this program: version, data folder, timer port, live page address.
+    QStringList aboutFacts() const;
+    // The guide shown inside the program; null until Getting Started needed it.
+    GuideWindow* guide() const { return m_guide; }
 
 public slots:
     void FileOpenClick();
@@ -119,7 +128,8 @@ public slots:
     void Exit1Click();
     // The splash window for a few seconds, with what it last showed of the timer.
     void AboutClick();
-    // The getting-started document of the data folder, in the desktop's word processor.
+    // The getting-started document of the data folder, in the desktop's word processor, or the
+    // guide inside the program when no program takes it.
     void GettingStartedClick();
     void showSetupTab();
     void restoreFromSecondStart();
@@ -147,6 +157,8 @@ private:
     void listAudienceScreens();
     RaceBoard& raceBoard();
     void showLiveResultsState();
+    void showTimerPort();
+    void showGuide();
 
     RaceSession& m_session;
     Dialogs& m_dialogs;
@@ -165,4 +177,5 @@ private:
     std::unique_ptr<LiveResultsServer> m_liveResults;
     std::unique_ptr<AudienceDisplay> m_audience;
     quint16 m_livePort = 8080;
+    GuideWindow* m_guide = nullptr;
 };

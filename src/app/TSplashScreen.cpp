@@ -1,6 +1,8 @@
 #include "TSplashScreen.h"
 
-#include "core/Links.h"
+#include "CommandLine.h"
+
+#include <QDir>
 
 #include <QGridLayout>
 #include <QLabel>
@@ -43,11 +45,12 @@ TSplashScreen::TSplashScreen(QWidget* parent)
     Image1->setScaledContents(true);
     Image1->setFixedSize(300, 90);
     Label12 = makeLabel(this, "Label12", "Heatkeeper", 24, true, Qt::AlignHCenter);
-    Label1 = makeLabel(this, "Label1", kVersion, 10, false, Qt::AlignRight);
+    Label1 = makeLabel(this, "Label1", "HK " + CommandLine::version(), 10, false, Qt::AlignRight);
     Label4 = makeLabel(this, "Label4", blank(), 10, false, Qt::AlignRight);
     Label5 = makeLabel(this, "Label5", blank(), 10, false, Qt::AlignRight);
-    Label2 = makeLabel(this, "Label2", "Look for the latest update at", 10, true, Qt::AlignHCenter);
-    Label3 = makeLabel(this, "Label3", Links::cdPage(), 10, true, Qt::AlignHCenter);
+    Label2 = makeLabel(this, "Label2", QString(), 10, true, Qt::AlignHCenter);
+    Label3 = makeLabel(this, "Label3", QString(), 9, true, Qt::AlignHCenter);
+    Label3->setWordWrap(true);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(Label15, 0, 0, 1, 3);
@@ -61,4 +64,22 @@ TSplashScreen::TSplashScreen(QWidget* parent)
     grid->addWidget(Label12, 2, 0, 1, 3);
     grid->addWidget(Label2, 3, 0, 1, 3);
     grid->addWidget(Label3, 4, 0, 1, 3);
+}
+
+void TSplashScreen::setDataFolder(const QString& path)
+{
+    m_folder = QDir::toNativeSeparators(path);
+    showDataFolder();
+}
+
+void TSplashScreen::showDataFolder()
+{
+    Label2->setText(m_folder.isEmpty() ? QString() : "Races are kept in");
+    Label3->setText(m_folder);
+}
+
+void TSplashScreen::showAboutFacts(const QStringList& facts)
+{
+    Label2->setText(facts.value(0));
+    Label3->setText(facts.mid(1).join('\n'));
 }

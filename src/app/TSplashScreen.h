@@ -13,13 +13,21 @@ public:
 
     QLabel* Label1 = nullptr; // program version
     QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr; // update page address
+    QLabel* Label3 = nullptr; // the data folder; in About, the program's facts
     QLabel* Label4 = nullptr; // timer firmware version
     QLabel* Label5 = nullptr; // port state
     QLabel* Label12 = nullptr;
     QLabel* Label15 = nullptr;
     QLabel* Image1 = nullptr;
 
-    static constexpr const char* kVersion = "HK 2.16";
     static QString blank() { return QString(12, ' '); }
+
+    // The bottom lines name the folder the races are kept in...
+    void setDataFolder(const QString& path);
+    void showDataFolder();
+    // ...and, while the window serves as About, this program's facts: a heading and its lines.
+    void showAboutFacts(const QStringList& facts);
+
+private:
+    QString m_folder;
 };

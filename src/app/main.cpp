@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/Heatkeeper.h"
 #include "app/HkApplication.h"
 #include "app/QtDialogs.h"
@@ -31,11 +32,29 @@ int main(int argc, char** argv)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    if (ReportCommand::wanted(arguments))
+    // Answered before any window system is touched: these work without a display.
+    const CommandLine::Request request = CommandLine::read(arguments);
+    switch (request.action) {
+    case CommandLine::Action::Report:
         return writeReport(argc, argv);
+    case CommandLine::Action::Help:
+        QTextStream(stdout) << CommandLine::usage(DataFolder::defaultPath());
+        return 0;
+    case CommandLine::Action::Version:
+        QTextStream(stdout) << CommandLine::versionText() << "\n";
+        return 0;
+    case CommandLine::Action::Unknown:
+        QTextStream(stderr) << "heatkeeper: unknown option \"" << request.offending << "\"\n"
+                            << CommandLine::usage(DataFolder::defaultPath());
+        return ReportCommand::Usage;
+    case CommandLine::Action::Window:
+        break;
+    }
 
     HkApplication app(argc, argv);
     app.setApplicationName("Korvex II");
+    // Lets the desktop match the windows to the menu entry and its icon.
+    QGuiApplication::setDesktopFileName("heatkeeper");
 
     SingleInstance instance(DataFolder::defaultPath());
     if (!instance.claim())

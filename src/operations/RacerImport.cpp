@@ -82,6 +82,16 @@ QString RacerImport::openingNotice()
            Links::importPage();
 }
 
+QString RacerImport::tooLargeText(const QString& filePath, qint64 size)
+{
+    return QString("The file %1 is %2 MB (%3 bytes).\nA list of racers is far smaller: files over %4 MB are "
+                   "not imported.")
+        .arg(filePath)
+        .arg(double(size) / (1024 * 1024), 0, 'f', 1)
+        .arg(size)
+        .arg(kMaxFileBytes / (1024 * 1024));
+}
+
 QString RacerImport::decodeFile(const QByteArray& bytes)
 {
     // A byte-order mark says what the file is; only UTF-8 is worked out without one.
@@ -140,6 +150,12 @@ RacerImport::Outcome RacerImport::importFile(RaceRecalculation& recalc,
         return out;
     if (!QFileInfo::exists(*picked)) {
         dialogs.notice("Operation failed. Cannot find " + *picked);
+        return out;
+    }
+    // Refused before a byte is read: a list of racers is a few kilobytes, and reading a wrong
+    // choice of hundreds of megabytes whole would hold the program for minutes.
+    if (const qint64 size = QFileInfo(*picked).size(); size > kMaxFileBytes) {
+        dialogs.notice(tooLargeText(*picked, size));
         return out;
     }
     QFile file(*picked);

@@ -35,4 +35,8 @@ public:
     static QStringList splitFields(const QString& line);
 
     static QString openingNotice();
+
+    // A larger file is refused before it is read.
+    static constexpr qint64 kMaxFileBytes = 10 * 1024 * 1024;
+    static QString tooLargeText(const QString& filePath, qint64 size);
 };

@@ -79,6 +79,16 @@ QList<QByteArray> resetLinePieces()
     return {pair('1', 10), pair('2', 28), pair('4', 2), QByteArray(1, CR)};
 }
 
+static bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+static bool allDigits(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), isDigit);
+}
+
 static bool isTrimmed(char c)
 {
     return static_cast<unsigned char>(c) <= ' ';
@@ -102,6 +112,10 @@ QString NextResultLine(QByteArray& timerReply)
     while (e > b && isTrimmed(line[e - 1]))
         --e;
     const QString t = QString::fromLatin1(line.mid(b, e - b));
+    // The timer sends digits only. A point, a sign or a letter is judged on the line as sent:
+    // after the point below is put in, "12.8000" would pass for a time the timer never sent.
+    if (!allDigits(t))
+        return QString(QLatin1Char(Malformed));
     switch (t.size()) {
     case 4:
         return "0." + t;
@@ -112,16 +126,6 @@ QString NextResultLine(QByteArray& timerReply)
     default:
         return t;
     }
-}
-
-static bool isDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
-static bool allDigits(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), isDigit);
 }
 
 std::optional<qint64> timeTenThousandths(const QString& text)

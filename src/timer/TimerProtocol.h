@@ -40,9 +40,13 @@ QList<QByteArray> resetLinePieces();
 // Mask of lanes 1..count (count held within 0..6).
 int laneMaskForCount(int count);
 
+// What NextResultLine gives for a time line that holds anything but digits: no time.
+inline constexpr char Malformed = '?';
+
 // Takes the next line off the front of a heat result block and returns the lane digit
-// of a lane line, or the time of a time line as seconds text ("2.3456"). Without a CR
-// left in the reply it returns an empty text and leaves the reply alone.
+// of a lane line, or the time of a time line as seconds text ("2.3456"); a time line with
+// anything but digits (and the spaces around them) is Malformed, whatever its length. Without
+// a CR left in the reply it returns an empty text and leaves the reply alone.
 QString NextResultLine(QByteArray& timerReply);
 
 // A time text from NextResultLine in whole ten-thousandths of a second; nullopt when it is

@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/Heatkeeper.h"
 #include "app/HintController.h"
 #include "app/HkApplication.h"
@@ -9,6 +10,7 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -109,9 +111,69 @@ private slots:
         TSplashScreen fresh;
         QVERIFY(fresh.Label4->text().trimmed().isEmpty());
         QVERIFY(fresh.Label5->text().trimmed().isEmpty());
-        QCOMPARE(splash->Label2->text(), QString("Look for the latest update at"));
-        QVERIFY(splash->Label3->text().endsWith("/cd"));
+        // The program's own facts, no address of a page that is not there.
+        QCOMPARE(splash->Label1->text(), "HK " + CommandLine::version());
+        QCOMPARE(splash->Label2->text(), QString("Races are kept in"));
+        QCOMPARE(splash->Label3->text(), QDir::toNativeSeparators(folder));
+        // Where the timer is stays in sight after the search has put the race name in the title.
+        QCOMPARE(form->lTimerPort->text(), QString("Korvex II not connected"));
+        QVERIFY(form->lTimerPort->isVisible());
         QCOMPARE(splash->size(), QSize(500, 300));
+    }
+
+    // The desktop entry's icon on the window; one Alt+letter for one thing in every menu.
+    void iconAndAccelerators()
+    {
+        QTemporaryDir dir;
+        ScriptedDialogs dialogs;
+        Heatkeeper hk(dialogs, dir.path());
+        dialogs.answer(Dialogs::Button::Ignore);
+        QVERIFY(hk.start());
+        TForm1* form = hk.form();
+
+        QFile desktop(HK_SOURCE_DIR "/packaging/heatkeeper.desktop");
+        QVERIFY(desktop.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(desktop.readAll()).split('\n').contains("Icon=heatkeeper"));
+        const QImage shipped = QImage(HK_SOURCE_DIR "/packaging/heatkeeper-48.png")
+                                   .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY(!shipped.isNull());
+        for (QWidget* w : {static_cast<QWidget*>(form), static_cast<QWidget*>(hk.splash())}) {
+            const QImage shown =
+                w->windowIcon().pixmap(48, 48).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QCOMPARE(shown.size(), shipped.size());
+            QCOMPARE(shown, shipped);
+        }
+
+        // The letter after a single "&", lower case; none for a caption without one.
+        auto accelerator = [](const QString& caption) {
+            for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+                if (caption[i] != '&')
+                    continue;
+                if (caption[i + 1] != '&')
+                    return caption[i + 1].toLower();
+                ++i;
+            }
+            return QChar();
+        };
+        QList<QList<QAction*>> menus{form->menuBar()->actions()};
+        for (QMenu* menu : form->menuBar()->findChildren<QMenu*>())
+            menus << menu->actions();
+        int checked = 0;
+        for (const QList<QAction*>& actions : menus) {
+            QMap<QChar, QString> taken;
+            for (QAction* a : actions) {
+                const QChar key = accelerator(a->text());
+                if (!a->isVisible() || key.isNull())
+                    continue;
+                QVERIFY2(
+                    !taken.contains(key),
+                    qPrintable(QString("Alt+%1: \"%2\" and \"%3\"").arg(key, taken.value(key), a->text())));
+                taken.insert(key, a->text());
+                ++checked;
+            }
+        }
+        QVERIFY(checked >= 5); // the bar's four and the file menu's own
+        QCOMPARE(form->Audience1->title(), QString("  A&udience  "));
     }
 
     void opensCentredOnTheScreen()

@@ -83,13 +83,9 @@ void resultLines(const QByteArray& input)
             FUZZ_CHECK(t.has_value());
             FUZZ_CHECK(*t == trimmed.toLongLong());
         }
-        // Any time read comes from the line's own digits, none added, none lost.
-        if (t) {
-            QByteArray digits = trimmed;
-            digits.replace('.', QByteArray());
-            FUZZ_CHECK(isDigits(digits) && digits.toLongLong() == *t);
-            FUZZ_CHECK(trimmed.count('.') <= 1);
-        }
+        // Any time read comes from a line of digits only, none added, none lost.
+        if (t)
+            FUZZ_CHECK(isDigits(trimmed) && trimmed.toLongLong() == *t);
     }
 }
 

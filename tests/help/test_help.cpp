@@ -1,16 +1,27 @@
+#include "app/CommandLine.h"
 #include "app/DocumentOpener.h"
+#include "app/GuideWindow.h"
 #include "app/TSplashScreen.h"
 #include "screens/EntriesScreen.h"
 #include "store/DataFolder.h"
 #include "support/RaceRig.h"
+#include "timer/PortMap.h"
 
 #include <QAction>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -105,6 +116,45 @@ const QString kReRaceHelp = "This screen allows existing heat results to\n"
                             "  elimination from the results of one faulty lane\n"
                             "  run by many but perhaps not all racers.";
 
+// The guide inside the program: every heading of the guide, every picture loaded.
+void checkGuide(GuideWindow* window)
+{
+    QTextDocument* doc = window->browser()->document();
+    const QString text = doc->toPlainText();
+    for (const char* heading : {"Getting started: your first race with Heatkeeper", "The Setup tab",
+                                "The Race tab: heat order and heats", "After the race"})
+        QVERIFY2(text.contains(heading), heading);
+    int pictures = 0;
+    for (QTextBlock b = doc->begin(); b != doc->end(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (!f.isImageFormat())
+                continue;
+            const QUrl name(f.toImageFormat().name());
+            const QVariant image = window->browser()->loadResource(QTextDocument::ImageResource, name);
+            QVERIFY2(!qvariant_cast<QImage>(image).isNull() || !qvariant_cast<QPixmap>(image).isNull() ||
+                         !QImage::fromData(image.toByteArray()).isNull(),
+                     qPrintable(name.toString()));
+            ++pictures;
+        }
+    QCOMPARE(pictures, 6);
+}
+
+// The guide as the program carries it, its lines joined.
+QString guideText()
+{
+    QFile file(GuideWindow::source().toString().mid(3)); // ":/guide/guide.md"
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).simplified() : QString();
+}
+
+// What the guide says the status bar shows: 1 once the timer is found, 2 without it.
+QRegularExpressionMatch portClaim()
+{
+    static const QRegularExpression claim("the status bar at the bottom of the window tells you the port it "
+                                          "was found on \\(\"([^\"]+)\"\\), or \"([^\"]+)\"");
+    return claim.match(guideText());
+}
+
 QByteArray readAll(const QString& path)
 {
     QFile f(path);
@@ -169,30 +219,43 @@ private slots:
     }
 
     // What the menu item does with the document in the data folder: the file handed to the
-    // desktop, or the message that says why not.
+    // desktop, the message that says it is missing, or the guide inside the program when no
+    // program takes it.
     void gettingStarted_data()
     {
         QTest::addColumn<QString>("present"); // the document's name in the folder; empty: none
-        QTest::addColumn<bool>("openable");
+        QTest::addColumn<QString>("opener");  // "takes", "none" (no program for it), "fails" (later)
         QTest::addColumn<QString>("opened");
         QTest::addColumn<QString>("message"); // %1: the data folder
-        QTest::newRow("installed") << "GettingStarted.rtf" << true << "GettingStarted.rtf"
-                                   << "";
-        QTest::newRow("other letter case") << "gettingstarted.RTF" << true << "gettingstarted.RTF"
-                                           << "";
-        QTest::newRow("missing") << "" << true << ""
-                                 << "GettingStarted.rtf does not exist in the \n%1 folder or drive.";
-        QTest::newRow("no word processor")
-            << "GettingStarted.rtf" << false << "GettingStarted.rtf"
-            << "No program on this computer opens %1/GettingStarted.rtf.\nInstall a word processor that "
-               "reads rich text (.rtf) documents.";
+        QTest::addColumn<bool>("guide");
+        QTest::newRow("installed") << "GettingStarted.rtf"
+                                   << "takes"
+                                   << "GettingStarted.rtf"
+                                   << "" << false;
+        QTest::newRow("other letter case") << "gettingstarted.RTF"
+                                           << "takes"
+                                           << "gettingstarted.RTF"
+                                           << "" << false;
+        QTest::newRow("missing") << ""
+                                 << "takes"
+                                 << ""
+                                 << "GettingStarted.rtf does not exist in the \n%1 folder or drive." << false;
+        QTest::newRow("no word processor") << "GettingStarted.rtf"
+                                           << "none"
+                                           << "GettingStarted.rtf"
+                                           << "" << true;
+        QTest::newRow("word processor fails") << "GettingStarted.rtf"
+                                              << "fails"
+                                              << "GettingStarted.rtf"
+                                              << "" << true;
     }
     void gettingStarted()
     {
         QFETCH(QString, present);
-        QFETCH(bool, openable);
+        QFETCH(QString, opener);
         QFETCH(QString, opened);
         QFETCH(QString, message);
+        QFETCH(bool, guide);
         const QString folder = m_rig->dir.path();
         const QString installed = folder + "/GettingStarted.rtf";
         QVERIFY(QFile::exists(installed)); // the start put it there
@@ -202,14 +265,19 @@ private slots:
             if (!present.isEmpty())
                 QFile::remove(folder + "/" + present);
             QFile::rename(shelved, installed);
+            if (m_rig->form->guide())
+                m_rig->form->guide()->close();
         });
         if (!present.isEmpty())
             QVERIFY(QFile::copy(shelved, folder + "/" + present));
 
         QList<QUrl> requests;
-        DocumentOpener::setOpener([&](const QUrl& url) {
+        DocumentOpener::setOpener([&](const QUrl& url, const DocumentOpener::Failed& failed) {
             requests << url;
-            return openable;
+            if (opener == "none")
+                failed();
+            else if (opener == "fails")
+                QTimer::singleShot(10, m_rig->form, failed);
         });
         m_rig->dialogs.clear();
         m_rig->form->GettingStarted->trigger();
@@ -217,10 +285,56 @@ private slots:
         const QList<QUrl> expected =
             opened.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl::fromLocalFile(folder + "/" + opened)};
         QCOMPARE(requests, expected);
+        if (guide) {
+            QTRY_VERIFY(m_rig->form->guide() && m_rig->form->guide()->isVisible());
+            checkGuide(m_rig->form->guide());
+        } else {
+            QVERIFY(!m_rig->form->guide() || !m_rig->form->guide()->isVisible());
+        }
         const QStringList notices =
             message.isEmpty() ? QStringList{} : QStringList{message.arg(QDir::toNativeSeparators(folder))};
         QCOMPARE(m_rig->dialogs.texts("notice"), notices);
         QCOMPARE(m_rig->dialogs.shown.size(), notices.size());
+    }
+
+    // The desktop's own opener: its exit status says whether a program took the document.
+    void desktopOpenerFailing_data()
+    {
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("opened") << 0;
+        QTest::newRow("no program for the document") << 3;
+        QTest::newRow("the program failed") << 4;
+    }
+    void desktopOpenerFailing()
+    {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+        QFETCH(int, exitCode);
+        QTemporaryDir bin;
+        QFile script(bin.filePath("xdg-open"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QString("#!/bin/sh\necho \"$1\" > \"%1/asked\"\nexit %2\n")
+                         .arg(bin.path())
+                         .arg(exitCode)
+                         .toUtf8());
+        script.close();
+        QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit() + ":" + path);
+        auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+
+        bool failed = false;
+        QObject context;
+        DocumentOpener::open("/nowhere/GettingStarted.rtf", &context, [&] { failed = true; });
+        QTRY_VERIFY(QFile::exists(bin.filePath("asked")));
+        QFile asked(bin.filePath("asked"));
+        QVERIFY(asked.open(QIODevice::ReadOnly));
+        QCOMPARE(asked.readAll(), QByteArray("/nowhere/GettingStarted.rtf\n"));
+        // The watch on the opener goes when the opener has ended.
+        QTRY_VERIFY(context.findChildren<QProcess*>().isEmpty());
+        QCOMPARE(failed, exitCode != 0);
+#else
+        QSKIP("the desktop opener here reports its failure at once");
+#endif
     }
 
     // Every start puts the shipped document into the folder unless one is there; the operator's
@@ -282,9 +396,90 @@ private slots:
         // WaitTicks ends on the hundredth tick boundary after the start: 99 whole ticks at least.
         QVERIFY(clock.elapsed() >= 99 * TimerLink::TickMs);
         QCOMPARE(during, (QStringList{"shown", "wait", firmware, "COM 1"}));
+        const QString port = "COM 1 (" + PortMap::deviceFor(1) + ")";
+        QCOMPARE(rig.form->aboutFacts().value(2), "Timer: " + port);
+        QCOMPARE(rig.form->lTimerPort->text(), "Korvex II on " + port);
+        const QString claimed = portClaim().captured(1); // the guide's example of a found timer
+        QVERIFY(!claimed.isEmpty());
+        QVERIFY2(rig.form->lTimerPort->text().startsWith(claimed), qPrintable(claimed));
         QVERIFY(!splash->isVisible());
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(rig.dialogs.shown.isEmpty());
+    }
+
+    // What the guide says of the window holds: the tabs it names have a Help button and the
+    // others none; the status bar says what the guide quotes when no timer is connected.
+    void guideClaims()
+    {
+        const QString guide = guideText();
+        QVERIFY(!guide.isEmpty());
+        const QRegularExpression helpClaim("The ([^.]*) tabs each have a \\*\\*Help\\*\\* button");
+        const QRegularExpressionMatch help = helpClaim.match(guide);
+        QVERIFY(help.hasMatch());
+        QStringList named = help.captured(1).split(QRegularExpression(", | and "));
+        TForm1* form = m_rig->form;
+        QStringList withHelp;
+        for (int i = 0; i < form->Z->count(); ++i) {
+            if (!form->Z->isTabVisible(i))
+                continue;
+            const auto buttons = form->Z->widget(i)->findChildren<QPushButton*>();
+            if (std::any_of(buttons.begin(), buttons.end(),
+                            [](QPushButton* b) { return b->text() == "Help"; }))
+                withHelp << form->Z->tabText(i);
+        }
+        QCOMPARE(withHelp, named);
+
+        const QRegularExpressionMatch port = portClaim();
+        QVERIFY(port.hasMatch());
+        QVERIFY(form->statusBar()->isVisible());
+        QCOMPARE(form->lTimerPort->text(), port.captured(2));
+        QVERIFY(form->lTimerPort->isVisible());
+    }
+
+    // About tells this program's own facts: its version, where the races are, the timer's port
+    // or that there is none, and the live page while it runs. Afterwards the folder lines are back.
+    void aboutTellsThisProgramsFacts_data()
+    {
+        QTest::addColumn<bool>("live");
+        QTest::newRow("no timer") << false;
+        QTest::newRow("live page running") << true;
+    }
+    void aboutTellsThisProgramsFacts()
+    {
+        QFETCH(bool, live);
+        TForm1* form = m_rig->form;
+        TSplashScreen* splash = m_rig->hk->splash();
+        QString address;
+        if (live) {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::Any));
+            const quint16 port = probe.serverPort();
+            probe.close();
+            m_rig->dialogs.answerInput(QString::number(port));
+            form->LiveResultsPort1->trigger();
+            form->LiveResults1->trigger();
+            QVERIFY(form->LiveResults1->isChecked());
+            address = form->lLiveResults->text().section(": ", 1);
+            QVERIFY2(address.startsWith("http://") && address.endsWith(":" + QString::number(port) + "/"),
+                     qPrintable(address));
+        }
+        auto stop = qScopeGuard([&] {
+            if (form->LiveResults1->isChecked())
+                form->LiveResults1->trigger();
+        });
+        const QString folder = QDir::toNativeSeparators(m_rig->dir.path());
+        QStringList during;
+        QTimer::singleShot(0, splash, [&] { during << splash->Label2->text() << splash->Label3->text(); });
+        m_rig->dialogs.clear();
+        form->About->trigger();
+        QString facts = "Data folder: " + folder + "\nTimer: not connected";
+        if (live)
+            facts += "\nLive results: " + address;
+        QCOMPARE(during, (QStringList{"Heatkeeper " + CommandLine::version(), facts}));
+        QVERIFY(!during.join('\n').contains("example"));
+        QCOMPARE(splash->Label2->text(), QString("Races are kept in"));
+        QCOMPARE(splash->Label3->text(), folder);
+        QVERIFY(m_rig->dialogs.shown.isEmpty());
     }
 
 private:

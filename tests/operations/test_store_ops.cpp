@@ -621,6 +621,36 @@ private slots:
         QCOMPARE(f.store().racerCount(), 1);
     }
 
+    // The size is judged before reading: a file at the limit is read (and refused for what it
+    // holds), one byte more is refused by its name and size alone.
+    void importSizeLimit_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("at the limit") << RacerImport::kMaxFileBytes << true;
+        QTest::newRow("one byte over") << RacerImport::kMaxFileBytes + 1 << false;
+    }
+
+    void importSizeLimit()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, read);
+        StandingsFixture f;
+        const QString path = writeFile(f, "huge.txt", "Ann Lee\n");
+        QVERIFY(QFile::resize(path, size)); // sparse: no time spent writing it
+        f.dialogs.answerFile(path);
+        RaceRecalculation recalc(*f.session);
+        const RacerImport::Outcome out = RacerImport::importFile(recalc, [] {});
+        QVERIFY(!out.ran);
+        const QString refusal =
+            read ? "That file does not appear to be a\ncomma delimited text file of racers."
+                 : QString("The file %1 is 10.0 MB (10485761 bytes).\nA list of racers is far smaller: files "
+                           "over 10 MB are not imported.")
+                       .arg(path);
+        QCOMPARE(f.dialogs.texts("notice"), (QStringList{RacerImport::openingNotice(), refusal}));
+        QCOMPARE(f.store().racerCount(), 0);
+    }
+
     void nextFreeCarNumber_data()
     {
         QTest::addColumn<QList<int>>("taken");

@@ -181,7 +181,7 @@ void TestHeatResults::displayPass_data()
         << 63 << QStringList{"1:11:29300", "2:22:29000", "3:33:29400"};
     QTest::newRow("time that is no time")
         << threeCars << block({{"2", "29000"}, {"1", "inf"}, {"3", "-30000"}}) << 1.0 << 7
-        << QStringList{" 1|  2|  22|Bo Park|2.9000|Bolt|", "?|  1|||inf||", "?|  3|||-3.0000||",
+        << QStringList{" 1|  2|  22|Bo Park|2.9000|Bolt|", "?|  1|||?||", "?|  3|||?||",
                        "dnf|  1|  11|Ann Lee|||", "dnf|  3|  33|Cy Dunn|||"}
         << 0b111010 << QStringList{"2:22:29000"};
     QTest::newRow("zero time") << threeCars << block({{"1", "0000"}, {"2", "29000"}, {"3", "29500"}}) << 1.0

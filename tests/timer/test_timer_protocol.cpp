@@ -102,6 +102,12 @@ void TestTimerProtocol::nextResultLine_data()
         << QByteArray("\t\x02 25012\x03\x01\r#1") << "2.5012" << QByteArray("#1");
     // The character before CR is the separator, even when it is a digit.
     QTest::newRow("separator dropped") << QByteArray("123456\r") << "1.2345" << QByteArray();
+    // Digits only, judged before the point goes in: none of these is a time, whatever its length.
+    QTest::newRow("point, seven characters") << QByteArray("12.8000 \r!") << "?" << QByteArray("!");
+    QTest::newRow("point, six characters") << QByteArray("1.2345 \r") << "?" << QByteArray();
+    QTest::newRow("sign") << QByteArray(" -30000 \r") << "?" << QByteArray();
+    QTest::newRow("letter") << QByteArray("12a45 \r") << "?" << QByteArray();
+    QTest::newRow("space inside the digits") << QByteArray("12 345 \r") << "?" << QByteArray();
     QTest::newRow("no CR left") << QByteArray("#3 ") << "" << QByteArray("#3 ");
     QTest::newRow("only the end mark") << QByteArray("!") << "" << QByteArray("!");
 }
@@ -307,6 +313,7 @@ void TestTimerProtocol::timeTexts_data()
     QTest::newRow("1.5") << QByteArray("1.5") << qint64(-1);
     QTest::newRow(".3") << QByteArray(".3") << qint64(-1);
     QTest::newRow("seconds with point") << QByteArray("2.3456") << qint64(-1);
+    QTest::newRow("seconds with point, 7 long") << QByteArray("12.8000") << qint64(-1);
     QTest::newRow("decimal comma") << QByteArray("2,3456") << qint64(-1);
     QTest::newRow("hex") << QByteArray("0x1234") << qint64(-1);
     QTest::newRow("space inside") << QByteArray("12 345") << qint64(-1);
