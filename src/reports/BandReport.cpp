@@ -2,6 +2,7 @@
 
 #include "PageSetup.h"
 #include "ReportTypeface.h"
+#include "TextFit.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -123,6 +124,9 @@ struct BandReport::Layout
             if (!(item.alignment & Qt::AlignVertical_Mask))
                 item.alignment |= Qt::AlignVCenter;
             item.column = int(std::find(order.begin(), order.end(), &f) - order.begin());
+            item.sheetLabel = f.sheetLabel;
+            // The value keeps the whole text for the exports that have room for it.
+            TextFit::fit(item, f.minPointSize, f.wrap);
             out.items.push_back(std::move(item));
         }
         doc.pages.back().bands.push_back(std::move(out));

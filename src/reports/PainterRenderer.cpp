@@ -35,8 +35,9 @@ void PainterRenderer::paintPage(QPainter& painter, const ReportPage& page, qreal
                 pen = item.color;
                 painter.setPen(item.color);
             }
-            painter.drawText(toDevice(item.rect), int(item.alignment) | Qt::TextDontClip | Qt::TextSingleLine,
-                             item.text);
+            // A text laid out on two lines carries its break.
+            const int lines = item.text.contains('\n') ? 0 : Qt::TextSingleLine;
+            painter.drawText(toDevice(item.rect), int(item.alignment) | Qt::TextDontClip | lines, item.text);
         }
     }
 }

@@ -24,8 +24,10 @@ struct ReportItem
     QString numberFormat; // the mask the number was shown with, e.g. "#0.0000"
     QFont font;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
-    // Position of the part among its band's parts, left to right; exports use it as the cell column.
+    // Position of the part among its band's parts, left to right.
     int column = 0;
+    // The spreadsheet column the value goes in (empty: not part of the table), and its heading.
+    QString sheetLabel;
 
     bool isText() const { return kind == Kind::Text; }
     bool isNumber() const

@@ -17,9 +17,14 @@ QByteArray TextExporter::toText(const ReportDocument& document)
                 for (const ReportItem* item : items) {
                     if (item->text.isEmpty())
                         continue;
+                    // Plain text has no smaller letters: a text shortened or broken to fit the
+                    // paper is given whole.
+                    const QString text = item->isNumber() || !item->value.isValid()
+                                             ? item->text
+                                             : item->value.toString().replace('\n', ' ');
                     const int start = qMax(0, qRound((item->rect.left() - left) / kPointsPerColumn));
                     const int width = qMax(1, qRound(item->rect.width() / kPointsPerColumn));
-                    const int length = int(item->text.size());
+                    const int length = int(text.size());
                     int column = start;
                     if (item->alignment & Qt::AlignRight)
                         column = start + width - length;
@@ -28,7 +33,7 @@ QByteArray TextExporter::toText(const ReportDocument& document)
                     // Texts wider than their place still never run into each other.
                     const int earliest = line.isEmpty() ? 0 : int(line.size()) + 1;
                     column = qMax(column, earliest);
-                    line = line.leftJustified(column, ' ') + item->text;
+                    line = line.leftJustified(column, ' ') + text;
                 }
                 out += line + '\n';
             }

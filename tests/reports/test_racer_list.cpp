@@ -1,4 +1,5 @@
 #include "reports/RacerListReport.h"
+#include "standings/ExactAverage.h"
 #include "support/RacerRows.h"
 #include "support/ReportPages.h"
 
@@ -86,8 +87,38 @@ private slots:
         // An empty place and average print nothing at all, not an empty or zero text.
         QCOMPARE(line.item("PLACE") ? line.item("PLACE")->text : QString(), place);
         QCOMPARE(line.item("R_AVG") ? line.item("R_AVG")->text : QString(), average);
+        // An export gets the figure as printed.
         if (line.item("R_AVG"))
-            QCOMPARE(line.item("R_AVG")->value, QVariant(row.R_AVG));
+            QCOMPARE(line.item("R_AVG")->value.toDouble(), average.toDouble());
+    }
+
+    // An average is the exact sum of its times over the heats run; exactly halfway it rounds up,
+    // as an official working it out by hand does, whichever side the binary number lies.
+    void averagesRoundHalfUp_data()
+    {
+        QTest::addColumn<qint64>("sum"); // ten-thousandths of a second
+        QTest::addColumn<int>("heats");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("halfway, binary below") << qint64(84773) << 2 << "4.2387";
+        QTest::newRow("halfway, binary above") << qint64(59489) << 2 << "2.9745";
+        QTest::newRow("halfway of a tiny average") << qint64(1) << 2 << "0.0001";
+        QTest::newRow("below halfway") << qint64(12345) << 4 << "0.3086";  // 0.308625
+        QTest::newRow("just below halfway") << qint64(3) << 8 << "0.0000"; // 0.0000375
+        QTest::newRow("a third") << qint64(100000) << 3 << "3.3333";
+        QTest::newRow("two thirds") << qint64(200000) << 3 << "6.6667";
+        QTest::newRow("exact") << qint64(31000) << 1 << "3.1000";
+    }
+
+    void averagesRoundHalfUp()
+    {
+        QFETCH(qint64, sum);
+        QFETCH(int, heats);
+        QFETCH(QString, shown);
+        QLocale::setDefault(QLocale::c());
+        RacerRow r = racer(12, "Ann", "Lee", true, ExactAverage::average(sum, heats), "1");
+        r.HEATS_RUN = heats;
+        const ReportDocument doc = RacerListReport::build({r}, RacerListOrder::ByCarNumber, testCaptions());
+        QCOMPARE(partTexts(doc, "DetailBand2", "R_AVG"), QStringList{shown});
     }
 
     void emptyRaceHasTitleHeaderAndFooterOnly()
