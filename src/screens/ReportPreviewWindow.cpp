@@ -6,9 +6,14 @@
 #include "reports/PainterRenderer.h"
 
 #include <QAction>
+#include <QGraphicsView>
+#include <QLayout>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 
 ReportPreviewWindow::ReportPreviewWindow(const ReportDocument& document, ReportFormat saveFormat,
@@ -24,14 +29,35 @@ ReportPreviewWindow::ReportPreviewWindow(const ReportDocument& document, ReportF
     m_save = new QAction(style()->standardIcon(QStyle::SP_DialogSaveButton), "Save", this);
     m_save->setObjectName("SaveReport");
     m_save->setToolTip("Save or export the report");
-    connect(m_save, &QAction::triggered, this,
-            [this] { ReportPreview::saveAs(m_dialogs, m_document, m_saveFormat); });
+    m_status = new QStatusBar(this);
+    m_status->setObjectName("ReportPreviewStatus");
+    if (layout())
+        layout()->addWidget(m_status);
+    connect(m_save, &QAction::triggered, this, [this] {
+        if (const std::optional<QString> saved = ReportPreview::saveAs(m_dialogs, m_document, m_saveFormat))
+            m_status->showMessage(ReportPreview::savedText(*saved));
+    });
     if (auto* bar = findChild<QToolBar*>()) {
         bar->addSeparator();
         bar->addAction(m_save);
     }
-    if (m_preview)
+    if (m_preview) {
         m_preview->fitToWidth();
+        // The pages are made as the window first shows; only then can it be taken to the top
+        // of page 1 (the view keeps its own scroll position otherwise).
+        connect(m_preview, &QPrintPreviewWidget::previewChanged, this, [this] {
+            if (m_atTop)
+                return;
+            m_atTop = true;
+            QTimer::singleShot(0, this, [this] {
+                m_preview->fitToWidth();
+                if (auto* view = m_preview->findChild<QGraphicsView*>()) {
+                    view->verticalScrollBar()->setValue(view->verticalScrollBar()->minimum());
+                    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->minimum());
+                }
+            });
+        });
+    }
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 

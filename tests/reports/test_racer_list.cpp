@@ -1,3 +1,4 @@
+#include "reports/CommonBands.h"
 #include "reports/RacerListReport.h"
 #include "standings/ExactAverage.h"
 #include "support/RacerRows.h"
@@ -119,6 +120,47 @@ private slots:
         r.HEATS_RUN = heats;
         const ReportDocument doc = RacerListReport::build({r}, RacerListOrder::ByCarNumber, testCaptions());
         QCOMPARE(partTexts(doc, "DetailBand2", "R_AVG"), QStringList{shown});
+    }
+
+    // The list by name sorts as people sort names: letter case aside, accented letters where
+    // the locale puts them, by last name and then first name.
+    void namesSortAsPeopleSortThem_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QStringList>("given"); // "First Last"
+        QTest::addColumn<QStringList>("sorted");
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("letter case aside")
+            << english << QStringList{"Al Young", "Di de la Cruz", "Bo adams", "Cy Baker"}
+            << QStringList{"Bo adams", "Cy Baker", "Di de la Cruz", "Al Young"};
+        QTest::newRow("accents with their letter")
+            << english
+            << QStringList{"Al Young", QString::fromUtf8("Bo Ångström"), "Cy Bauer",
+                           QString::fromUtf8("Di Öberg"), "Ed Olsen"}
+            << QStringList{QString::fromUtf8("Bo Ångström"), "Cy Bauer", QString::fromUtf8("Di Öberg"),
+                           "Ed Olsen", "Al Young"};
+        QTest::newRow("where Swedish puts them")
+            << QLocale(QLocale::Swedish, QLocale::Sweden)
+            << QStringList{QString::fromUtf8("Bo Ångström"), "Al Young", "Cy Zorn"}
+            << QStringList{"Al Young", "Cy Zorn", QString::fromUtf8("Bo Ångström")};
+        QTest::newRow("then first names") << english << QStringList{"bo Lee", "Al Lee", "Cy lee"}
+                                          << QStringList{"Al Lee", "bo Lee", "Cy lee"};
+    }
+
+    void namesSortAsPeopleSortThem()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QStringList, given);
+        QFETCH(QStringList, sorted);
+        std::vector<RacerRow> racers;
+        for (const QString& name : given)
+            racers.push_back(
+                racer(int(racers.size()) + 1, name.section(' ', 0, 0), name.section(' ', 1), true, 0, ""));
+        CommonBands::sortByName(racers, locale);
+        QStringList names;
+        for (const RacerRow& r : racers)
+            names << r.FIRST + ' ' + r.LAST;
+        QCOMPARE(names, sorted);
     }
 
     void emptyRaceHasTitleHeaderAndFooterOnly()
