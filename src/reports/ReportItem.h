@@ -26,6 +26,9 @@ struct ReportItem
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     // Position of the part among its band's parts, left to right.
     int column = 0;
+    // The width of a one-line text as laid out, in points; below 0 when not measured (then the
+    // renderer places the text itself).
+    qreal advance = -1;
     // The spreadsheet column the value goes in (empty: not part of the table), and its heading.
     QString sheetLabel;
 

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -35,17 +36,48 @@ QPaintDevice* pointDevice()
     return writer;
 }
 
-// A report uses a handful of fonts: their metrics are kept rather than looked up per text.
-const QFontMetricsF& metrics(const QFont& font)
+// A report uses a handful of fonts: their metrics are kept rather than looked up per text, and
+// so are the advances of the letters most names are made of.
+struct Measure
 {
-    static std::vector<std::pair<QFont, QFontMetricsF>> cache;
-    for (const auto& [f, m] : cache)
-        if (f == font)
-            return m;
+    static constexpr char16_t kKept = 0x250; // Latin letters with their accents
+    QFont font;
+    QFontMetricsF metrics;
+    std::vector<qreal> advances = std::vector<qreal>(kKept, -1);
+
+    Measure(const QFont& f) : font(f), metrics(f, pointDevice()) {}
+
+    qreal width(const QString& line)
+    {
+        // Texts are set without shaping or kerning, so a line is as wide as its letters.
+        qreal w = 0;
+        for (const QChar c : line) {
+            if (c.unicode() >= kKept)
+                return metrics.horizontalAdvance(line);
+            qreal& a = advances[c.unicode()];
+            if (a < 0)
+                a = metrics.horizontalAdvance(c);
+            w += a;
+        }
+        return w;
+    }
+};
+
+Measure& measure(const QFont& font)
+{
+    static std::vector<std::unique_ptr<Measure>> cache;
+    for (const auto& m : cache)
+        if (m->font == font)
+            return *m;
     if (cache.size() > 64)
         cache.clear();
-    cache.emplace_back(font, QFontMetricsF(font, pointDevice()));
-    return cache.back().second;
+    cache.push_back(std::make_unique<Measure>(font));
+    return *cache.back();
+}
+
+const QFontMetricsF& metrics(const QFont& font)
+{
+    return measure(font).metrics;
 }
 
 QFont sized(QFont font, qreal points)
@@ -110,7 +142,7 @@ qreal width(const QFont& font, const QString& line)
 {
     if (!canMeasure())
         return qreal(line.size()) * kEstimatedAdvance * font.pointSizeF();
-    return metrics(font).horizontalAdvance(line);
+    return measure(font).width(line);
 }
 
 qreal height(const QFont& font)
@@ -154,10 +186,15 @@ void fit(ReportItem& item, qreal minPointSize, bool wrap)
     const qreal nominal = item.font.pointSizeF();
     const qreal least = qMin(minPointSize, nominal);
     const QStringList one{item.text};
-    if (fits(item.font, one, place))
+    // Most texts fit as they are: measured once, and the width kept for the renderer.
+    if (const qreal w = width(item.font, item.text);
+        w <= place.width() + 0.01 && height(item.font) <= place.height() + 0.01) {
+        item.advance = w;
         return;
+    }
     if (const qreal size = largestFitting(item.font, one, place, nominal, least); size > 0) {
         item.font.setPointSizeF(size);
+        item.advance = width(item.font, item.text);
         return;
     }
 
@@ -198,6 +235,7 @@ void fit(ReportItem& item, qreal minPointSize, bool wrap)
 
     item.font.setPointSizeF(least);
     item.text = elided(item.font, item.text, place.width());
+    item.advance = width(item.font, item.text);
 }
 
 } // namespace TextFit
