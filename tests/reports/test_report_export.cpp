@@ -1,3 +1,4 @@
+#include "WidestRace.h"
 #include "ZipReader.h"
 #include "core/HkError.h"
 #include "reports/DetailReport.h"
@@ -7,6 +8,7 @@
 #include "reports/ReportTypeface.h"
 #include "reports/SpeedReport.h"
 #include "reports/TeamReport.h"
+#include "reports/TextExporter.h"
 #include "support/RacerRows.h"
 
 #include <QFile>
@@ -402,6 +404,39 @@ private slots:
                          cells.at(col + QString::number(3 + values.size())).value.isEmpty(),
                      qPrintable(label));
         }
+    }
+
+    // Plain text has no smaller letters: a name and car name too long for their column go on
+    // under themselves, whole, and the columns beside them stay in line.
+    void plainTextKeepsItsColumns()
+    {
+        const std::vector<RacerRow> rows = WidestRace::scheduled(6, 2);
+        const QStringList lines = QString::fromUtf8(TextExporter::toText(HeatScheduleReport::build(
+                                                        rows, 6, WidestRace::captions(PrinterStyle::Fast))))
+                                      .split('\n');
+        const QRegularExpression laneLine("^\\s+[1-6]\\s+\\d{5}\\s+");
+        qsizetype length = -1;
+        size_t racer = 0;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QRegularExpressionMatch m = laneLine.match(lines[i]);
+            if (!m.hasMatch())
+                continue;
+            if (length < 0)
+                length = lines[i].size();
+            QCOMPARE(lines[i].size(), length); // the three teams end every line at one column
+            const qsizetype nameColumn = m.capturedLength();
+            QStringList words = lines[i].mid(nameColumn).split(' ', Qt::SkipEmptyParts);
+            words.resize(words.size() - 3);
+            // What follows on lines of its own, indented, continues the name.
+            for (++i; i < lines.size() && lines[i].startsWith(' ') && !laneLine.match(lines[i]).hasMatch();
+                 ++i) {
+                QCOMPARE(lines[i].indexOf(QRegularExpression("\\S")), nameColumn);
+                words << lines[i].split(' ', Qt::SkipEmptyParts);
+            }
+            --i;
+            QCOMPARE(words.join(' '), HeatScheduleReport::nameMisc(rows[racer++]).simplified());
+        }
+        QCOMPARE(racer, rows.size());
     }
 
     void failureNamesTheFileAndKeepsTheEarlierOne_data() { readBack_data(); }
