@@ -24,8 +24,12 @@ public:
     QPrintPreviewWidget* previewWidget() const { return m_preview; }
     QStatusBar* statusBar() const { return m_status; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void paint(QPrinter* printer);
+    void showPageTop();
 
     const ReportDocument& m_document;
     ReportFormat m_saveFormat;
@@ -33,5 +37,4 @@ private:
     QAction* m_save = nullptr;
     QPrintPreviewWidget* m_preview = nullptr;
     QStatusBar* m_status = nullptr;
-    bool m_atTop = false;
 };

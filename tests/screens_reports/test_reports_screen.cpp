@@ -11,6 +11,8 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLabel>
 #include <QPrintPreviewWidget>
@@ -526,11 +528,22 @@ private slots:
         QVERIFY(window.previewWidget());
         QCOMPARE(window.previewWidget()->zoomMode(), QPrintPreviewWidget::FitToWidth);
         QTRY_COMPARE(window.previewWidget()->pageCount(), int(doc.pages.size()));
-        // At the top of page 1, however the window's size settled as it opened.
+        // At the top of page 1, also when the window's size settles only later, as a maximized
+        // window's may: the page's top edge just under the view's top.
         auto* view = window.previewWidget()->findChild<QGraphicsView*>();
         QVERIFY(view);
-        QTRY_VERIFY(view->verticalScrollBar()->maximum() > 0);
-        QTRY_COMPARE(view->verticalScrollBar()->value(), view->verticalScrollBar()->minimum());
+        const auto firstPageTop = [view] {
+            qreal top = 1e9;
+            for (const QGraphicsItem* item : view->scene()->items())
+                if (!item->parentItem())
+                    top = qMin(top, item->sceneBoundingRect().top());
+            return view->mapFromScene(QPointF(0, top)).y();
+        };
+        for (const QSize size : {QSize(), QSize(900, 700), QSize(1400, 1000)}) {
+            if (size.isValid())
+                window.resize(size);
+            QTRY_VERIFY(firstPageTop() >= 0 && firstPageTop() <= 20);
+        }
         QCOMPARE(window.previewWidget()->currentPage(), 1);
         QCOMPARE(window.previewWidget()->zoomMode(), QPrintPreviewWidget::FitToWidth);
         QVERIFY(window.findChild<QToolBar*>()->actions().contains(window.saveAction()));
