@@ -95,6 +95,30 @@ std::optional<ReportDocument> build(ReportKind kind, const QString& raceName, co
     return ReportCatalog::build(kind, store, captions, options);
 }
 
+// Why the report may not be written to `path`; empty when it may. Only a regular file is ever
+// replaced, and never one the program keeps its races or itself in.
+QString refusal(const QString& path, const DataFolder& folder)
+{
+    const QFileInfo target(path);
+    const QString shown = QDir::toNativeSeparators(path);
+    if (target.exists() && !target.isFile())
+        return QString("\"%1\" is not a regular file: a report is written only to a file.").arg(shown);
+    const QString folderPath = QFileInfo(folder.path()).canonicalFilePath();
+    const QString dir = QFileInfo(target.absolutePath()).canonicalFilePath();
+    if (folderPath.isEmpty() || dir != folderPath)
+        return {};
+    const QString name = target.fileName().toLower();
+    const bool raceLog = (name.endsWith(" racers.txt") || name.endsWith(" heats.txt")) &&
+                         RaceFiles(folder).exists(name.section(' ', 0, 0));
+    const QString suffix = target.suffix().toLower();
+    if (suffix == "dat" || suffix == "idx" || suffix == "hk2" || raceLog || name.startsWith('.') ||
+        name == DataFolder::gettingStartedFile().toLower())
+        return QString(
+                   "\"%1\" is one of the race files in the data folder: choose another name for the report.")
+            .arg(shown);
+    return {};
+}
+
 } // namespace
 
 bool ReportCommand::wanted(const QStringList& arguments)
@@ -147,6 +171,13 @@ int ReportCommand::run(const QStringList& arguments, const QString& dataFolder, 
 
     QString raceName = parser.value(race);
     const DataFolder folder(dataFolder);
+    const QString outputPath = parser.value(output);
+    const bool toStandardOutput = outputPath == "-";
+    if (!toStandardOutput)
+        if (const QString why = refusal(outputPath, folder); !why.isEmpty()) {
+            err << why << "\n";
+            return Refused;
+        }
     // A name that is a path would reach outside the data folder.
     const bool plainName = !raceName.contains('/') && !raceName.contains('\\') && raceName != "." &&
                            raceName != ".." && !raceName.contains(' ');
@@ -176,7 +207,14 @@ int ReportCommand::run(const QStringList& arguments, const QString& dataFolder, 
             err << dialogs.told.join('\n') << "\n";
             return Nothing;
         }
-        ReportExporter::write(*document, *fileFormat, parser.value(output));
+        if (toStandardOutput) {
+            QFile out;
+            if (!out.open(stdout, QIODevice::WriteOnly) ||
+                out.write(ReportExporter::bytes(*document, *fileFormat)) < 0 || !out.flush())
+                throw HkError("The report could not be written to standard output: " + out.errorString());
+        } else {
+            ReportExporter::write(*document, *fileFormat, outputPath);
+        }
     } catch (const HkError& e) {
         err << e.message() << "\n";
         return Failed;

@@ -9,13 +9,15 @@ class QTextStream;
 // script:
 //   heatkeeper --report carnum|name|schedule|speed|detail|team1|team2|team3 --race NAME --format
 //   pdf|html|txt|rtf|xlsx --output FILE
+// "--output -" writes the report to standard output.
 // The race is read from a snapshot taken through read-only connections, so its files stay exactly
 // as they were, and a race open in the running program can be reported on.
 class ReportCommand
 {
 public:
     // Nothing: the race has nothing for the report (no heat run, no team in the category).
-    enum Exit { Done = 0, Usage = 2, NoRace = 3, Failed = 4, Nothing = 5 };
+    // Refused: the output is not a regular file, or is one of the race's or the program's files.
+    enum Exit { Done = 0, Usage = 2, NoRace = 3, Failed = 4, Nothing = 5, Refused = 6 };
 
     // Whether the command line asks for a report rather than the program.
     static bool wanted(const QStringList& arguments);

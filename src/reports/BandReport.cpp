@@ -2,8 +2,10 @@
 
 #include "PageSetup.h"
 #include "ReportTypeface.h"
+#include "TextFit.h"
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 
 namespace {
@@ -72,6 +74,18 @@ struct BandReport::Layout
 
     int pageNumber() const { return int(doc.pages.size()); }
 
+    std::map<const ReportBand*, std::vector<const ReportField*>> columnOrder;
+    std::vector<std::pair<std::pair<qreal, bool>, QFont>> fonts;
+
+    const QFont& fontFor(qreal points, bool bold)
+    {
+        for (const auto& [key, font] : fonts)
+            if (key.first == points && key.second == bold)
+                return font;
+        fonts.push_back({{points, bold}, ReportTypeface::font(points, bold)});
+        return fonts.back().second;
+    }
+
     QString textOf(const QVariant& v, const QString& mask) const
     {
         if (v.typeId() == QMetaType::Double)
@@ -98,12 +112,16 @@ struct BandReport::Layout
             out.items.push_back(fill);
         }
 
-        std::vector<const ReportField*> order;
-        for (const ReportField& f : band.fields())
-            order.push_back(&f);
-        std::stable_sort(order.begin(), order.end(), [](const ReportField* a, const ReportField* b) {
-            return a->rect.left() < b->rect.left();
-        });
+        // A band's parts keep their places from record to record: their order is worked out once.
+        std::vector<const ReportField*>& order = columnOrder[&band];
+        if (order.size() != band.fields().size()) {
+            order.clear();
+            for (const ReportField& f : band.fields())
+                order.push_back(&f);
+            std::stable_sort(order.begin(), order.end(), [](const ReportField* a, const ReportField* b) {
+                return a->rect.left() < b->rect.left();
+            });
+        }
 
         const PrintContext context{record, pageNumber()};
         for (const ReportField& f : band.fields()) {
@@ -117,12 +135,15 @@ struct BandReport::Layout
             if (!isNumber(item.value))
                 item.value = item.text;
             item.numberFormat = f.mask;
-            item.font = ReportTypeface::font(f.pointSize, f.bold);
+            item.font = fontFor(f.pointSize, f.bold);
             item.color = f.color;
             item.alignment = f.alignment;
             if (!(item.alignment & Qt::AlignVertical_Mask))
                 item.alignment |= Qt::AlignVCenter;
             item.column = int(std::find(order.begin(), order.end(), &f) - order.begin());
+            item.sheetLabel = f.sheetLabel;
+            // The value keeps the whole text for the exports that have room for it.
+            TextFit::fit(item, f.minPointSize, f.wrap);
             out.items.push_back(std::move(item));
         }
         doc.pages.back().bands.push_back(std::move(out));

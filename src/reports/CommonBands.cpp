@@ -1,6 +1,10 @@
 #include "CommonBands.h"
 
 #include "PageSetup.h"
+#include "standings/ExactAverage.h"
+
+#include <QCollator>
+#include <algorithm>
 
 ReportBand& CommonBands::addPageFooter(BandReport& report, const QString& bandName,
                                        const QString& setPeriodName, const ReportCaptions& captions,
@@ -44,4 +48,23 @@ QVariant CommonBands::placeValue(const QString& place)
 QVariant CommonBands::optionalNumber(const std::optional<int>& value)
 {
     return value ? QVariant(*value) : QVariant(QString());
+}
+
+QVariant CommonBands::average(const RacerRow& racer)
+{
+    if (racer.R_AVG == 0)
+        return QVariant(QString());
+    return QVariant(ExactAverage::shown(racer.R_AVG, racer.HEATS_RUN));
+}
+
+void CommonBands::sortByName(std::vector<RacerRow>& racers, const QLocale& locale)
+{
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    std::stable_sort(racers.begin(), racers.end(), [&collator](const RacerRow& a, const RacerRow& b) {
+        if (const int last = collator.compare(a.LAST, b.LAST); last != 0)
+            return last < 0;
+        return collator.compare(a.FIRST, b.FIRST) < 0;
+    });
 }

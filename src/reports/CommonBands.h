@@ -2,8 +2,11 @@
 
 #include "BandReport.h"
 #include "ReportCaptions.h"
+#include "store/RaceRows.h"
 
+#include <QLocale>
 #include <optional>
+#include <vector>
 
 // The parts every report shares.
 namespace CommonBands {
@@ -22,4 +25,10 @@ ReportBand& addTitle(BandReport& report, const QString& bandName, const QString&
 QVariant placeValue(const QString& place);
 // An empty number field prints nothing.
 QVariant optionalNumber(const std::optional<int>& value);
+// A racer's average to its four shown decimals, halves rounded up from the exact sum; empty
+// (nothing printed) for a racer without an average.
+QVariant average(const RacerRow& racer);
+// Racers by last name, then first name, as people sort names in the locale: letter case aside,
+// accented letters where the locale puts them. Racers with the same name keep their order.
+void sortByName(std::vector<RacerRow>& racers, const QLocale& locale = QLocale());
 } // namespace CommonBands

@@ -96,8 +96,8 @@ ReportDocument DetailReport::build(const std::vector<DetailRow>& rows, const Ave
         [racer](const PrintContext& c) { return CommonBands::placeValue(racer(c).PLACE); }, Qt::AlignHCenter);
     group
         .addData(
-            "R_AVG", lower(kAverage), [racer](const PrintContext& c) { return QVariant(racer(c).R_AVG); },
-            Qt::AlignRight)
+            "R_AVG", lower(kAverage),
+            [racer](const PrintContext& c) { return CommonBands::average(racer(c)); }, Qt::AlignRight)
         .mask = "#0.0000";
     group.addData(
         "HEATS_RUN", lower(kHeats), [racer](const PrintContext& c) { return QVariant(racer(c).HEATS_RUN); },
@@ -105,10 +105,24 @@ ReportDocument DetailReport::build(const std::vector<DetailRow>& rows, const Ave
     for (const ReportField& f : group.fields())
         group.field(f.name).pointSize = kHeaderPoints;
 
+    // The spreadsheet's columns: the header's two lines side by side, then the lane times.
+    for (const auto& [part, label] :
+         std::initializer_list<std::pair<QString, QString>>{{"CAR_NUM", "Car #"},
+                                                            {"Name", "Name"},
+                                                            {"MISC", "Misc"},
+                                                            {"GROUP1", captions.categoryNames[0]},
+                                                            {"GROUP2", captions.categoryNames[1]},
+                                                            {"GROUP3", captions.categoryNames[2]},
+                                                            {"PLACE", "Place"},
+                                                            {"R_AVG", "Average"},
+                                                            {"HEATS_RUN", "Heats"}})
+        group.field(part).sheetLabel = label;
+
     ReportBand& detail = report.addBand("QRDetailDetail", BandKind::Detail, kLine);
     detail.addData(
         "QRMemo1", {0, 0, width, kLine},
         [&lines](const PrintContext& c) { return QVariant(lines[size_t(c.record)].text); }, Qt::AlignHCenter);
+    detail.field("QRMemo1").sheetLabel = "Lane-Time";
 
     CommonBands::addPageFooter(report, "QRDetailFooter", "QRLSetPeriod3", captions);
 

@@ -48,10 +48,11 @@ ReportDocument HeatScheduleReport::build(const std::vector<RacerRow>& scheduled,
     title.addCaption("PeriodLabel", {400, 0, 50, kLine}, "Period");
     title.addCaption("QRLPeriod", {452, 0, width - 452, kLine}, captions.QRLPeriod);
 
-    const QRectF lane{70, 0, 40, kLine}, car{114, 0, 50, kLine}, name{168, 0, 170, kLine};
-    const auto group = [width](int k) {
-        return QRectF(342 + 68 * (k - 1), 0, k == 3 ? width - 478 : 64, kLine);
-    };
+    // Lane and car stay narrow so the name and car name get what the page has left; the
+    // categories hold a team of five wide letters at a size still easily read.
+    const QRectF heatLabel{0, 0, 28, kLine}, heat{30, 0, 30, kLine}, lane{62, 0, 30, kLine},
+        car{96, 0, 44, kLine}, name{144, 0, 228, kLine};
+    const auto group = [width](int k) { return QRectF(width - 164 + 56 * (k - 1), 0, 52, kLine); };
     const auto headerRect = [](QRectF r) { return r.adjusted(0, 0, 0, kHeaderLine - kLine); };
 
     ReportBand& header = report.addBand("QRScheduleGroup", BandKind::GroupHeader, kHeaderLine);
@@ -60,9 +61,11 @@ ReportDocument HeatScheduleReport::build(const std::vector<RacerRow>& scheduled,
         [&scheduled](int record) { return optionalNumber(scheduled[size_t(record)].HEAT); });
     header.setKeepTogether(true);
     header.setReprintOnNewPage(true);
-    header.addCaption("HeatLabel", headerRect({0, 0, 30, kLine}), "Heat");
-    header.addData("HEAT", headerRect({32, 0, 34, kLine}),
-                   [row](const PrintContext& c) { return optionalNumber(row(c).HEAT); });
+    header.addCaption("HeatLabel", headerRect(heatLabel), "Heat");
+    header
+        .addData("HEAT", headerRect(heat),
+                 [row](const PrintContext& c) { return optionalNumber(row(c).HEAT); })
+        .sheetLabel = "Heat";
     header.addCaption("LaneLabel", headerRect(lane), "Lane", Qt::AlignHCenter);
     header.addCaption("CarLabel", headerRect(car), "Car #", Qt::AlignHCenter);
     header.addCaption("NameMiscLabel", headerRect(name), "Name-Misc");
@@ -79,15 +82,26 @@ ReportDocument HeatScheduleReport::build(const std::vector<RacerRow>& scheduled,
     });
 
     ReportBand& detail = report.addBand("QRScheduleDetail", BandKind::Detail, kLine);
-    detail.addData(
-        "LANE", lane, [row](const PrintContext& c) { return optionalNumber(row(c).LANE); }, Qt::AlignHCenter);
-    detail.addData(
-        "CAR_NUM", car, [row](const PrintContext& c) { return optionalNumber(row(c).CAR_NUM); },
-        Qt::AlignHCenter);
-    detail.addData("NameMisc", name, [row](const PrintContext& c) { return QVariant(nameMisc(row(c))); });
+    detail
+        .addData(
+            "LANE", lane, [row](const PrintContext& c) { return optionalNumber(row(c).LANE); },
+            Qt::AlignHCenter)
+        .sheetLabel = "Lane";
+    detail
+        .addData(
+            "CAR_NUM", car, [row](const PrintContext& c) { return optionalNumber(row(c).CAR_NUM); },
+            Qt::AlignHCenter)
+        .sheetLabel = "Car #";
+    // A long name with a long car name takes two lines rather than run into the categories.
+    ReportField& nameMiscField =
+        detail.addData("NameMisc", name, [row](const PrintContext& c) { return QVariant(nameMisc(row(c))); });
+    nameMiscField.wrap = true;
+    nameMiscField.sheetLabel = "Name-Misc";
     for (int k = 1; k <= 3; ++k)
-        detail.addData("GROUP" + QString::number(k), group(k),
-                       [row, k](const PrintContext& c) { return QVariant(row(c).group(k)); });
+        detail
+            .addData("GROUP" + QString::number(k), group(k),
+                     [row, k](const PrintContext& c) { return QVariant(row(c).group(k)); })
+            .sheetLabel = captions.categoryNames[k - 1];
 
     CommonBands::addPageFooter(report, "QRBand7", QString(), captions);
     return report.run();

@@ -30,8 +30,13 @@ QByteArray HtmlExporter::toHtml(const ReportDocument& document)
         << "body { background: #808080; margin: 0; padding: 12pt 0; }\n"
         << ".page { position: relative; background: #ffffff; margin: 0 auto 12pt auto; overflow: hidden; "
            "width: "
-        << pt(document.pageSize.width()) << "; height: " << pt(document.pageSize.height()) << "; }\n"
-        << ".page div { position: absolute; white-space: pre; overflow: visible; }\n"
+        << pt(document.pageSize.width()) << "; height: " << pt(document.pageSize.height())
+        << "; }\n"
+        // A browser's font may be wider than ours: a text then wraps inside its place, never onto a
+        // neighbour.
+        << ".page div { position: absolute; white-space: pre-wrap; overflow-wrap: anywhere; overflow: "
+           "hidden; "
+           "}\n"
         << "@media print { body { background: none; padding: 0; } .page { margin: 0; "
            "page-break-after: always; } }\n"
         << "</style>\n</head>\n<body>\n";
@@ -46,8 +51,9 @@ QByteArray HtmlExporter::toHtml(const ReportDocument& document)
                     out << ";background:" << item.color.name() << "\"></div>\n";
                     continue;
                 }
-                out << ";line-height:" << pt(r.height()) << ";text-align:" << textAlign(item.alignment)
-                    << ";font-family:'" << item.font.family()
+                const qsizetype lines = item.text.count('\n') + 1;
+                out << ";line-height:" << pt(r.height() / qreal(lines))
+                    << ";text-align:" << textAlign(item.alignment) << ";font-family:'" << item.font.family()
                     << "',sans-serif;font-size:" << pt(item.font.pointSizeF())
                     << (item.font.bold() ? ";font-weight:bold" : "") << ";color:" << item.color.name()
                     << "\">" << item.text.toHtmlEscaped() << "</div>\n";

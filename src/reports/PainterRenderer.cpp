@@ -2,6 +2,7 @@
 
 #include "core/HkError.h"
 
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -17,6 +18,7 @@ void PainterRenderer::paintPage(QPainter& painter, const ReportPage& page, qreal
     // Most items share a font and a colour: switching only when they change keeps a long
     // report's painting close to that of its bare text.
     std::optional<QFont> font;
+    std::optional<QFontMetricsF> metrics;
     std::optional<QColor> pen;
     for (const PrintedBand& band : page.bands) {
         for (const ReportItem& item : band.items) {
@@ -30,13 +32,33 @@ void PainterRenderer::paintPage(QPainter& painter, const ReportPage& page, qreal
                 font = item.font;
                 // Point sizes are physical; the device's resolution already turns them into its units.
                 painter.setFont(QFont(item.font, painter.device()));
+                metrics.emplace(painter.font(), painter.device());
             }
             if (!pen || *pen != item.color) {
                 pen = item.color;
                 painter.setPen(item.color);
             }
-            painter.drawText(toDevice(item.rect), int(item.alignment) | Qt::TextDontClip | Qt::TextSingleLine,
-                             item.text);
+            const QRectF r = toDevice(item.rect);
+            if (item.advance >= 0 && !item.text.contains('\n')) {
+                // A one-line text whose width the layout measured goes straight to its baseline,
+                // without the line breaking a text in a rectangle costs.
+                const qreal w = item.advance * scale;
+                qreal x = r.left();
+                if (item.alignment & Qt::AlignRight)
+                    x = r.right() - w;
+                else if (item.alignment & Qt::AlignHCenter)
+                    x = r.center().x() - w / 2;
+                qreal baseline = r.center().y() + (metrics->ascent() - metrics->descent()) / 2;
+                if (item.alignment & Qt::AlignTop)
+                    baseline = r.top() + metrics->ascent();
+                else if (item.alignment & Qt::AlignBottom)
+                    baseline = r.bottom() - metrics->descent();
+                painter.drawText(QPointF(x, baseline), item.text);
+                continue;
+            }
+            // A text laid out on two lines carries its break.
+            const int lines = item.text.contains('\n') ? 0 : Qt::TextSingleLine;
+            painter.drawText(r, int(item.alignment) | Qt::TextDontClip | lines, item.text);
         }
     }
 }

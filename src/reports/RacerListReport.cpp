@@ -35,9 +35,10 @@ ReportDocument RacerListReport::build(const std::vector<RacerRow>& racers, Racer
     title.addCaption("QRLTitle", {width - 200, 0, 200, kLine}, "Racers by " + QRLTitle(order),
                      Qt::AlignRight);
 
-    const QRectF car{0, 0, 45, kLine}, name{50, 0, 140, kLine}, place{434, 0, 44, kLine},
-        average{482, 0, width - 482, kLine};
-    const auto group = [](int k) { return QRectF(194 + 80 * (k - 1), 0, 76, kLine); };
+    // The car column holds a not-running "--99999"; the name gets what the page has left.
+    const QRectF car{0, 0, 48, kLine}, name{52, 0, 196, kLine}, place{432, 0, 44, kLine},
+        average{480, 0, width - 480, kLine};
+    const auto group = [](int k) { return QRectF(252 + 60 * (k - 1), 0, 56, kLine); };
 
     ReportBand& header = report.addBand("QRBand2", BandKind::ColumnHeader, kLine);
     header.setColor(style.headerColor());
@@ -51,23 +52,34 @@ ReportDocument RacerListReport::build(const std::vector<RacerRow>& racers, Racer
 
     ReportBand& detail = report.addBand("DetailBand2", BandKind::Detail, kLine);
     const auto row = [&racers](const PrintContext& c) -> const RacerRow& { return racers[size_t(c.record)]; };
-    detail.addData("QRLabel45", car, [row](const PrintContext& c) {
-        const RacerRow& r = row(c);
-        return r.RUNNING ? carNumber(r) : QVariant("--" + carNumber(r).toString());
-    });
-    detail.addData("Name", name,
-                   [row](const PrintContext& c) { return QVariant(row(c).FIRST + ' ' + row(c).LAST); });
+    detail
+        .addData("QRLabel45", car,
+                 [row](const PrintContext& c) {
+                     const RacerRow& r = row(c);
+                     return r.RUNNING ? carNumber(r) : QVariant("--" + carNumber(r).toString());
+                 })
+        .sheetLabel = "Car #";
+    // A name too long for one line takes two: first name above the last.
+    ReportField& nameField = detail.addData(
+        "Name", name, [row](const PrintContext& c) { return QVariant(row(c).FIRST + ' ' + row(c).LAST); });
+    nameField.wrap = true;
+    nameField.sheetLabel = "Name";
     for (int k = 1; k <= 3; ++k)
-        detail.addData(
-            "GROUP" + QString::number(k), group(k),
-            [row, k](const PrintContext& c) { return QVariant(row(c).group(k)); }, Qt::AlignHCenter);
-    detail.addData(
-        "PLACE", place, [row](const PrintContext& c) { return CommonBands::placeValue(row(c).PLACE); },
-        Qt::AlignHCenter);
+        detail
+            .addData(
+                "GROUP" + QString::number(k), group(k),
+                [row, k](const PrintContext& c) { return QVariant(row(c).group(k)); }, Qt::AlignHCenter)
+            .sheetLabel = captions.categoryNames[k - 1];
     detail
         .addData(
-            "R_AVG", average, [row](const PrintContext& c) { return QVariant(row(c).R_AVG); }, Qt::AlignRight)
-        .mask = "#0.0000";
+            "PLACE", place, [row](const PrintContext& c) { return CommonBands::placeValue(row(c).PLACE); },
+            Qt::AlignHCenter)
+        .sheetLabel = "Place";
+    ReportField& averageField = detail.addData(
+        "R_AVG", average, [row](const PrintContext& c) { return CommonBands::average(row(c)); },
+        Qt::AlignRight);
+    averageField.mask = "#0.0000";
+    averageField.sheetLabel = "Average";
 
     // The first row under every header prints white.
     header.setBeforePrint(

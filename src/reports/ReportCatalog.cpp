@@ -1,5 +1,6 @@
 #include "ReportCatalog.h"
 
+#include "CommonBands.h"
 #include "DetailReport.h"
 #include "HeatScheduleReport.h"
 #include "RacerListReport.h"
@@ -112,13 +113,23 @@ bool ReportCatalog::available(ReportKind kind, const RaceStore& store, const Rep
 ReportDocument ReportCatalog::build(ReportKind kind, const RaceStore& store, const ReportCaptions& captions,
                                     const ReportOptions& options)
 {
+    ReportDocument doc = layOut(kind, store, captions, options);
+    doc.raceName = captions.raceName;
+    return doc;
+}
+
+ReportDocument ReportCatalog::layOut(ReportKind kind, const RaceStore& store, const ReportCaptions& captions,
+                                     const ReportOptions& options)
+{
     switch (kind) {
     case ReportKind::CarNumber:
         return RacerListReport::build(store.racerList(RacerListOrder::ByCarNumber),
                                       RacerListOrder::ByCarNumber, captions);
-    case ReportKind::Name:
-        return RacerListReport::build(store.racerList(RacerListOrder::ByName), RacerListOrder::ByName,
-                                      captions);
+    case ReportKind::Name: {
+        std::vector<RacerRow> racers = store.racerList(RacerListOrder::ByName);
+        CommonBands::sortByName(racers);
+        return RacerListReport::build(racers, RacerListOrder::ByName, captions);
+    }
     case ReportKind::Schedule:
         return HeatScheduleReport::build(store.heatSchedule(), options.lanesUsedCount, captions);
     case ReportKind::Speed:

@@ -38,4 +38,8 @@ public:
 
     static ReportDocument build(ReportKind kind, const RaceStore& store, const ReportCaptions& captions,
                                 const ReportOptions& options);
+
+private:
+    static ReportDocument layOut(ReportKind kind, const RaceStore& store, const ReportCaptions& captions,
+                                 const ReportOptions& options);
 };

@@ -10,6 +10,7 @@
 struct ReportDocument
 {
     QString title;
-    QSizeF pageSize; // points
+    QString raceName; // the race it reports on, for the name a saved copy is offered under
+    QSizeF pageSize;  // points
     std::vector<ReportPage> pages;
 };

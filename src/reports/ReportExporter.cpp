@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <filesystem>
@@ -63,6 +64,9 @@ void saveXlsx(const ReportDocument& document, const QString& path)
 
 void ReportExporter::write(const ReportDocument& document, ReportFormat format, const QString& path)
 {
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile())
+        throw writeError(path, "It is not a regular file.");
     switch (format) {
     case ReportFormat::Pdf:
         saveBytes(path, [&](QIODevice& d) { PainterRenderer::writePdf(document, &d); });
@@ -80,4 +84,17 @@ void ReportExporter::write(const ReportDocument& document, ReportFormat format, 
         saveXlsx(document, path);
         return;
     }
+}
+
+QByteArray ReportExporter::bytes(const ReportDocument& document, ReportFormat format)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        throw HkError("No room for the report: " + dir.errorString());
+    const QString path = dir.filePath("report." + ReportFormats::suffix(format));
+    write(document, format, path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw writeError(path, file.errorString());
+    return file.readAll();
 }

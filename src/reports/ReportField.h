@@ -23,4 +23,11 @@ struct ReportField
     QColor color = Qt::black;
     // A disabled part prints nothing.
     bool enabled = true;
+    // A text too wide for its place is first set smaller, down to this size; what still does not
+    // fit takes a second line where `wrap` allows it, and is cut short with "…" otherwise.
+    qreal minPointSize = 7;
+    bool wrap = false;
+    // The spreadsheet column this part's values go in, under this label; parts without one
+    // (captions, page numbers) stay out of the table.
+    QString sheetLabel;
 };

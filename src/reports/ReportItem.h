@@ -24,8 +24,13 @@ struct ReportItem
     QString numberFormat; // the mask the number was shown with, e.g. "#0.0000"
     QFont font;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
-    // Position of the part among its band's parts, left to right; exports use it as the cell column.
+    // Position of the part among its band's parts, left to right.
     int column = 0;
+    // The width of a one-line text as laid out, in points; below 0 when not measured (then the
+    // renderer places the text itself).
+    qreal advance = -1;
+    // The spreadsheet column the value goes in (empty: not part of the table), and its heading.
+    QString sheetLabel;
 
     bool isText() const { return kind == Kind::Text; }
     bool isNumber() const

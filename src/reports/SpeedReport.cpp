@@ -4,6 +4,7 @@
 #include "CommonBands.h"
 #include "PageSetup.h"
 #include "ResultRows.h"
+#include "standings/ExactAverage.h"
 #include "standings/StandingsMath.h"
 
 namespace {
@@ -30,12 +31,19 @@ double SpeedReport::firstToLast(const std::vector<RacerRow>& racers, int EndTime
 {
     if (racers.empty())
         return 0;
-    const double first = racers.front().R_AVG;
     size_t last = racers.size() - 1;
     while (last > 0 && sameTime(racers[last].R_AVG, EndTime))
         --last;
-    // Equal in decimal terms is no difference at all, never a "-0.0000".
-    return sameTime(racers[last].R_AVG, first) ? 0.0 : racers[last].R_AVG - first;
+    // Worked out from the exact sums and rounded once, halves up, as an official checks it by
+    // hand; equal averages give 0, never a "-0.0000".
+    const RacerRow& a = racers.front();
+    const RacerRow& b = racers[last];
+    const qint64 na = qMax(a.HEATS_RUN, 1), nb = qMax(b.HEATS_RUN, 1);
+    const qint64 num =
+        ExactAverage::sumOf(b.R_AVG, int(nb)) * na - ExactAverage::sumOf(a.R_AVG, int(na)) * nb;
+    const qint64 den = na * nb;
+    const qint64 q = num >= 0 ? (2 * num + den) / (2 * den) : -((-2 * num + den) / (2 * den));
+    return ExactAverage::toSeconds(q);
 }
 
 ReportDocument SpeedReport::build(const std::vector<DetailRow>& rows, int EndTime,
@@ -86,13 +94,25 @@ ReportDocument SpeedReport::build(const std::vector<DetailRow>& rows, int EndTim
         "PLACE", kPlace, [racer](const PrintContext& c) { return CommonBands::placeValue(racer(c).PLACE); },
         Qt::AlignHCenter);
     line.addData(
-            "R_AVG", kAverage, [racer](const PrintContext& c) { return QVariant(racer(c).R_AVG); },
+            "R_AVG", kAverage, [racer](const PrintContext& c) { return CommonBands::average(racer(c)); },
             Qt::AlignRight)
         .mask = "#0.0000";
     line.addData(
         "HEATS_RUN", kHeats, [racer](const PrintContext& c) { return QVariant(racer(c).HEATS_RUN); },
         Qt::AlignHCenter);
     setPoints(line, kPoints);
+
+    // The spreadsheet's columns.
+    for (const auto& [part, label] :
+         std::initializer_list<std::pair<QString, QString>>{{"CAR_NUM", "Car #"},
+                                                            {"Name", "Name"},
+                                                            {"GROUP1", captions.categoryNames[0]},
+                                                            {"GROUP2", captions.categoryNames[1]},
+                                                            {"GROUP3", captions.categoryNames[2]},
+                                                            {"PLACE", "Place"},
+                                                            {"R_AVG", "Average"},
+                                                            {"HEATS_RUN", "Heats"}})
+        line.field(part).sheetLabel = label;
 
     // QRGroup1BeforePrint: the line shades itself, with no reset at page tops; it starts grey,
     // so the first racer prints white.
@@ -108,5 +128,6 @@ ReportDocument SpeedReport::build(const std::vector<DetailRow>& rows, int EndTim
         .addData("QRLDiffValue", {width / 2 + 62, 0, 80, CommonBands::kLineHeight},
                  [diff](const PrintContext&) { return QVariant(diff); })
         .mask = "0.0000";
+    footer.field("QRLDiffValue").sheetLabel = kDiffCaption;
     return report.run();
 }

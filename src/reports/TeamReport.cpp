@@ -3,8 +3,11 @@
 #include "BandReport.h"
 #include "CommonBands.h"
 #include "PageSetup.h"
+#include "standings/ExactAverage.h"
 #include "standings/StandingsMath.h"
 
+#include <QCollator>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -82,9 +85,30 @@ QStringList TeamReport::teamPlaces(const std::vector<TeamReportRow>& rows, doubl
     return out;
 }
 
-ReportDocument TeamReport::build(const std::vector<TeamReportRow>& rows, int grouping, double TieTime,
+std::vector<TeamReportRow> TeamReport::inReportOrder(std::vector<TeamReportRow> rows, const QLocale& locale)
+{
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    std::stable_sort(rows.begin(), rows.end(), [&collator](const TeamReportRow& x, const TeamReportRow& y) {
+        const TeamRow& a = x.team;
+        const TeamRow& b = y.team;
+        // An empty average is no average, not the fastest one.
+        if ((a.Runs > 0) != (b.Runs > 0))
+            return a.Runs > 0;
+        if (a.Runs > 0 && exceeds(b.T_Avg, a.T_Avg))
+            return true;
+        if (a.Runs > 0 && exceeds(a.T_Avg, b.T_Avg))
+            return false;
+        return collator.compare(a.Team, b.Team) < 0;
+    });
+    return rows;
+}
+
+ReportDocument TeamReport::build(const std::vector<TeamReportRow>& given, int grouping, double TieTime,
                                  bool teamPerPage, const ReportCaptions& captions)
 {
+    const std::vector<TeamReportRow> rows = inReportOrder(given);
     const PrinterStyle style = captions.printerStyle;
     const QString category = captions.categoryNames[size_t(qBound(1, grouping, 3) - 1)];
     const auto [a, b] = otherGroupings(grouping);
@@ -115,7 +139,9 @@ ReportDocument TeamReport::build(const std::vector<TeamReportRow>& rows, int gro
         .addData(
             "T_AVG", {306, 0, 46, kLine},
             [row](const PrintContext& c) {
-                return row(c).team.Runs > 0 ? QVariant(row(c).team.T_Avg) : QVariant(QString());
+                return row(c).team.Runs > 0
+                           ? QVariant(ExactAverage::shown(row(c).team.T_Avg, row(c).team.Runs))
+                           : QVariant(QString());
             },
             Qt::AlignRight)
         .mask = "#0.0000";
@@ -154,7 +180,7 @@ ReportDocument TeamReport::build(const std::vector<TeamReportRow>& rows, int gro
         Qt::AlignHCenter);
     member
         .addData(
-            "R_AVG", kAverage, [row](const PrintContext& c) { return QVariant(row(c).racer.R_AVG); },
+            "R_AVG", kAverage, [row](const PrintContext& c) { return CommonBands::average(row(c).racer); },
             Qt::AlignRight)
         .mask = "#0.0000";
     member.addData(
@@ -167,6 +193,21 @@ ReportDocument TeamReport::build(const std::vector<TeamReportRow>& rows, int gro
         Qt::AlignHCenter);
     for (const ReportField& f : member.fields())
         member.field(f.name).pointSize = kPoints;
+
+    // The spreadsheet's columns: the team's figures beside each member's.
+    for (const auto& [part, label] : std::initializer_list<std::pair<QString, QString>>{
+             {"TEAM", category}, {"LTeamwork", "Award"}, {"T_AVG", "Team Avg"}, {"RUNS", "Team Runs"}})
+        header.field(part).sheetLabel = label;
+    for (const auto& [part, label] : std::initializer_list<std::pair<QString, QString>>{
+             {"CAR_NUM", "Car #"},
+             {"Name", "Name"},
+             {"QRLGrpA", captions.categoryNames[size_t(a - 1)]},
+             {"QRLGrpB", captions.categoryNames[size_t(b - 1)]},
+             {"HEATS_RUN", "Runs"},
+             {"R_AVG", "Average"},
+             {"PLACE", "Overall Place"},
+             {"QRLabel19", "Team Place"}})
+        member.field(part).sheetLabel = label;
 
     // QRTeamGroupBeforePrint: the award is shown in its own team's header.
     header.setBeforePrint([teamPerPage, award, row](ReportBand& band, const PrintContext& c) {

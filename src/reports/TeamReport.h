@@ -4,6 +4,7 @@
 #include "ReportDocument.h"
 #include "store/RaceRows.h"
 
+#include <QLocale>
 #include <QStringList>
 #include <vector>
 
@@ -29,6 +30,12 @@ public:
     // others read their position, so ties use up numbers ("1", "Tie", "3"). A team's first
     // member is compared with an average and heats count of 0.
     static QStringList teamPlaces(const std::vector<TeamReportRow>& rows, double TieTime);
+
+    // The teams in report order: the fastest team average first, teams without a counted run
+    // after all others, equal averages by team name as people sort them; each team's members
+    // keep their order.
+    static std::vector<TeamReportRow> inReportOrder(std::vector<TeamReportRow> rows,
+                                                    const QLocale& locale = QLocale());
 
     // `grouping`: 1..3, the category; its name is the report's title.
     static ReportDocument build(const std::vector<TeamReportRow>& rows, int grouping, double TieTime,

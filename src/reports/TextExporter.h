@@ -4,8 +4,8 @@
 
 #include <QByteArray>
 
-// The report as plain text: one line per line of a band, texts in fixed columns, pages
-// separated by a form feed.
+// The report as plain text: one line per line of a band, texts in fixed columns (a name too
+// long for its column continues on the next line, under itself), pages separated by a form feed.
 class TextExporter
 {
 public:

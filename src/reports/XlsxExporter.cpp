@@ -5,8 +5,9 @@
 #include <QHash>
 #include <xlsxwriter.h>
 
-#include <map>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -68,6 +69,126 @@ private:
 
 } // namespace
 
+namespace {
+
+// The report as one table: a column for every part that carries a heading, one row for every
+// line of the innermost band; what a group header shows is repeated on each row of its group.
+struct Table
+{
+    struct Column
+    {
+        QString key;
+        QString label;
+        QString band;
+    };
+    std::vector<Column> columns;
+    std::vector<std::vector<const ReportItem*>> rows;
+    std::vector<QColor> rowColors;
+    QColor headerColor;
+    std::vector<const ReportItem*> title;
+    // Lines after the table: the summary, and the headed figures of the last page's footer.
+    std::vector<std::vector<const ReportItem*>> trailer;
+
+    int columnOf(const QString& key) const
+    {
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (columns[i].key == key)
+                return int(i);
+        return -1;
+    }
+};
+
+bool inTable(const PrintedBand& band)
+{
+    return band.kind == BandKind::Detail || band.kind == BandKind::GroupHeader ||
+           band.kind == BandKind::ColumnHeader;
+}
+
+std::vector<const ReportItem*> headed(const PrintedBand& band)
+{
+    std::vector<const ReportItem*> out;
+    for (const ReportItem& i : band.items)
+        if (i.isText() && !i.sheetLabel.isEmpty())
+            out.push_back(&i);
+    // Left to right, the upper of two parts one above the other first.
+    std::stable_sort(out.begin(), out.end(), [](const ReportItem* a, const ReportItem* b) {
+        if (qAbs(a->rect.left() - b->rect.left()) > 0.5)
+            return a->rect.left() < b->rect.left();
+        return a->rect.top() < b->rect.top();
+    });
+    return out;
+}
+
+Table tableOf(const ReportDocument& document)
+{
+    Table t;
+    bool anyDetail = false;
+    for (const ReportPage& page : document.pages)
+        for (const PrintedBand& band : page.bands) {
+            if (!inTable(band))
+                continue;
+            if (band.kind == BandKind::Detail && !headed(band).empty())
+                anyDetail = true;
+            if (!t.headerColor.isValid() && band.kind != BandKind::Detail)
+                t.headerColor = band.color;
+            for (const ReportItem* i : headed(band))
+                if (t.columnOf(i->name) < 0)
+                    t.columns.push_back({i->name, i->sheetLabel, band.name});
+        }
+
+    std::vector<const ReportItem*> carried(t.columns.size(), nullptr);
+    for (const ReportPage& page : document.pages)
+        for (const PrintedBand& band : page.bands) {
+            if (band.kind == BandKind::Title && &page == &document.pages.front() && t.title.empty())
+                for (const auto& line : band.lines())
+                    t.title.insert(t.title.end(), line.begin(), line.end());
+            if (!inTable(band))
+                continue;
+            const std::vector<const ReportItem*> items = headed(band);
+            if (items.empty())
+                continue;
+            const bool rowBand =
+                anyDetail ? band.kind == BandKind::Detail : band.kind == BandKind::GroupHeader;
+            std::vector<const ReportItem*> values = carried;
+            // A band starts its columns afresh: what it does not print this time stays blank.
+            for (size_t c = 0; c < t.columns.size(); ++c)
+                if (t.columns[c].band == band.name)
+                    values[c] = nullptr;
+            for (const ReportItem* i : items)
+                values[size_t(t.columnOf(i->name))] = i;
+            if (rowBand) {
+                t.rows.push_back(values);
+                t.rowColors.push_back(band.color);
+            } else {
+                carried = values;
+            }
+        }
+
+    if (!document.pages.empty())
+        for (const PrintedBand& band : document.pages.back().bands) {
+            if (band.kind == BandKind::Summary)
+                for (const auto& line : band.lines())
+                    t.trailer.push_back(line);
+            if (band.kind == BandKind::PageFooter) {
+                std::vector<const ReportItem*> line;
+                for (const ReportItem& i : band.items)
+                    if (i.isText() && !i.sheetLabel.isEmpty())
+                        line.push_back(&i);
+                if (!line.empty())
+                    t.trailer.push_back(line);
+            }
+        }
+    return t;
+}
+
+QString cellText(const ReportItem& item)
+{
+    // The whole text, never the shortened or broken one that fitted the paper.
+    return item.value.isValid() && !item.isNumber() ? item.value.toString() : item.text;
+}
+
+} // namespace
+
 void XlsxExporter::write(const ReportDocument& document, const QString& path)
 {
     const QByteArray fileName = path.toUtf8();
@@ -86,47 +207,69 @@ void XlsxExporter::write(const ReportDocument& document, const QString& path)
     worksheet_set_margins(sheet, 0.5, 0.5, 0.5, 0.7);
     FormatCache formats(book);
 
-    std::map<int, int> columnChars;
-    std::vector<lxw_row_t> pageBreaks;
+    const Table table = tableOf(document);
+    std::vector<int> chars(qMax<size_t>(table.columns.size(), 1), 6);
+    const auto write = [&](lxw_row_t row, lxw_col_t col, const ReportItem& item, const QColor& fill) {
+        lxw_format* f = formats.get(&item, fill);
+        if (item.isNumber())
+            worksheet_write_number(sheet, row, col, item.value.toDouble(), f);
+        else if (cellText(item).isEmpty())
+            worksheet_write_blank(sheet, row, col, f);
+        else
+            worksheet_write_string(sheet, row, col, cellText(item).toUtf8().constData(), f);
+    };
+
     lxw_row_t row = 0;
-    for (const ReportPage& page : document.pages) {
-        if (row > 0)
-            pageBreaks.push_back(row);
-        for (const PrintedBand& band : page.bands) {
-            for (const auto& line : band.lines()) {
-                int lastColumn = -1;
-                for (const ReportItem* item : line) {
-                    const lxw_col_t col = lxw_col_t(item->column);
-                    lxw_format* f = formats.get(item, band.color);
-                    if (item->isNumber()) {
-                        worksheet_write_number(sheet, row, col, item->value.toDouble(), f);
-                    } else if (item->text.isEmpty()) {
-                        worksheet_write_blank(sheet, row, col, f);
-                    } else {
-                        worksheet_write_string(sheet, row, col, item->text.toUtf8().constData(), f);
-                    }
-                    lastColumn = qMax(lastColumn, item->column);
-                    // The title's words may spill over; the columns are sized for the table.
-                    if (band.kind == BandKind::Detail || band.kind == BandKind::ColumnHeader ||
-                        band.kind == BandKind::GroupHeader)
-                        columnChars[item->column] = qMax(columnChars[item->column], int(item->text.size()));
-                }
-                // Shaded bands fill their whole row, as on paper.
-                if (band.color.isValid() && band.color != QColor(Qt::white))
-                    for (int c = 0; c < lastColumn; ++c)
-                        if (std::none_of(line.begin(), line.end(),
-                                         [c](const ReportItem* i) { return i->column == c; }))
-                            worksheet_write_blank(sheet, row, lxw_col_t(c), formats.get(nullptr, band.color));
-                ++row;
+    // The title's words in the first row; they may spill over, the columns are sized for the table.
+    for (size_t c = 0; c < table.title.size(); ++c)
+        if (!table.title[c]->text.isEmpty())
+            write(row, lxw_col_t(c), *table.title[c], Qt::white);
+    ++row;
+
+    const lxw_row_t headerRow = row;
+    lxw_format* headerFormat = workbook_add_format(book);
+    format_set_bold(headerFormat);
+    format_set_bottom(headerFormat, LXW_BORDER_THIN);
+    if (table.headerColor.isValid() && table.headerColor != QColor(Qt::white)) {
+        format_set_pattern(headerFormat, LXW_PATTERN_SOLID);
+        format_set_bg_color(headerFormat, lxw_color_t(table.headerColor.rgb() & 0xFFFFFF));
+    }
+    for (size_t c = 0; c < table.columns.size(); ++c) {
+        worksheet_write_string(sheet, row, lxw_col_t(c), table.columns[c].label.toUtf8().constData(),
+                               headerFormat);
+        chars[c] = qMax(chars[c], int(table.columns[c].label.size()));
+    }
+    ++row;
+
+    for (size_t r = 0; r < table.rows.size(); ++r, ++row) {
+        const QColor fill = table.rowColors[r];
+        for (size_t c = 0; c < table.columns.size(); ++c) {
+            if (const ReportItem* item = table.rows[r][c]) {
+                write(row, lxw_col_t(c), *item, fill);
+                chars[c] = qMax(chars[c], int(cellText(*item).size()));
+            } else if (fill.isValid() && fill != QColor(Qt::white)) {
+                // Shaded rows fill their whole width, as on paper.
+                worksheet_write_blank(sheet, row, lxw_col_t(c), formats.get(nullptr, fill));
             }
         }
     }
-    for (const auto& [column, chars] : columnChars)
-        worksheet_set_column(sheet, lxw_col_t(column), lxw_col_t(column), qMax(6, chars + 2), nullptr);
-    if (!pageBreaks.empty()) {
-        pageBreaks.push_back(0); // the list ends with 0
-        worksheet_set_h_pagebreaks(sheet, pageBreaks.data());
+
+    if (!table.trailer.empty())
+        ++row;
+    for (const auto& line : table.trailer) {
+        lxw_col_t col = 0;
+        for (const ReportItem* item : line) {
+            if (!item->sheetLabel.isEmpty())
+                worksheet_write_string(sheet, row, col++, item->sheetLabel.toUtf8().constData(), nullptr);
+            if (!cellText(*item).isEmpty() || item->isNumber())
+                write(row, col++, *item, Qt::white);
+        }
+        ++row;
     }
+
+    for (size_t c = 0; c < table.columns.size(); ++c)
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), qMin(60, chars[c] + 2), nullptr);
+    worksheet_freeze_panes(sheet, headerRow + 1, 0);
 
     const lxw_error error = workbook_close(book);
     if (error != LXW_NO_ERROR)

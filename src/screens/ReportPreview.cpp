@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -19,6 +20,13 @@ ReportPreview::Viewer& viewer()
 {
     static ReportPreview::Viewer v;
     return v;
+}
+
+// Where the operator last saved a report; reports of one race mostly go to one folder.
+QString& lastSaveFolder()
+{
+    static QString folder;
+    return folder;
 }
 
 } // namespace
@@ -49,6 +57,8 @@ ReportDocument ReportPreview::document(const ScreenContext& context, ReportKind 
 
 void ReportPreview::preview(const ScreenContext& context, ReportKind kind)
 {
+    // The footers carry the set and period as they stand when the report is made.
+    context.shell.CaptionCalculate();
     if (!ReportCatalog::available(kind, context.session.store(), captions(context.session), context.dialogs))
         return;
     BusyGuard busy(&context.shell);
@@ -107,8 +117,15 @@ Dialogs::FileDialog ReportPreview::saveDialog(const ReportDocument& document, Re
     d.title = "Save Report";
     d.filter = pairs.join('|');
     d.defaultExt = ReportFormats::suffix(saveFormat);
-    d.folder = QDir::homePath();
-    d.fileName = document.title + "." + d.defaultExt;
+    if (lastSaveFolder().isEmpty() || !QFileInfo(lastSaveFolder()).isDir()) {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        d.folder = documents.isEmpty() ? QDir::homePath() : documents;
+    } else {
+        d.folder = lastSaveFolder();
+    }
+    const QString name =
+        document.raceName.isEmpty() ? document.title : document.raceName + ' ' + document.title;
+    d.fileName = name + "." + d.defaultExt;
     return d;
 }
 
@@ -117,24 +134,33 @@ QString ReportPreview::replaceText(const QString& path)
     return QDir::toNativeSeparators(path) + " already exists.\nDo you want to replace it?";
 }
 
-void ReportPreview::saveAs(Dialogs& dialogs, const ReportDocument& document, ReportFormat saveFormat)
+QString ReportPreview::savedText(const QString& path)
+{
+    return "Saved as " + QDir::toNativeSeparators(path);
+}
+
+std::optional<QString> ReportPreview::saveAs(Dialogs& dialogs, const ReportDocument& document,
+                                             ReportFormat saveFormat)
 {
     const std::optional<QString> picked = dialogs.saveFile(saveDialog(document, saveFormat));
     if (!picked || picked->isEmpty())
-        return;
+        return std::nullopt;
     QString path = *picked;
     std::optional<ReportFormat> format = ReportFormats::fromName(QFileInfo(path).suffix());
     if (!format) {
         format = ReportFormat::Pdf;
         path += ".pdf";
     }
+    lastSaveFolder() = QFileInfo(path).absolutePath();
     if (QFileInfo::exists(path) &&
         dialogs.confirm(replaceText(path), {Dialogs::Button::Yes, Dialogs::Button::No}) !=
             Dialogs::Button::Yes)
-        return;
+        return std::nullopt;
     try {
         ReportExporter::write(document, *format, path);
     } catch (const HkError& e) {
         dialogs.critical(e.message());
+        return std::nullopt;
     }
+    return QFileInfo(path).absoluteFilePath();
 }

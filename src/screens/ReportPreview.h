@@ -9,6 +9,7 @@
 #include "reports/ReportOptions.h"
 
 #include <functional>
+#include <optional>
 
 class RaceSession;
 
@@ -40,8 +41,12 @@ public:
 
     // Asks for a file and writes the report there, in the format the file name ends with (PDF
     // when it ends with none we write). An existing file is replaced only when the operator
-    // agrees. Errors are told, not thrown: the preview stays open.
-    static void saveAs(Dialogs& dialogs, const ReportDocument& document, ReportFormat saveFormat);
+    // agrees. Errors are told, not thrown: the preview stays open. Returns where it was saved.
+    // The dialog starts in the folder last saved to (at first the user's documents), offering
+    // "<race> <report>.<ext>".
+    static std::optional<QString> saveAs(Dialogs& dialogs, const ReportDocument& document,
+                                         ReportFormat saveFormat);
+    static QString savedText(const QString& path);
     static Dialogs::FileDialog saveDialog(const ReportDocument& document, ReportFormat saveFormat);
     static QString replaceText(const QString& path);
 

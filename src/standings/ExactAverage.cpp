@@ -37,4 +37,13 @@ double withHeat(double average, int heatsRun, qint64 timeTenThousandths)
     return ExactAverage::average(sumOf(average, n) + timeTenThousandths, n + 1);
 }
 
+double shown(double average, int heatsRun)
+{
+    const qint64 n = std::max(heatsRun, 1);
+    const qint64 sum = sumOf(average, int(n));
+    // sum / n ten-thousandths, halves away from zero.
+    const qint64 q = sum >= 0 ? (2 * sum + n) / (2 * n) : -((-2 * sum + n) / (2 * n));
+    return toSeconds(q);
+}
+
 } // namespace ExactAverage

@@ -19,5 +19,8 @@ double average(qint64 sumTenThousandths, int heatsRun);
 qint64 sumOf(double average, int heatsRun);
 // The average after one more heat of the given time.
 double withHeat(double average, int heatsRun, qint64 timeTenThousandths);
+// The average to four decimals as a person works it out from the sum: exactly halfway rounds up
+// (4.23865 -> 4.2387), whatever side of it the binary number falls.
+double shown(double average, int heatsRun);
 
 } // namespace ExactAverage

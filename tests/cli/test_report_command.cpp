@@ -15,6 +15,7 @@
 #include <QtTest>
 #include <map>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -22,6 +23,7 @@ struct Run
 {
     int exitCode = -1;
     QString err;
+    QByteArray out;
 };
 
 // A data folder with the race "Spring", left open as the running program would have it.
@@ -109,7 +111,7 @@ public:
         if (!p.waitForFinished(60000))
             return {};
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromLocal8Bit(p.readAllStandardError())};
+                QString::fromLocal8Bit(p.readAllStandardError()), p.readAllStandardOutput()};
     }
 };
 
@@ -221,6 +223,8 @@ private slots:
                 continue; // a spreadsheet cell holds the name-misc text whole
             if (format == "xlsx" && t == "0.2500")
                 continue; // a number, not among the strings
+            if (format == "xlsx" && t == "Team Avg")
+                continue; // a column heading, above every row
             const qsizetype found = text.indexOf(format == "pdf" ? t.simplified() : t, at);
             QVERIFY2(found >= 0, qPrintable(QString("\"%1\" not found in order in:\n%2").arg(t, text)));
             at = found + 1;
@@ -267,6 +271,21 @@ private slots:
                                    << 2 << "Missing --output" << true;
         QTest::addRow("unknown option") << (reportArgs("name", "Spring", "pdf", "out.pdf") << "--colour") << 2
                                         << "Unknown option" << true;
+        // Only a regular file is replaced, and never one of the race's or the program's own.
+        QTest::addRow("a device") << reportArgs("name", "Spring", "pdf", "/dev/null") << 6
+                                  << "\"/dev/null\" is not a regular file" << true;
+        QTest::addRow("a folder") << reportArgs("name", "Spring", "txt", ".") << 6 << "is not a regular file"
+                                  << true;
+        QTest::addRow("a race's table") << reportArgs("name", "Spring", "txt", "Spring racers.dat") << 6
+                                        << "one of the race files" << true;
+        QTest::addRow("a race's table, other case") << reportArgs("name", "Spring", "txt", "SPRING Heats.DAT")
+                                                    << 6 << "one of the race files" << true;
+        QTest::addRow("a race's marker")
+            << reportArgs("name", "Spring", "txt", "Spring.hk2") << 6 << "one of the race files" << true;
+        QTest::addRow("the program's settings")
+            << reportArgs("name", "Spring", "txt", "Group.dat") << 6 << "one of the race files" << true;
+        QTest::addRow("a race's log") << reportArgs("name", "Spring", "txt", "Spring heats.txt") << 6
+                                      << "one of the race files" << true;
         QTest::addRow("unwritable output")
             << reportArgs("name", "Spring", "pdf", "Spring.hk2/out.pdf") << 4 << "out.pdf" << true;
     }
@@ -281,13 +300,31 @@ private slots:
         Rig rig(results);
         // Relative outputs land in the data folder, where a stray file would show.
         const int outAt = args.indexOf("--output") + 1;
-        if (outAt > 0)
+        if (outAt > 0 && QDir::isRelativePath(args[outAt]))
             args[outAt] = rig.filePath(args[outAt]);
         const auto before = rig.contents();
         const Run run = rig.heatkeeper(args);
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QVERIFY(rig.contents() == before);
+    }
+
+    // "-" is standard output; a pipe standing where the file would go is left alone.
+    void standardOutputAndPipes()
+    {
+        Rig rig;
+        const auto before = rig.contents();
+        const Run run = rig.heatkeeper(reportArgs("name", "Spring", "pdf", "-"));
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.out.startsWith("%PDF"));
+        QVERIFY(rig.contents() == before);
+
+        const QString fifo = rig.filePath("posted");
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        const Run refused = rig.heatkeeper(reportArgs("name", "Spring", "txt", fifo));
+        QCOMPARE(refused.exitCode, 6);
+        QVERIFY2(refused.err.contains("is not a regular file"), qPrintable(refused.err));
+        QVERIFY(!QFileInfo(fifo).isFile() && QFileInfo::exists(fifo));
     }
 
     // The running program's guard on the data folder does not stop a report.

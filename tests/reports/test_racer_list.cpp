@@ -1,4 +1,6 @@
+#include "reports/CommonBands.h"
 #include "reports/RacerListReport.h"
+#include "standings/ExactAverage.h"
 #include "support/RacerRows.h"
 #include "support/ReportPages.h"
 
@@ -86,8 +88,79 @@ private slots:
         // An empty place and average print nothing at all, not an empty or zero text.
         QCOMPARE(line.item("PLACE") ? line.item("PLACE")->text : QString(), place);
         QCOMPARE(line.item("R_AVG") ? line.item("R_AVG")->text : QString(), average);
+        // An export gets the figure as printed.
         if (line.item("R_AVG"))
-            QCOMPARE(line.item("R_AVG")->value, QVariant(row.R_AVG));
+            QCOMPARE(line.item("R_AVG")->value.toDouble(), average.toDouble());
+    }
+
+    // An average is the exact sum of its times over the heats run; exactly halfway it rounds up,
+    // as an official working it out by hand does, whichever side the binary number lies.
+    void averagesRoundHalfUp_data()
+    {
+        QTest::addColumn<qint64>("sum"); // ten-thousandths of a second
+        QTest::addColumn<int>("heats");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("halfway, binary below") << qint64(84773) << 2 << "4.2387";
+        QTest::newRow("halfway, binary above") << qint64(59489) << 2 << "2.9745";
+        QTest::newRow("halfway of a tiny average") << qint64(1) << 2 << "0.0001";
+        QTest::newRow("below halfway") << qint64(12345) << 4 << "0.3086";  // 0.308625
+        QTest::newRow("just below halfway") << qint64(3) << 8 << "0.0000"; // 0.0000375
+        QTest::newRow("a third") << qint64(100000) << 3 << "3.3333";
+        QTest::newRow("two thirds") << qint64(200000) << 3 << "6.6667";
+        QTest::newRow("exact") << qint64(31000) << 1 << "3.1000";
+    }
+
+    void averagesRoundHalfUp()
+    {
+        QFETCH(qint64, sum);
+        QFETCH(int, heats);
+        QFETCH(QString, shown);
+        QLocale::setDefault(QLocale::c());
+        RacerRow r = racer(12, "Ann", "Lee", true, ExactAverage::average(sum, heats), "1");
+        r.HEATS_RUN = heats;
+        const ReportDocument doc = RacerListReport::build({r}, RacerListOrder::ByCarNumber, testCaptions());
+        QCOMPARE(partTexts(doc, "DetailBand2", "R_AVG"), QStringList{shown});
+    }
+
+    // The list by name sorts as people sort names: letter case aside, accented letters where
+    // the locale puts them, by last name and then first name.
+    void namesSortAsPeopleSortThem_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QStringList>("given"); // "First Last"
+        QTest::addColumn<QStringList>("sorted");
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("letter case aside")
+            << english << QStringList{"Al Young", "Di de la Cruz", "Bo adams", "Cy Baker"}
+            << QStringList{"Bo adams", "Cy Baker", "Di de la Cruz", "Al Young"};
+        QTest::newRow("accents with their letter")
+            << english
+            << QStringList{"Al Young", QString::fromUtf8("Bo Ångström"), "Cy Bauer",
+                           QString::fromUtf8("Di Öberg"), "Ed Olsen"}
+            << QStringList{QString::fromUtf8("Bo Ångström"), "Cy Bauer", QString::fromUtf8("Di Öberg"),
+                           "Ed Olsen", "Al Young"};
+        QTest::newRow("where Swedish puts them")
+            << QLocale(QLocale::Swedish, QLocale::Sweden)
+            << QStringList{QString::fromUtf8("Bo Ångström"), "Al Young", "Cy Zorn"}
+            << QStringList{"Al Young", "Cy Zorn", QString::fromUtf8("Bo Ångström")};
+        QTest::newRow("then first names") << english << QStringList{"bo Lee", "Al Lee", "Cy lee"}
+                                          << QStringList{"Al Lee", "bo Lee", "Cy lee"};
+    }
+
+    void namesSortAsPeopleSortThem()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QStringList, given);
+        QFETCH(QStringList, sorted);
+        std::vector<RacerRow> racers;
+        for (const QString& name : given)
+            racers.push_back(
+                racer(int(racers.size()) + 1, name.section(' ', 0, 0), name.section(' ', 1), true, 0, ""));
+        CommonBands::sortByName(racers, locale);
+        QStringList names;
+        for (const RacerRow& r : racers)
+            names << r.FIRST + ' ' + r.LAST;
+        QCOMPARE(names, sorted);
     }
 
     void emptyRaceHasTitleHeaderAndFooterOnly()

@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <tuple>
 
 namespace {
 
@@ -116,6 +117,45 @@ private slots:
         QCOMPARE(partTexts(team, "QRTeamGroup", "RUNS"), QStringList{"6"});
         QCOMPARE(partTexts(team, "QRTeamGroup", "T_AVG"),
                  QStringList{QLocale::system().toString(2.8333, 'f', 4)});
+    }
+
+    // As a race official reads the stored race: names as people sort them, a team that has not
+    // raced yet after the teams that have, and an average exactly halfway rounded up.
+    void asAnOfficialReadsIt()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        Race race;
+        int car = 1;
+        for (const auto& [first, last, team] :
+             std::vector<std::tuple<QString, QString, QString>>{{"Al", "Young", "BEAR"},
+                                                                {"Bo", "de la Cruz", "WOLF"},
+                                                                {"Cy", QString::fromUtf8("Ångström"), "WOLF"},
+                                                                {"Di", "adams", "WOLF"}}) {
+            RacerRow r;
+            r.CAR_NUM = car++;
+            r.FIRST = first;
+            r.LAST = last;
+            r.RUNNING = true;
+            r.GROUP1 = team;
+            race.store.insertRacer(r);
+        }
+        // Bo's two times add up to 8.4773 seconds: an average of exactly 4.23865.
+        race.store.insertHeat(2, 1, 4.2386);
+        race.store.insertHeat(2, 2, 4.2387);
+        race.store.insertHeat(3, 1, 4.5);
+        race.store.insertHeat(4, 2, 4.0);
+        race.standings();
+
+        QCOMPARE(partTexts(race.build(ReportKind::Name), "DetailBand2", "Name"),
+                 (QStringList{"Di adams", QString::fromUtf8("Cy Ångström"), "Bo de la Cruz", "Al Young"}));
+        const ReportDocument team = race.build(ReportKind::Team1);
+        QCOMPARE(partTexts(team, "QRTeamGroup", "TEAM"), (QStringList{"WOLF", "BEAR"}));
+        QCOMPARE(partTexts(team, "QRTeamDetail", "Name").last(), QString("Al Young"));
+        QCOMPARE(partTexts(team, "QRTeamDetail", "R_AVG").last(), QString());
+        const QString halfway = QLocale().toString(4.2387, 'f', 4);
+        QVERIFY(partTexts(race.build(ReportKind::Speed), "QRGroup1", "R_AVG").contains(halfway));
+        QVERIFY(partTexts(race.build(ReportKind::CarNumber), "DetailBand2", "R_AVG").contains(halfway));
+        QVERIFY(partTexts(team, "QRTeamDetail", "R_AVG").contains(halfway));
     }
 
     void availability_data()

@@ -1,8 +1,14 @@
+#include "WidestRace.h"
 #include "ZipReader.h"
 #include "core/HkError.h"
+#include "reports/DetailReport.h"
+#include "reports/HeatScheduleReport.h"
 #include "reports/RacerListReport.h"
 #include "reports/ReportExporter.h"
 #include "reports/ReportTypeface.h"
+#include "reports/SpeedReport.h"
+#include "reports/TeamReport.h"
+#include "reports/TextExporter.h"
 #include "support/RacerRows.h"
 
 #include <QFile>
@@ -134,6 +140,53 @@ QString rowOf(const QString& ref)
     return QString(ref).remove(QRegularExpression("^[A-Z]+"));
 }
 
+// Three racers with two results each: Cy fastest, then Ann, then Bo; Ann and Cy race for Wolf.
+std::vector<RacerRow> threeRacers()
+{
+    const auto racer = [](qint64 id, int car, const QString& first, const QString& last, const QString& team,
+                          double avg, const QString& place, const QString& misc) {
+        RacerRow r = racerWithResult(car, first, last, true, avg, place);
+        r.RecordID = id;
+        r.GROUP1 = team;
+        r.GROUP2 = "P" + QString::number(car);
+        r.HEATS_RUN = 2;
+        r.MISC = misc;
+        r.NOT_ASSIGNED = false;
+        return r;
+    };
+    return {racer(1, 12, "Ann", "Lee", "Wolf", 3.1, "2", "Blue Bolt"),
+            racer(2, 7, "Bo", "Ray", "Bear", 3.3, "3", ""), racer(3, 5, "Cy", "Abe", "Wolf", 2.95, "1", "")};
+}
+
+std::vector<DetailRow> threeRacersResults()
+{
+    std::vector<DetailRow> out;
+    for (const RacerRow& r : threeRacers())
+        for (int lane = 1; lane <= 2; ++lane)
+            out.push_back(
+                {r, HeatRow{qint64(out.size() + 1), *r.CAR_NUM, lane, r.R_AVG + (lane == 1 ? -0.05 : 0.05)}});
+    return out;
+}
+
+ReportCaptions sheetCaptions()
+{
+    ReportCaptions c;
+    c.raceName = "Spring";
+    c.QRLSet = "1";
+    c.QRLPeriod = "2";
+    c.QRLSetPeriod = "Set 1  Period 2";
+    c.categoryNames = {"Den", "Pack", "Rank"};
+    return c;
+}
+
+QString columnName(int index)
+{
+    return QString(QChar('A' + index));
+}
+
+// Column label -> its values from the row under the header down, in order ("" for an empty cell).
+using Columns = std::map<QString, QStringList>;
+
 } // namespace
 
 class TestReportExport : public QObject
@@ -203,6 +256,10 @@ private slots:
                 text += value + '\n';
             texts.replace(texts.indexOf(average(3.1234)), "3.1234");
             texts.replace(texts.indexOf(average(3.5)), "3.5");
+            // One table: one header row, no page footers, no header repeated for a page.
+            texts.removeAll("Page 1");
+            texts.removeAll("Page 2");
+            texts.removeLast();
             break;
         }
         case ReportFormat::Html:
@@ -235,6 +292,151 @@ private slots:
             break;
         }
         QCOMPARE(missingInOrder(text, texts), QString());
+    }
+
+    // A spreadsheet is one table: a single header row, frozen, with each label above its own
+    // values, numbers as numbers, whatever the report's bands look like on paper.
+    void everyColumnUnderItsLabel_data()
+    {
+        QTest::addColumn<ReportDocument>("doc");
+        QTest::addColumn<Columns>("expected");
+        QTest::addColumn<QStringList>("numbers"); // labels whose every value is a number
+
+        const ReportCaptions c = sheetCaptions();
+        QTest::newRow("racer list") << RacerListReport::build(threeRacers(), RacerListOrder::ByCarNumber, c)
+                                    << Columns{{"Car #", {"12", "7", "5"}},
+                                               {"Name", {"Ann Lee", "Bo Ray", "Cy Abe"}},
+                                               {"Den", {"Wolf", "Bear", "Wolf"}},
+                                               {"Pack", {"P12", "P7", "P5"}},
+                                               {"Place", {"2", "3", "1"}},
+                                               {"Average", {"3.1", "3.3", "2.95"}}}
+                                    << QStringList{"Car #", "Place", "Average"};
+
+        std::vector<RacerRow> scheduled = threeRacers();
+        scheduled[0].HEAT = 1, scheduled[0].LANE = 1;
+        scheduled[1].HEAT = 1, scheduled[1].LANE = 2;
+        scheduled[2].HEAT = 2, scheduled[2].LANE = 1;
+        QTest::newRow("schedule") << HeatScheduleReport::build(scheduled, 2, c)
+                                  << Columns{{"Heat", {"1", "1", "2"}},
+                                             {"Lane", {"1", "2", "1"}},
+                                             {"Car #", {"12", "7", "5"}},
+                                             {"Name-Misc", {"Ann Lee - Blue Bolt", "Bo Ray ", "Cy Abe "}},
+                                             {"Den", {"Wolf", "Bear", "Wolf"}}}
+                                  << QStringList{"Heat", "Lane", "Car #"};
+
+        QTest::newRow("speed") << SpeedReport::build(threeRacersResults(), 7, c)
+                               << Columns{{"Car #", {"5", "12", "7"}},
+                                          {"Name", {"Cy Abe", "Ann Lee", "Bo Ray"}},
+                                          {"Place", {"1", "2", "3"}},
+                                          {"Average", {"2.95", "3.1", "3.3"}},
+                                          {"Heats", {"2", "2", "2"}}}
+                               << QStringList{"Car #", "Average", "Heats"};
+
+        QTest::newRow("detail")
+            << DetailReport::build(threeRacersResults(), AverageRecord{}, c)
+            << Columns{{"Car #", {"5", "12", "7"}},
+                       {"Name", {"Cy Abe", "Ann Lee", "Bo Ray"}},
+                       {"Misc", {"", "Blue Bolt", ""}},
+                       {"Average", {"2.95", "3.1", "3.3"}},
+                       {"Lane-Time",
+                        {DetailReport::laneTimeLines({{1, 5, 1, 2.9}, {2, 5, 2, 3.0}}, QLocale::system())
+                             .first(),
+                         DetailReport::laneTimeLines({{1, 12, 1, 3.05}, {2, 12, 2, 3.15}}, QLocale::system())
+                             .first(),
+                         DetailReport::laneTimeLines({{1, 7, 1, 3.25}, {2, 7, 2, 3.35}}, QLocale::system())
+                             .first()}}}
+            << QStringList{"Car #", "Average"};
+
+        std::vector<TeamReportRow> teams;
+        const std::vector<RacerRow> r = threeRacers();
+        teams.push_back({TeamRow{"1", "Wolf", 4, 3.025}, r[2]});
+        teams.push_back({TeamRow{"1", "Wolf", 4, 3.025}, r[0]});
+        teams.push_back({TeamRow{"1", "Bear", 2, 3.3}, r[1]});
+        QTest::newRow("team") << TeamReport::build(teams, 1, 1.0, false, c)
+                              << Columns{{"Den", {"Wolf", "Wolf", "Bear"}},
+                                         {"Award", {"TEAMWORK AWARD", "TEAMWORK AWARD", ""}},
+                                         {"Team Avg", {"3.025", "3.025", "3.3"}},
+                                         {"Team Runs", {"4", "4", "2"}},
+                                         {"Car #", {"5", "12", "7"}},
+                                         {"Name", {"Cy Abe", "Ann Lee", "Bo Ray"}},
+                                         {"Pack", {"P5", "P12", "P7"}},
+                                         {"Average", {"2.95", "3.1", "3.3"}},
+                                         {"Overall Place", {"1", "2", "3"}},
+                                         {"Team Place", {"1", "2", "1"}}}
+                              << QStringList{"Team Avg", "Car #", "Average", "Team Place"};
+    }
+
+    void everyColumnUnderItsLabel()
+    {
+        QFETCH(ReportDocument, doc);
+        QFETCH(Columns, expected);
+        QFETCH(QStringList, numbers);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("report.xlsx");
+        ReportExporter::write(doc, ReportFormat::Xlsx, path);
+        const std::map<QString, Cell> cells = sheetCells(path);
+
+        // The header is the second row, under the title; it stays in view as the rows scroll.
+        QString error;
+        const QByteArray sheet = ZipReader::read(path, "xl/worksheets/sheet1.xml", &error);
+        QVERIFY2(sheet.contains("ySplit=\"2\"") && sheet.contains("state=\"frozen\""), sheet.constData());
+        QMap<QString, int> labels;
+        for (int col = 0; cells.count(columnName(col) + "2"); ++col)
+            labels[cells.at(columnName(col) + "2").value] = col;
+        for (const auto& [label, values] : expected) {
+            QVERIFY2(labels.contains(label), qPrintable(label + " not among " + labels.keys().join(", ")));
+            const QString col = columnName(labels[label]);
+            QStringList found;
+            for (int row = 3; row < 3 + values.size(); ++row) {
+                const auto cell = cells.find(col + QString::number(row));
+                if (cell == cells.end()) {
+                    found << QString();
+                    continue;
+                }
+                found << (cell->second.number ? QString::number(cell->second.value.toDouble())
+                                              : cell->second.value);
+                if (numbers.contains(label))
+                    QVERIFY2(cell->second.number, qPrintable(label + ": " + cell->second.value));
+            }
+            QCOMPARE(found, values);
+            // Nothing of the table below its last row.
+            QVERIFY2(!cells.count(col + QString::number(3 + values.size())) ||
+                         cells.at(col + QString::number(3 + values.size())).value.isEmpty(),
+                     qPrintable(label));
+        }
+    }
+
+    // Plain text has no smaller letters: a name and car name too long for their column go on
+    // under themselves, whole, and the columns beside them stay in line.
+    void plainTextKeepsItsColumns()
+    {
+        const std::vector<RacerRow> rows = WidestRace::scheduled(6, 2);
+        const QStringList lines = QString::fromUtf8(TextExporter::toText(HeatScheduleReport::build(
+                                                        rows, 6, WidestRace::captions(PrinterStyle::Fast))))
+                                      .split('\n');
+        const QRegularExpression laneLine("^\\s+[1-6]\\s+\\d{5}\\s+");
+        qsizetype length = -1;
+        size_t racer = 0;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QRegularExpressionMatch m = laneLine.match(lines[i]);
+            if (!m.hasMatch())
+                continue;
+            if (length < 0)
+                length = lines[i].size();
+            QCOMPARE(lines[i].size(), length); // the three teams end every line at one column
+            const qsizetype nameColumn = m.capturedLength();
+            QStringList words = lines[i].mid(nameColumn).split(' ', Qt::SkipEmptyParts);
+            words.resize(words.size() - 3);
+            // What follows on lines of its own, indented, continues the name.
+            for (++i; i < lines.size() && lines[i].startsWith(' ') && !laneLine.match(lines[i]).hasMatch();
+                 ++i) {
+                QCOMPARE(lines[i].indexOf(QRegularExpression("\\S")), nameColumn);
+                words << lines[i].split(' ', Qt::SkipEmptyParts);
+            }
+            --i;
+            QCOMPARE(words.join(' '), HeatScheduleReport::nameMisc(rows[racer++]).simplified());
+        }
+        QCOMPARE(racer, rows.size());
     }
 
     void failureNamesTheFileAndKeepsTheEarlierOne_data() { readBack_data(); }

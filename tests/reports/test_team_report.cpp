@@ -254,6 +254,41 @@ private slots:
         QCOMPARE(h->item("RUNS")->text, QString());
     }
 
+    // Fastest team first; a team with no run counted has no average at all, so it comes after
+    // every team that has one, and its members' averages print nothing; equal averages go by
+    // name as people sort names. Members stay in the order given.
+    void teamOrder()
+    {
+        const auto team = [](const QString& name, int runs, double avg, const std::vector<double>& members) {
+            std::vector<TeamReportRow> out;
+            for (const double m : members) {
+                TeamReportRow row;
+                row.team = TeamRow{"1", name, runs, avg};
+                row.racer.RecordID = row.racer.CAR_NUM.emplace(int(m * 100));
+                row.racer.FIRST = name;
+                row.racer.LAST = QString::number(m);
+                row.racer.RUNNING = true;
+                row.racer.R_AVG = m;
+                row.racer.HEATS_RUN = m > 0 ? 2 : 0;
+                row.racer.GROUP1 = name;
+                out.push_back(row);
+            }
+            return out;
+        };
+        // As the store gives them: the empty average first, then by average and name in code order.
+        std::vector<TeamReportRow> rows;
+        for (auto&& t : {team("bear", 0, 0, {0, 0}), team("Cub", 4, 3.0, {2.9, 3.1}),
+                         team("Wolf", 2, 3.1, {3.1}), team("ant", 2, 3.1, {3.1})})
+            rows.insert(rows.end(), t.begin(), t.end());
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const ReportDocument doc = TeamReport::build(rows, 1, 1.0, false, testCaptions());
+        QCOMPARE(partTexts(doc, "QRTeamGroup", "TEAM"), (QStringList{"Cub", "ant", "Wolf", "bear"}));
+        QCOMPARE(partTexts(doc, "QRTeamDetail", "Name"),
+                 (QStringList{"Cub 2.9", "Cub 3.1", "ant 3.1", "Wolf 3.1", "bear 0", "bear 0"}));
+        QCOMPARE(partTexts(doc, "QRTeamDetail", "R_AVG").mid(4), (QStringList{"", ""}));
+        QCOMPARE(partTexts(doc, "QRTeamGroup", "T_AVG").last(), QString());
+    }
+
     void noTeamsText() { QCOMPARE(TeamReport::noTeamsText("Den"), "No Den teams exist."); }
 };
 

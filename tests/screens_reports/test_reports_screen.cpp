@@ -11,10 +11,16 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -405,6 +411,35 @@ private slots:
         QVERIFY(rig.reports->lLaneAvgB->font().pointSize() < ReportsScreen::kLaneLinePoints);
     }
 
+    // The save dialog offers "<race> <report>.<ext>" and starts in the user's documents, then
+    // wherever the operator saved last; the preview's status line says where the copy went.
+    void saveDialogStartsWhereTheLastSaveWent()
+    {
+        ReportCaptions captions;
+        captions.raceName = "Spring";
+        ReportDocument doc = RacerListReport::build({}, RacerListOrder::ByCarNumber, captions);
+        doc.raceName = "Spring";
+        const Dialogs::FileDialog first = ReportPreview::saveDialog(doc, ReportFormat::Html);
+        QCOMPARE(first.folder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        QCOMPARE(first.fileName, QString("Spring Racers by Car Number.html"));
+
+        ScriptedDialogs dialogs;
+        ReportPreviewWindow window(doc, ReportFormat::Pdf, dialogs);
+        for (const char* folder : {"posted", "web"}) {
+            QTemporaryDir dir;
+            QVERIFY(QDir(dir.path()).mkdir(folder));
+            const QString path = QDir(dir.path()).filePath(QString(folder) + "/list.pdf");
+            dialogs.answerFile(path);
+            window.saveAction()->trigger();
+            QVERIFY(dialogs.scriptDone());
+            QVERIFY(QFile::exists(path));
+            QCOMPARE(window.statusBar()->currentMessage(), ReportPreview::savedText(path));
+            QVERIFY(window.statusBar()->currentMessage().contains(QDir::toNativeSeparators(path)));
+            QCOMPARE(ReportPreview::saveDialog(doc, ReportFormat::Pdf).folder,
+                     QFileInfo(path).absolutePath());
+        }
+    }
+
     // Saving from the preview: PDF offered first; the format follows the name; an existing
     // file is replaced only when the operator agrees; a failure is told with the file's name.
     void saveFromThePreview_data()
@@ -493,6 +528,24 @@ private slots:
         QVERIFY(window.previewWidget());
         QCOMPARE(window.previewWidget()->zoomMode(), QPrintPreviewWidget::FitToWidth);
         QTRY_COMPARE(window.previewWidget()->pageCount(), int(doc.pages.size()));
+        // At the top of page 1, also when the window's size settles only later, as a maximized
+        // window's may: the page's top edge just under the view's top.
+        auto* view = window.previewWidget()->findChild<QGraphicsView*>();
+        QVERIFY(view);
+        const auto firstPageTop = [view] {
+            qreal top = 1e9;
+            for (const QGraphicsItem* item : view->scene()->items())
+                if (!item->parentItem())
+                    top = qMin(top, item->sceneBoundingRect().top());
+            return view->mapFromScene(QPointF(0, top)).y();
+        };
+        for (const QSize size : {QSize(), QSize(900, 700), QSize(1400, 1000)}) {
+            if (size.isValid())
+                window.resize(size);
+            QTRY_VERIFY(firstPageTop() >= 0 && firstPageTop() <= 20);
+        }
+        QCOMPARE(window.previewWidget()->currentPage(), 1);
+        QCOMPARE(window.previewWidget()->zoomMode(), QPrintPreviewWidget::FitToWidth);
         QVERIFY(window.findChild<QToolBar*>()->actions().contains(window.saveAction()));
         QVERIFY(dialogs.shown.isEmpty());
         window.close();
