@@ -1,9 +1,9 @@
 #include "core/Dialogs.h"
 #include "operations/RaceHeat.h"
 #include "screens/widgets/HeatGrid.h"
+#include "support/HeldPort.h"
 #include "support/RaceRig.h"
 #include "support/ResultBlock.h"
-#include "timer/SerialPort.h"
 #include "timer/TimerProtocol.h"
 
 #include <QFile>
@@ -68,48 +68,6 @@ struct LoopRig : OnTheRacePage<ScheduledRig>
 {
     using OnTheRacePage::OnTheRacePage;
     int timesSent(const QByteArray& line) { return int(sim->received().count(line + "\r")); }
-};
-
-// A timer line whose bytes arrive exactly when the test hands them over: a whole block can be
-// at the port, unread, between two of the link's ticks.
-class HeldPort : public SerialPort
-{
-public:
-    QByteArray written;
-
-    void deliver(const QByteArray& bytes) { m_in += bytes; }
-
-    void select(int portNumber) override
-    {
-        m_port = portNumber;
-        m_open = false;
-    }
-    int portNumber() const override { return m_port; }
-    bool open() override { return m_open = m_port > 0; }
-    bool isOpen() const override { return m_open; }
-    bool write(const QByteArray& bytes) override
-    {
-        written += bytes;
-        if (bytes == TimerProtocol::IdentProbe + "\r")
-            m_in += TimerProtocol::IdentAnswer + "\n";
-        else if (bytes == "00\r") // tie 1.0 ms, end 7 s, lanes 1-4, style 2, firmware 2.16
-            m_in += QByteArray("J\\OBBAF\n");
-        return m_open;
-    }
-    bool charReady() override { return m_open && !m_in.isEmpty(); }
-    char readChar() override
-    {
-        const char c = m_in.front();
-        m_in.remove(0, 1);
-        return c;
-    }
-    bool failed() const override { return false; }
-    QString errorText() const override { return {}; }
-
-private:
-    int m_port = 0;
-    bool m_open = false;
-    QByteArray m_in;
 };
 
 struct HeldRig : OnTheRacePage<Rig>
