@@ -577,12 +577,18 @@ void RaceScreen::Timer1Timer()
         OnDeckIndex = (i + 1) % 7;
         break;
     }
-    for (int r = 1; r <= 6; ++r)
-        if (!HGReady->cell(r, 4).isEmpty())
-            HGReady->swapColumns(2, 4, r, r);
-    for (int r = 1; r < HGResults->rowCount(); ++r)
-        if (!HGResults->cell(r, 5).isEmpty())
-            HGResults->swapColumns(3, 5, r, r);
+    // Only racers with a misc text alternate it with their name.
+    for (const RacerRow& r : m_heat->lineup().racers)
+        if (const int lane = r.LANE.value_or(0); lane >= 1 && lane <= 6 && !r.MISC.isEmpty())
+            HGReady->swapColumns(2, 4, lane, lane);
+    if (const HeatResults* results = m_heat->results()) {
+        int row = 1;
+        for (const HeatResults::Row& r : results->rows()) {
+            if (!r.misc.isEmpty())
+                HGResults->swapColumns(3, 5, row, row);
+            ++row;
+        }
+    }
     HGResults->swapColumns(4, 6, 0, HGResults->rowCount() - 1);
     m_readyAlternated = !m_readyAlternated;
     m_resultsAlternated = !m_resultsAlternated;

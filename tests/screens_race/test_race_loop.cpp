@@ -338,6 +338,29 @@ private slots:
         QCOMPARE(stored, expected);
     }
 
+    // A store that fails on "Accept All" is reported on the spot and stores nothing; the results
+    // stay shown, and accepting again once the store works stores them once.
+    void failedAcceptIsReportedAndKeepsTheResults()
+    {
+        if (!haveSim())
+            QSKIP("korvex-sim needs pseudo-terminals");
+        LoopRig rig(4, {"1:2.5 2:2.6 3:2.7 4:2.8"});
+        QVERIFY(rig.race);
+        rig.runHeat();
+        rig.store().exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON heats.Heats "
+                         "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        rig.race->btAccept->click();
+        QCOMPARE(rig.dialogs.texts("critical").size(), 1);
+        QCOMPARE(rig.race->heat().state(), RaceHeat::State::ResultsShown);
+        QVERIFY(rig.race->btAccept->isVisible() && rig.race->btAccept->isEnabled());
+        QVERIFY(rig.heatRows().isEmpty());
+
+        rig.store().exec("DROP TRIGGER temp.refuse");
+        rig.race->btAccept->click();
+        QCOMPARE(rig.heatRows().size(), 4);
+        QCOMPARE(rig.race->heat().state(), RaceHeat::State::Ready);
+    }
+
     // When the timer recorded no car at all, "Accept All" asks before storing a non-finish for
     // every car; No keeps the results shown.
     void noFinisherAsksFirst()
