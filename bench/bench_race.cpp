@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QSqlQuery>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -178,6 +179,8 @@ void BM_ResultsShown(benchmark::State& state)
     for (auto _ : state) {
         r.scheduleSix();
         screen.btRunHeatClick();
+        while (screen.heat().state() == RaceHeat::State::Waiting)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const auto shown = clock.paintedAt;
         if (screen.heat().state() != RaceHeat::State::ResultsShown) {
             state.SkipWithError("no results were shown");

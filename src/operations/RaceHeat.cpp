@@ -32,6 +32,8 @@ QString teamKey(const QString& groupN, const QString& team)
 RaceHeat::RaceHeat(RaceSession& session, TimerLink& timer, QObject* parent)
     : QObject(parent), m_session(session), m_timer(timer)
 {
+    connect(&m_timer, &TimerLink::resultBlockReceived, this, &RaceHeat::blockReceived);
+    connect(&m_timer, &TimerLink::lineLost, this, &RaceHeat::waitLineLost);
 }
 
 QString RaceHeat::noFinisherText(int heat)
@@ -86,53 +88,78 @@ const RaceHeat::Lineup& RaceHeat::loadLineup()
 
 bool RaceHeat::startTimer()
 {
-    m_stopWait = false;
     if (!m_timer.sendHeatStart(m_lineup.laneMask)) {
-        m_stopWait = true;
         setState(State::Ready);
         return false;
     }
+    m_timer.startResultBlockWait();
     setState(State::Waiting);
     return true;
 }
 
-TimerLink::BlockWait RaceHeat::waitForResults()
+void RaceHeat::blockReceived()
 {
-    const TimerLink::BlockWait how = m_timer.waitForResultBlock([this] { return m_stopWait; });
-    m_stopWait = true;
-    // A pause, a page change or a lost line during the wait leaves the heat scheduled.
-    if (how != TimerLink::BlockWait::Received && m_state == State::Waiting)
+    // Only the heat that waits takes a block: once paused or left, a late block is no one's.
+    if (m_state != State::Waiting)
+        return;
+    try {
+        showResults();
+    } catch (const HkError&) {
+        // The heat stays scheduled to run again; the link reports the error.
         setState(State::Ready);
-    return how;
+        emit waitAbandoned();
+        throw;
+    }
+    emit resultsReceived();
+}
+
+void RaceHeat::waitLineLost()
+{
+    if (m_state != State::Waiting)
+        return;
+    setState(State::Ready);
+    emit waitAbandoned();
 }
 
 void RaceHeat::pause()
 {
-    m_stopWait = true;
+    m_timer.endResultBlockWait();
     m_timer.sendPause();
     if (m_state == State::Waiting)
         setState(State::Ready);
 }
 
-const HeatResults& RaceHeat::showResults()
+HeatResults::Input RaceHeat::resultsInput(const QByteArray& block, HeatResults::Pass pass) const
 {
-    m_savedReply = m_timer.TimerReply();
-    // The racers as they are now: the block belongs to the lowest scheduled heat.
-    m_lineup = readLineup();
     const RaceSettings& s = m_session.settings();
     const RaceProgress& progress = m_session.progress();
     HeatResults::Input in;
     in.racers = m_lineup.racers;
-    in.block = m_savedReply;
+    in.block = block;
     in.TieTime = s.TieTime;
     in.EndTime = s.EndTime;
     in.RecordTime = HeatResults::recordOf(m_session.RecordTime);
     in.firstHeatOfRace = progress.CurrentSet == 1 && progress.CurrentPeriod == 1 && m_lineup.heat == 1;
     in.AnnounceStyle = s.AnnounceStyle;
-    in.pass = HeatResults::Pass::Display;
+    in.pass = pass;
     in.decimalPoint = QLocale::system().decimalPoint().front();
-    m_results.emplace(
-        in, HeatResults::BlockReader{TimerProtocol::NextResultLine, TimerProtocol::timeTenThousandths});
+    return in;
+}
+
+HeatResults RaceHeat::readResults(const QByteArray& block, HeatResults::Pass pass) const
+{
+    return HeatResults(
+        resultsInput(block, pass),
+        HeatResults::BlockReader{TimerProtocol::NextResultLine, TimerProtocol::timeTenThousandths});
+}
+
+const HeatResults& RaceHeat::showResults()
+{
+    m_timer.endResultBlockWait();
+    m_savedReply = m_timer.TimerReply();
+    // The racers as they are now: the block belongs to the lowest scheduled heat.
+    m_lineup = readLineup();
+    m_results.emplace(readResults(m_savedReply, HeatResults::Pass::Display));
     setState(State::ResultsShown);
     return *m_results;
 }
@@ -241,6 +268,7 @@ RaceHeat::Accepted RaceHeat::accept(int okLaneMask)
 
 void RaceHeat::drop()
 {
+    m_timer.endResultBlockWait();
     m_results.reset();
     m_savedReply.clear();
     setState(State::Ready);

@@ -48,18 +48,22 @@ public:
     int nextHeat() const;
     // Reads the lowest scheduled heat and clears its racers' shown flags.
     const Lineup& loadLineup();
-    // Tells the timer which lanes carry cars. False when the command could not be written:
-    // the heat stays scheduled and nothing waits.
+    // Tells the timer which lanes carry cars and waits for the heat's result block: the heat is
+    // Waiting until the block arrives (resultsReceived), the line is lost (waitAbandoned) or it is
+    // paused. False when the command could not be written: the heat stays scheduled and nothing
+    // waits.
     bool startTimer();
-    // Waits, a tick at a time with the window live, for the result block of the heat started.
-    TimerLink::BlockWait waitForResults();
-    // Ends a wait at its next tick (a page change, the program closing).
-    void stopWaiting() { m_stopWait = true; }
-    // "Click to Pause Heat": the wait ends, the timer stands down, the heat stays scheduled.
+    // "Click to Pause Heat": the wait ends for good, the timer stands down, the heat stays
+    // scheduled. A block arriving from now on is never shown.
     void pause();
 
-    // The display pass over the block just received: the rows to show. Nothing is stored.
+    // The display pass over the block in the timer link's reply: the rows to show. Nothing is
+    // stored. Called on its own when the awaited block arrives.
     const HeatResults& showResults();
+    // A heat's results as `block` gives them for the lineup as it stands, under the race's
+    // tie time, end time, record and announcement style.
+    HeatResults::Input resultsInput(const QByteArray& block, HeatResults::Pass pass) const;
+    HeatResults readResults(const QByteArray& block, HeatResults::Pass pass) const;
     // Once the rows are on screen: stores which racers the block named (all the display pass
     // ever stores) and asks the timer to announce a new record when the style says so.
     void resultsShown();
@@ -80,9 +84,16 @@ public:
 
 signals:
     void stateChanged(RaceHeat::State state);
+    // The awaited block arrived and its display pass is ready in results().
+    void resultsReceived();
+    // The wait ended with nothing to show: the line failed, or the block could not be read
+    // against the race. The heat stays scheduled.
+    void waitAbandoned();
 
 private:
     void setState(State state);
+    void blockReceived();
+    void waitLineLost();
     Lineup readLineup() const;
 
     RaceSession& m_session;
@@ -91,5 +102,4 @@ private:
     Lineup m_lineup;
     QByteArray m_savedReply;
     std::optional<HeatResults> m_results;
-    bool m_stopWait = true;
 };

@@ -3,6 +3,7 @@
 #include "RacePeriodEndUi.h"
 #include "RaceSchedulingUi.h"
 #include "Shell.h"
+#include "SlotGuard.h"
 #include "core/Dialogs.h"
 #include "operations/HeatScheduler.h"
 #include "operations/RaceHeat.h"
@@ -61,28 +62,39 @@ RaceScreen::RaceScreen(const ScreenContext& context, QWidget* parent) : QWidget(
     page->addStretch(1); // the heat grids go here
     page->addWidget(lRecord2);
 
-    connect(&m_ctx.session, &RaceSession::raceStateChanged, this, &RaceScreen::applyProgress);
-    connect(&m_ctx.recalc, &RaceRecalculation::averageRecordChanged, this, &RaceScreen::showAverageRecord);
-    connect(btCreateRuns, &QPushButton::clicked, this, &RaceScreen::btCreateRunsClick);
+    connect(&m_ctx.session, &RaceSession::raceStateChanged, this,
+            [this](const RaceState& state) { guarded([&] { applyProgress(state); }); });
+    connect(&m_ctx.recalc, &RaceRecalculation::averageRecordChanged, this,
+            [this](const AverageRecord& record) { guarded([&] { showAverageRecord(record); }); });
+    connect(btCreateRuns, &QPushButton::clicked, this, [this] { guarded([this] { btCreateRunsClick(); }); });
 
     // The on-deck rotation along the bottom.
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(2000);
-    connect(Timer1, &QTimer::timeout, this, &RaceScreen::Timer1Timer);
+    connect(Timer1, &QTimer::timeout, this, [this] { guarded([this] { Timer1Timer(); }); });
 
     m_heat = new RaceHeat(m_ctx.session, m_ctx.timer, this);
     buildGrids();
     buildReRaceSelection();
-    connect(btRunHeat, &QPushButton::clicked, this, &RaceScreen::btRunHeatClick);
-    connect(btCancelRace, &QPushButton::clicked, this, &RaceScreen::btCancelRaceClick);
-    connect(btAccept, &QPushButton::clicked, this, &RaceScreen::btAcceptClick);
-    connect(btReRace, &QPushButton::clicked, this, &RaceScreen::btReRaceClick);
-    connect(&m_ctx.timer, &TimerLink::timerSettingsRead, this, &RaceScreen::showFixedRows);
+    connect(btRunHeat, &QPushButton::clicked, this, [this] { guarded([this] { btRunHeatClick(); }); });
+    connect(btCancelRace, &QPushButton::clicked, this, [this] { guarded([this] { btCancelRaceClick(); }); });
+    connect(btAccept, &QPushButton::clicked, this, [this] { guarded([this] { btAcceptClick(); }); });
+    connect(btReRace, &QPushButton::clicked, this, [this] { guarded([this] { btReRaceClick(); }); });
+    connect(&m_ctx.timer, &TimerLink::timerSettingsRead, this,
+            [this] { guarded([this] { showFixedRows(); }); });
     connect(&m_ctx.recalc, &RaceRecalculation::onDeckLaneTextsCleared, this, [this] {
         for (int k = 1; k <= 6; ++k)
             OnDeckTexts[k].clear();
     });
+    // The heat on the track ends its wait by itself: results arrive or the line goes.
+    connect(m_heat, &RaceHeat::resultsReceived, this, [this] { guarded([this] { showResults(); }); });
+    connect(m_heat, &RaceHeat::waitAbandoned, this, [this] { guarded([this] { showReadyButtons(); }); });
+}
+
+template <class Work> void RaceScreen::guarded(Work&& work)
+{
+    guardSlot(m_ctx.dialogs, std::forward<Work>(work));
 }
 
 QLabel* RaceScreen::addCounter(QWidget* parent, const char* labelName, const char* valueName,
@@ -204,6 +216,7 @@ void RaceScreen::buildBand()
 
 void RaceScreen::applyProgress(const RaceState& state)
 {
+    m_raceState = state;
     // A heat on the track or its results on screen keep their buttons; the recount only
     // counts.
     RVTotal->setText(QString::number(state.totalRacers));
@@ -305,8 +318,8 @@ void RaceScreen::buildReRaceSelection()
     bRRCancel->setObjectName("bRRCancel");
     bRRCancel->setToolTip("Go back to the results screen with no changes.");
     bRRCancel->setGeometry(240, 75 + 6 * 25 + 12, 120, 34);
-    connect(bRROK, &QPushButton::clicked, this, &RaceScreen::bRROKClick);
-    connect(bRRCancel, &QPushButton::clicked, this, &RaceScreen::bRRCancelClick);
+    connect(bRROK, &QPushButton::clicked, this, [this] { guarded([this] { bRROKClick(); }); });
+    connect(bRRCancel, &QPushButton::clicked, this, [this] { guarded([this] { bRRCancelClick(); }); });
     pReRaceSel->hide();
 }
 
@@ -320,7 +333,7 @@ void RaceScreen::showFixedRows()
 void RaceScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    RaceResize();
+    guarded([this] { RaceResize(); });
 }
 
 void RaceScreen::RaceResize()
@@ -355,6 +368,8 @@ void RaceScreen::ClearHeatGrid()
 {
     HGReady->clearCells();
     HGResults->clearCells();
+    m_readyAlternated = false;
+    m_resultsAlternated = false;
 }
 
 void RaceScreen::showReadyButtons()
@@ -381,6 +396,7 @@ void RaceScreen::btRunHeatClick()
     const RaceHeat::Lineup& lineup = m_heat->loadLineup();
     RVHeat->setText(QString::number(lineup.heat));
     HGReady->clearCells();
+    m_readyAlternated = false;
     if (lineup.racers.isEmpty()) {
         HGReady->setCell(3, 2, "No Cars Assigned");
     } else {
@@ -411,15 +427,10 @@ void RaceScreen::btRunHeatClick()
         showReadyButtons();
         return;
     }
+    // The heat now waits for its results; they, a pause or a page change end the wait.
     setState(btRunHeat, false, false);
     setState(btCancelRace, true, true);
     btCancelRace->setFocus();
-
-    const TimerLink::BlockWait how = m_heat->waitForResults();
-    if (how == TimerLink::BlockWait::Received)
-        showResults();
-    else if (how == TimerLink::BlockWait::LineLost)
-        showReadyButtons();
 }
 
 void RaceScreen::btCancelRaceClick()
@@ -440,11 +451,15 @@ void RaceScreen::btCancelRaceClick()
 
 void RaceScreen::showResults()
 {
-    const HeatResults& results = m_heat->showResults();
+    const HeatResults* shown = m_heat->results();
+    if (!shown)
+        return;
+    const HeatResults& results = *shown;
     RVHeat->setText(QString::number(m_heat->heat()));
     HGReady->hide();
     HGResults->show();
     HGResults->clearCells();
+    m_resultsAlternated = false;
     const QStringList header = HeatResults::headerCells();
     for (int c = 0; c < header.size(); ++c)
         HGResults->setCell(0, c, header[c]);
@@ -514,18 +529,21 @@ void RaceScreen::btReRaceClick()
     }
     Timer1->stop();
     // The selection reads the normal columns.
-    if (HGResults->cell(0, 4) == " Diff")
+    if (m_resultsAlternated)
         Timer1Timer();
     pReRaceSel->show();
     pReRaceSel->raise();
     const int lanes = m_ctx.session.lanesUsedMask();
-    for (int k = 0; k < 6; ++k) {
-        if (!(lanes & (1 << k)) || HGReady->cell(k + 1, 1).isEmpty())
+    for (const RacerRow& r : m_heat->lineup().racers) {
+        const int lane = r.LANE.value_or(0);
+        if (lane < 1 || lane > 6 || !(lanes & (1 << (lane - 1))))
             continue;
+        const int k = lane - 1;
         pRRLane[k]->move(pRRLane[k]->x(), 75 + k * 25);
         pRRLane[k]->show();
-        lCar[k]->setText(HGReady->cell(k + 1, 1));
-        lName[k]->setText(HGReady->cell(k + 1, 2));
+        lCar[k]->setText(QString::asprintf("%4d", r.CAR_NUM.value_or(0)));
+        // The name as the ready grid shows it now: its misc text while that is alternated in.
+        lName[k]->setText(m_readyAlternated && !r.MISC.isEmpty() ? r.MISC : r.FIRST + " " + r.LAST);
     }
     Timer1->start();
 }
@@ -545,7 +563,7 @@ void RaceScreen::bRRCancelClick()
 
 void RaceScreen::LoadOnDeckList(int deckHeat)
 {
-    OnDeckTexts = m_heat->onDeckTexts(deckHeat, m_recordText, RVPeriod->text().toInt());
+    OnDeckTexts = m_heat->onDeckTexts(deckHeat, m_recordText, m_raceState.period);
     Timer1->start();
 }
 
@@ -559,13 +577,21 @@ void RaceScreen::Timer1Timer()
         OnDeckIndex = (i + 1) % 7;
         break;
     }
-    for (int r = 1; r <= 6; ++r)
-        if (!HGReady->cell(r, 4).isEmpty())
-            HGReady->swapColumns(2, 4, r, r);
-    for (int r = 1; r < HGResults->rowCount(); ++r)
-        if (!HGResults->cell(r, 5).isEmpty())
-            HGResults->swapColumns(3, 5, r, r);
+    // Only racers with a misc text alternate it with their name.
+    for (const RacerRow& r : m_heat->lineup().racers)
+        if (const int lane = r.LANE.value_or(0); lane >= 1 && lane <= 6 && !r.MISC.isEmpty())
+            HGReady->swapColumns(2, 4, lane, lane);
+    if (const HeatResults* results = m_heat->results()) {
+        int row = 1;
+        for (const HeatResults::Row& r : results->rows()) {
+            if (!r.misc.isEmpty())
+                HGResults->swapColumns(3, 5, row, row);
+            ++row;
+        }
+    }
     HGResults->swapColumns(4, 6, 0, HGResults->rowCount() - 1);
+    m_readyAlternated = !m_readyAlternated;
+    m_resultsAlternated = !m_resultsAlternated;
 }
 
 void RaceScreen::RaceShow()
@@ -592,7 +618,7 @@ void RaceScreen::settleHeat()
         btCancelRaceClick();
     if (m_heat->state() != RaceHeat::State::ResultsShown)
         return;
-    const QString heat = RVHeat->text();
+    const QString heat = QString::number(m_heat->heat());
     const QString ask = "Heat " + heat +
                         " Results are Available! \n\"Yes\" to Accept them before leaving this "
                         "screen.\n\"No\" will require re-running Heat " +

@@ -33,7 +33,8 @@ public:
     // After a heat has been accepted: tells the operator when it closed a period or a set.
     void AnnouncePeriodEnd();
 
-    // "Run Heat": shows the next heat, starts it on the timer and waits for its results.
+    // "Run Heat": shows the next heat and starts it on the timer; its results are shown when
+    // they arrive.
     void btRunHeatClick();
     // "Click to Pause Heat": the heat stays scheduled.
     void btCancelRaceClick();
@@ -112,6 +113,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Every slot and event handler of the page goes through this: an error is reported here
+    // and never crosses Qt's event delivery.
+    template <class Work> void guarded(Work&& work);
     void buildBand();
     void buildGrids();
     void buildReRaceSelection();
@@ -127,4 +131,9 @@ private:
     const ScreenContext m_ctx;
     RaceHeat* m_heat = nullptr;
     QString m_recordText;
+    RaceState m_raceState;
+    // Where the two-second alternation stands: misc texts in place of names in the ready grid,
+    // differences in place of times in the results grid.
+    bool m_readyAlternated = false;
+    bool m_resultsAlternated = false;
 };

@@ -355,25 +355,73 @@ void TimerLink::discardWaiting()
         m_port->readChar();
 }
 
-TimerLink::BlockWait TimerLink::waitForResultBlock(const std::function<bool()>& stopped)
+void TimerLink::startResultBlockWait()
 {
     m_timerReply.clear();
+    m_block.clear();
     // What arrived while nobody waited belongs to no heat, a stray "!" included.
     discardWaiting();
-    bool complete = false;
-    // Looked at on every tick boundary, so a block is on screen at most a tick after it came.
-    while (!complete && !stopped() && !m_quitting) {
-        waitForNextTick();
+    m_blockWait = true;
+    armBlockTick();
+}
+
+void TimerLink::endResultBlockWait()
+{
+    if (!m_blockWait)
+        return;
+    m_blockWait = false;
+    m_blockTick->stop();
+    m_block.clear();
+    // A block on its way now belongs to a heat nobody waits for any more.
+    discardWaiting();
+}
+
+void TimerLink::armBlockTick()
+{
+    if (!m_blockTick) {
+        m_blockTick = new QTimer(this);
+        m_blockTick->setSingleShot(true);
+        m_blockTick->setTimerType(Qt::PreciseTimer);
+        connect(m_blockTick, &QTimer::timeout, this, &TimerLink::blockTick);
+    }
+    // On the tick boundary, as every wait of the link, so a block is read at most a tick after it came.
+    m_blockTick->start(static_cast<int>(TickMs - steadyMs() % TickMs));
+}
+
+void TimerLink::blockTick()
+{
+    if (!m_blockWait)
+        return;
+    if (m_quitting) {
+        m_blockWait = false;
+        return;
+    }
+    // Runs from the event loop: an error of the search or of whoever takes the block is told
+    // here, never let through Qt's event delivery.
+    try {
         if (m_port->failed()) {
+            m_blockWait = false;
+            m_block.clear();
             connectionLost(LostOnGet);
-            return BlockWait::LineLost;
+            emit lineLost();
+            return;
         }
+        bool complete = false;
         while (!complete && m_port->charReady()) {
             const char c = m_port->readChar();
-            m_timerReply.append(c);
+            m_block.append(c);
             complete = c == TimerProtocol::BlockEnd;
         }
+        if (!complete) {
+            armBlockTick();
+            return;
+        }
+        m_blockWait = false;
+        m_timerReply = m_block;
+        m_block.clear();
+        discardWaiting();
+        emit resultBlockReceived();
+    } catch (const HkError& e) {
+        m_dialogs.critical(e.message());
     }
-    discardWaiting();
-    return complete ? BlockWait::Received : BlockWait::Stopped;
 }

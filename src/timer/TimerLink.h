@@ -14,6 +14,7 @@ class BusyIndicator;
 class BusyGuard;
 class Dialogs;
 class PortMemory;
+class QTimer;
 
 // The connection to the Korvex II: finds it on a serial port, keeps the connection state,
 // writes command lines and collects one-line answers, and mirrors the timer's settings.
@@ -32,6 +33,9 @@ public:
 
     TimerLink(Dialogs& dialogs, PortMemory& portMemory, PortFactory makePort = {}, QObject* parent = nullptr);
     ~TimerLink() override;
+
+    // From the next search on, the ports are made here (a stand-in line, a simulator's).
+    void setPortFactory(PortFactory makePort) { m_makePort = std::move(makePort); }
 
     // The main window is closed to input while the timer is looked for, with the progress
     // of a full search on its bar.
@@ -101,13 +105,15 @@ public:
     void sendPause();
     void sendRecordPhrase();
 
-    enum class BlockWait { Received, Stopped, LineLost };
-    // Waits for a heat's result block: characters already waiting are thrown away first, then at
-    // every tick the waiting ones are collected into TimerReply() up to and including a "!".
-    // Ends when the block is complete, when stopped() says so at a tick, or when the line fails
-    // (the loss is handled as everywhere: the operator is told and the timer looked for).
-    // Characters still waiting at the end are thrown away.
-    BlockWait waitForResultBlock(const std::function<bool()>& stopped);
+    // Collects a heat's result block, read on every 55 ms tick while the window goes on
+    // reacting: characters already waiting are thrown away first (they belong to no heat, a
+    // stray "!" included), then the waiting ones are taken up to and including a "!". The
+    // complete block goes into TimerReply() and resultBlockReceived() tells it. A line failing
+    // meanwhile is a lost connection, handled as everywhere, and then lineLost() is emitted.
+    void startResultBlockWait();
+    // Ends the collection for good: what arrived, or arrives later, is never delivered.
+    void endResultBlockWait();
+    bool waitingForResultBlock() const { return m_blockWait; }
 
     // Sends the reset line (tie 1.0 ms, end 7 s, style 2) straight to the port when
     // connected: no pause, no reconnection. A failed write throws HkError.
@@ -127,6 +133,10 @@ signals:
     // The settings were read back from the timer: the Setup screen shows them again.
     void timerSettingsRead();
     void connectedChanged(bool connected);
+    // A heat's result block is complete in TimerReply(); the collection has ended.
+    void resultBlockReceived();
+    // The line failed while a result block was awaited; the collection has ended.
+    void lineLost();
 
 private:
     PortProbe::Result tryPort(int portNumber);
@@ -135,6 +145,8 @@ private:
     void setConnected(bool connected);
     void connectionLost(const QString& message);
     void discardWaiting();
+    void armBlockTick();
+    void blockTick();
     void rememberPort(const QString& nameRead, int portNumber);
     static qint64 tickCount();
 
@@ -152,4 +164,7 @@ private:
     bool m_timerConnected = false;
     bool m_searching = false;
     bool m_quitting = false;
+    bool m_blockWait = false;
+    QByteArray m_block;
+    QTimer* m_blockTick = nullptr;
 };

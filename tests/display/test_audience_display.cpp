@@ -53,18 +53,16 @@ private slots:
         const auto carOf = [](const QString& cell) { return cell.trimmed(); };
         for (int heat = 1; heat <= 2; ++heat) {
             QStringList onTrack, onDeckShown;
-            // Inside the wait, once the heat is on the track.
-            QTimer::singleShot(50, rig.race, [&] {
-                QCoreApplication::processEvents();
-                onTrack.clear();
-                for (const QStringList& row : filledRows(*display, "track", AudienceDisplay::LaneRows))
-                    onTrack << row.mid(0, 3).join('|');
-                onTrack.prepend(display->lTrackTitle->text());
-                for (const QStringList& row : filledRows(*display, "deck", AudienceDisplay::LaneRows))
-                    onDeckShown << row.mid(0, 3).join('|');
-            });
             rig.race->btRunHeat->click();
-            QCOMPARE(rig.race->heat().state(), RaceHeat::State::ResultsShown);
+            // While the heat is on the track, waiting for its results.
+            QCOMPARE(rig.race->heat().state(), RaceHeat::State::Waiting);
+            QTRY_COMPARE(display->lTrackTitle->text(), "Heat " + QString::number(heat) + " on the track");
+            for (const QStringList& row : filledRows(*display, "track", AudienceDisplay::LaneRows))
+                onTrack << row.mid(0, 3).join('|');
+            onTrack.prepend(display->lTrackTitle->text());
+            for (const QStringList& row : filledRows(*display, "deck", AudienceDisplay::LaneRows))
+                onDeckShown << row.mid(0, 3).join('|');
+            QTRY_COMPARE_WITH_TIMEOUT(rig.race->heat().state(), RaceHeat::State::ResultsShown, 10000);
 
             // The heat as the race page had it in its ready grid.
             QStringList expectedTrack{"Heat " + QString::number(heat) + " on the track"};

@@ -9,10 +9,8 @@
 #include "standings/Standings.h"
 #include "support/StandingsFixture.h"
 #include "timer/TimerLink.h"
-#include "timer/TimerProtocol.h"
 
 #include <QHash>
-#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 #include <cstdint>
@@ -145,18 +143,7 @@ void runHeat(Race& r, const uint8_t* data, size_t size)
     FUZZ_CHECK((okMask & unreadableLanes) == 0);
 
     // The accept pass reads the same block to the same rows, marked as accepted.
-    HeatResults::Input in;
-    in.racers = lineup.racers;
-    in.block = block;
-    in.TieTime = settings.TieTime;
-    in.EndTime = settings.EndTime;
-    in.RecordTime = HeatResults::recordOf(r.fx.session->RecordTime);
-    in.firstHeatOfRace = heatNumber == 1;
-    in.AnnounceStyle = settings.AnnounceStyle;
-    in.pass = HeatResults::Pass::Accept;
-    in.decimalPoint = QLocale::system().decimalPoint().front();
-    const HeatResults accepting(
-        in, HeatResults::BlockReader{TimerProtocol::NextResultLine, TimerProtocol::timeTenThousandths});
+    const HeatResults accepting = r.heat.readResults(block, HeatResults::Pass::Accept);
     FUZZ_CHECK(accepting.rows().size() == rows.size());
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const HeatResults::Row& a = accepting.rows()[i];

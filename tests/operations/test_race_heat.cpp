@@ -4,11 +4,13 @@
 #include "operations/RaceRecalculation.h"
 #include "operations/RaceSession.h"
 #include "standings/Standings.h"
+#include "support/HeldPort.h"
 #include "support/ResultBlock.h"
 #include "support/StandingsFixture.h"
 #include "timer/TimerLink.h"
 #include "timer/TimerProtocol.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 #include <memory>
 
@@ -25,7 +27,7 @@ struct HeatRig : StandingsFixture
     HeatRig()
     {
         memory = std::make_unique<GroupTablePortMemory>(dir.path());
-        timer = std::make_unique<TimerLink>(dialogs, *memory);
+        timer = std::make_unique<TimerLink>(dialogs, *memory, [] { return std::make_unique<HeldPort>(); });
         heat = std::make_unique<RaceHeat>(*session, *timer);
         session->settings().EndTime = 7;
         session->settings().TieTime = 1.0;
@@ -42,6 +44,8 @@ struct HeatRig : StandingsFixture
         session->progress().ScheduledCount =
             store().scalar("SELECT count(*) FROM Racers WHERE NOT_ASSIGNED = 0").toInt();
     }
+
+    HeldPort& port() { return static_cast<HeldPort&>(timer->port()); }
 
     // The display pass over a block for the lowest scheduled heat.
     const HeatResults& show(const QStringList& finishes)
@@ -134,6 +138,46 @@ private slots:
                                           "4:1:7.0000:free:4"}));
         QCOMPARE(f.teams(), (QStringList{"1/RED:2:2.9122", "1/BLUE:2:5.0500"}));
         QCOMPARE(f.session->progress().ScheduledCount, 0);
+    }
+
+    // The heat on the track waits for the timer's signals: a lost line ends the wait with the
+    // heat still scheduled, and once the timer is found again the heat runs and its block
+    // arrives on its own.
+    void lostLineEndsTheWait()
+    {
+        HeatRig f;
+        for (int car = 1; car <= 2; ++car)
+            f.addRacer(QString("%1|R%1|X").arg(car));
+        f.schedule({"1|1|1", "2|2|1"});
+        f.timer->CheckForSerial();
+        QVERIFY(f.timer->TimerConnected());
+        QSignalSpy received(f.heat.get(), &RaceHeat::resultsReceived);
+        QSignalSpy abandoned(f.heat.get(), &RaceHeat::waitAbandoned);
+
+        f.heat->loadLineup();
+        QVERIFY(f.heat->startTimer());
+        QCOMPARE(f.heat->state(), RaceHeat::State::Waiting);
+        QVERIFY(f.port().written.endsWith(TimerProtocol::heatStartLine(0b11) + "\r"));
+        f.port().fail();
+        QVERIFY(abandoned.wait(5000));
+        QCOMPARE(f.heat->state(), RaceHeat::State::Ready);
+        QCOMPARE(
+            f.dialogs.texts("notice"),
+            QStringList{"Connection to Korvex II has been LOST!\n Will attempt automatic reconnect. (get)"});
+        QVERIFY(f.timer->TimerConnected()); // found again on a new line
+        QCOMPARE(received.size(), 0);
+        QVERIFY(f.heat->results() == nullptr);
+        QCOMPARE(f.session->progress().ScheduledCount, 2);
+
+        QCOMPARE(f.heat->loadLineup().racers.size(), 2);
+        QVERIFY(f.heat->startTimer());
+        f.port().deliver(resultBlock({"2:2.9", "1:3.0"}));
+        QVERIFY(received.wait(5000));
+        QCOMPARE(f.heat->state(), RaceHeat::State::ResultsShown);
+        QCOMPARE(f.heat->results()->rows().value(0).car.trimmed(), QString("2"));
+        QCOMPARE(abandoned.size(), 1);
+        QCOMPARE(f.heat->accept(63).stored, 2);
+        QCOMPARE(f.heatRows(), (QStringList{"1@1=3.0000", "2@2=2.9000"}));
     }
 
     // A racer whose name starts with "." keeps its own result but gives its team nothing.

@@ -236,7 +236,7 @@ class TestRaceDay : public QObject
         RaceScreen* race = m_rig->race;
         QVERIFY(race->btRunHeat->isVisible() && race->btRunHeat->isEnabled());
         race->btRunHeat->click();
-        QCOMPARE(race->heat().state(), RaceHeat::State::ResultsShown);
+        QTRY_COMPARE_WITH_TIMEOUT(race->heat().state(), RaceHeat::State::ResultsShown, 10000);
 
         HeatRun run;
         for (int lane = 1; lane <= 6; ++lane) {

@@ -1,30 +1,40 @@
 #include "core/Dialogs.h"
 #include "operations/RaceHeat.h"
 #include "screens/widgets/HeatGrid.h"
+#include "support/HeldPort.h"
 #include "support/RaceRig.h"
+#include "support/ResultBlock.h"
 #include "timer/TimerProtocol.h"
 
 #include <QFile>
 #include <QFrame>
 #include <QRadioButton>
-#include <QTimer>
-#include <functional>
+#include <QSignalSpy>
 
 namespace {
 
 using Button = Dialogs::Button;
 
-// The race of these tests, with what an operator does and sees on the race page.
-struct LoopRig : ScheduledRig
+// What an operator does and sees on the race page.
+template <class Base> struct OnTheRacePage : Base
 {
-    using ScheduledRig::ScheduledRig;
+    using Base::Base;
+    using Base::race;
+    using Base::store;
 
-    // "Run Heat"; `during` runs inside the wait after `afterMs`.
-    void runHeat(const std::function<void()>& during = {}, int afterMs = 300)
+    // "Run Heat": the heat is on the track, waiting for its results.
+    void startHeat()
     {
-        if (during)
-            QTimer::singleShot(afterMs, race, during);
         race->btRunHeat->click();
+        QCOMPARE(race->heat().state(), RaceHeat::State::Waiting);
+        QVERIFY(race->btCancelRace->isVisible() && !race->btRunHeat->isVisible());
+    }
+
+    // "Run Heat" and the timer's results on the page.
+    void runHeat()
+    {
+        race->btRunHeat->click();
+        QTRY_COMPARE_WITH_TIMEOUT(race->heat().state(), RaceHeat::State::ResultsShown, 10000);
     }
 
     QStringList heatRows()
@@ -51,8 +61,30 @@ struct LoopRig : ScheduledRig
             out << race->HGResults->cell(row, c);
         return out;
     }
+};
 
+// The race of most tests: korvex-sim as the timer.
+struct LoopRig : OnTheRacePage<ScheduledRig>
+{
+    using OnTheRacePage::OnTheRacePage;
     int timesSent(const QByteArray& line) { return int(sim->received().count(line + "\r")); }
+};
+
+struct HeldRig : OnTheRacePage<Rig>
+{
+    explicit HeldRig(int cars) : OnTheRacePage(false)
+    {
+        if (!race)
+            return;
+        form->timer().setPortFactory([] { return std::make_unique<HeldPort>(); });
+        form->timer().CheckForSerial();
+        addRacers(cars, true);
+        hk->session().refreshEntryCounts();
+        race->btCreateRuns->click();
+        dialogs.clear();
+    }
+    HeldPort& port() { return static_cast<HeldPort&>(form->timer().port()); }
+    int timesSent(const QByteArray& line) { return int(port().written.count(line + "\r")); }
 };
 
 } // namespace
@@ -129,10 +161,8 @@ private slots:
             QSKIP("korvex-sim needs pseudo-terminals");
         LoopRig rig(4, {}, 2500);
         QVERIFY(rig.race);
-        rig.runHeat([&] {
-            QVERIFY(rig.race->btCancelRace->isVisible());
-            rig.race->btCancelRace->click();
-        });
+        rig.startHeat();
+        rig.race->btCancelRace->click();
         QCOMPARE(rig.race->heat().state(), RaceHeat::State::Ready);
         QVERIFY(rig.race->btRunHeat->isVisible() && rig.race->btRunHeat->isEnabled());
         QVERIFY(!rig.race->btCancelRace->isVisible());
@@ -152,7 +182,8 @@ private slots:
             QSKIP("korvex-sim needs pseudo-terminals");
         LoopRig rig(4, {}, 2500);
         QVERIFY(rig.race);
-        rig.runHeat([&] { rig.form->showPage(Page::Entries); });
+        rig.startHeat();
+        rig.form->showPage(Page::Entries);
         QCOMPARE(rig.form->currentPage(), Page::Entries);
         QCOMPARE(rig.race->heat().state(), RaceHeat::State::Ready);
         QCOMPARE(rig.hk->session().progress().ScheduledCount, 4);
@@ -248,6 +279,86 @@ private slots:
         QCOMPARE(rig.heatRows().size(), 3);
         QVERIFY(rig.heatRows().contains(QString("%1@2=3.0000").arg(cars[2])));
         QCOMPARE(rig.hk->session().progress().ScheduledCount, 1);
+    }
+
+    // A block already at the port when Pause is clicked or the page is left, in the same tick,
+    // is never shown and Accept All cannot store it; the heat runs again and shows only what
+    // its new run brings.
+    void blockInTheTickOfAPauseIsDiscarded_data()
+    {
+        QTest::addColumn<bool>("leavePage");
+        QTest::newRow("Pause") << false;
+        QTest::newRow("page change") << true;
+    }
+    void blockInTheTickOfAPauseIsDiscarded()
+    {
+        QFETCH(bool, leavePage);
+        HeldRig rig(4);
+        QVERIFY(rig.race);
+        QVERIFY(rig.form->timer().TimerConnected());
+        const QMap<int, int> cars = rig.carsByLane();
+        QCOMPARE(cars.size(), 4);
+        int shownStates = 0;
+        QObject::connect(&rig.race->heat(), &RaceHeat::stateChanged, rig.race,
+                         [&](RaceHeat::State s) { shownStates += s == RaceHeat::State::ResultsShown; });
+        QSignalSpy received(&rig.race->heat(), &RaceHeat::resultsReceived);
+
+        rig.startHeat();
+        rig.port().deliver(resultBlock({"1:2.5", "2:2.6", "3:2.7", "4:2.8"}));
+        if (leavePage)
+            rig.form->showPage(Page::Entries);
+        else
+            rig.race->btCancelRace->click();
+        QCOMPARE(rig.race->heat().state(), RaceHeat::State::Ready);
+        QCOMPARE(rig.timesSent(TimerProtocol::pauseLine()), 1);
+        // Ticks go by: the block is not picked up by any of them.
+        QVERIFY(!received.wait(4 * TimerLink::TickMs));
+        QVERIFY(!rig.race->btAccept->isVisible());
+        QVERIFY(rig.race->HGResults->cell(1, 4).isEmpty());
+        rig.race->btAcceptClick();
+        QVERIFY(rig.heatRows().isEmpty());
+        QCOMPARE(rig.hk->session().progress().ScheduledCount, 4);
+
+        if (leavePage)
+            rig.form->showPage(Page::Race);
+        rig.startHeat();
+        rig.port().deliver(resultBlock({"4:3.1", "3:3.2", "2:3.3", "1:3.4"}));
+        QTRY_COMPARE(rig.race->heat().state(), RaceHeat::State::ResultsShown);
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(shownStates, 1);
+        QCOMPARE(rig.resultCells(1).mid(0, 5), (QStringList{" 1", "  4", QString::asprintf("%4d", cars[4]),
+                                                            "Racer " + QString::number(cars[4]), "3.1000"}));
+        rig.race->btAccept->click();
+        QStringList stored = rig.heatRows();
+        std::sort(stored.begin(), stored.end());
+        QStringList expected;
+        for (int lane = 1; lane <= 4; ++lane)
+            expected << QString("%1@%2=%3").arg(cars[lane]).arg(lane).arg(3.5 - lane / 10.0, 0, 'f', 4);
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(stored, expected);
+    }
+
+    // A store that fails on "Accept All" is reported on the spot and stores nothing; the results
+    // stay shown, and accepting again once the store works stores them once.
+    void failedAcceptIsReportedAndKeepsTheResults()
+    {
+        if (!haveSim())
+            QSKIP("korvex-sim needs pseudo-terminals");
+        LoopRig rig(4, {"1:2.5 2:2.6 3:2.7 4:2.8"});
+        QVERIFY(rig.race);
+        rig.runHeat();
+        rig.store().exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON heats.Heats "
+                         "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        rig.race->btAccept->click();
+        QCOMPARE(rig.dialogs.texts("critical").size(), 1);
+        QCOMPARE(rig.race->heat().state(), RaceHeat::State::ResultsShown);
+        QVERIFY(rig.race->btAccept->isVisible() && rig.race->btAccept->isEnabled());
+        QVERIFY(rig.heatRows().isEmpty());
+
+        rig.store().exec("DROP TRIGGER temp.refuse");
+        rig.race->btAccept->click();
+        QCOMPARE(rig.heatRows().size(), 4);
+        QCOMPARE(rig.race->heat().state(), RaceHeat::State::Ready);
     }
 
     // When the timer recorded no car at all, "Accept All" asks before storing a non-finish for

@@ -8,6 +8,7 @@
 #include "timer/TimerProtocol.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -158,6 +159,8 @@ private slots:
     void noTimerAnywhere();
     void replyWithoutLineEndEndsAfterTwentyEmptyPolls();
     void commandsAndResultBlockOverTheLine();
+    void resultBlockWaitEndsForGood();
+    void lineLostDuringResultBlockWait();
     void simulatorGoneDuringQuery();
     void simulatorGoneBeforeSend();
     void lineFailingDuringSearchIsASilentPort();
@@ -381,15 +384,11 @@ void TestTimerLink::commandsAndResultBlockOverTheLine()
     rig.link->SendTimerCommand(TimerProtocol::tieTimeCommand(0.4));
     rig.link->SendTimerCommand(TimerProtocol::heatStartLine(0b001101));
 
-    // Collect the block as the heat wait does: up to and including "!".
+    QSignalSpy received(rig.link.get(), &TimerLink::resultBlockReceived);
+    rig.link->startResultBlockWait();
+    QVERIFY(received.wait(5000));
+    QVERIFY(!rig.link->waitingForResultBlock());
     QByteArray& reply = rig.link->TimerReply();
-    reply.clear();
-    for (int i = 0; i < 100 && !reply.endsWith('!'); ++i) {
-        while (rig.link->port().charReady() && !reply.endsWith('!'))
-            reply.append(rig.link->port().readChar());
-        if (!reply.endsWith('!'))
-            rig.link->WaitTicks(1);
-    }
     QVERIFY(reply.endsWith('!'));
     QStringList lines;
     while (!reply.startsWith('!') && reply.contains('\r'))
@@ -404,6 +403,66 @@ void TestTimerLink::commandsAndResultBlockOverTheLine()
     const QByteArray expected =
         TimerProtocol::IdentProbe + "\r00\r" + "1Q\r" + "2\xfc\r" + "1J2\\4B\r" + "1D\r" + "3M5A\r" + "00\r";
     QCOMPARE(sim->received(), expected);
+}
+
+// Once a wait has ended, the block on its way is never delivered, and the next wait starts
+// without it: only the block of its own heat start is delivered.
+void TestTimerLink::resultBlockWaitEndsForGood()
+{
+    Rig rig("1JGoFYNE");
+    const QString results = rig.dir.filePath("results.txt");
+    {
+        QFile f(results);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("1:2.5 2:2.6\n2:3.1 1:3.2\n");
+    }
+    rig.startSim(5, {"--delay", "50", "--results", results});
+    rig.link->CheckForSerial();
+    QVERIFY(rig.link->TimerConnected());
+    QSignalSpy received(rig.link.get(), &TimerLink::resultBlockReceived);
+    QSignalSpy lost(rig.link.get(), &TimerLink::lineLost);
+
+    rig.link->sendHeatStart(0b11);
+    rig.link->startResultBlockWait();
+    QVERIFY(rig.link->waitingForResultBlock());
+    rig.link->endResultBlockWait();
+    QVERIFY(!rig.link->waitingForResultBlock());
+    // Long past the simulator's 50 ms: its block came and nobody took it.
+    QVERIFY(!received.wait(20 * TimerLink::TickMs));
+
+    rig.link->sendHeatStart(0b11);
+    rig.link->startResultBlockWait();
+    QVERIFY(received.wait(5000));
+    QCOMPARE(received.size(), 1);
+    QByteArray& reply = rig.link->TimerReply();
+    QStringList lines;
+    while (!reply.startsWith('!') && reply.contains('\r'))
+        lines << rig.link->NextResultLine();
+    QCOMPARE(lines, QStringList({"2", "3.1000", "1", "3.2000"}));
+    QCOMPARE(lost.size(), 0);
+}
+
+// The line going while a block is awaited is a lost connection as anywhere else; the wait
+// then ends with lineLost and no block.
+void TestTimerLink::lineLostDuringResultBlockWait()
+{
+    Rig rig("1JGoFYNF");
+    SimProcess* sim = rig.startSim(6, {"--delay", "60000"});
+    rig.link->CheckForSerial();
+    QVERIFY(rig.link->TimerConnected());
+    QSignalSpy received(rig.link.get(), &TimerLink::resultBlockReceived);
+    QSignalSpy lost(rig.link.get(), &TimerLink::lineLost);
+    rig.link->sendHeatStart(1);
+    rig.link->startResultBlockWait();
+    rig.dialogs.answer(Button::Ignore);
+    sim->kill();
+
+    QVERIFY(lost.wait(5000));
+    QCOMPARE(received.size(), 0);
+    QVERIFY(!rig.link->waitingForResultBlock());
+    QVERIFY(!rig.link->TimerConnected());
+    QCOMPARE(rig.dialogs.texts("notice"), QStringList({LostGet}));
+    QCOMPARE(rig.dialogs.texts("confirm"), QStringList({notFoundQuestion(6)}));
 }
 
 void TestTimerLink::simulatorGoneDuringQuery()

@@ -3,6 +3,7 @@
 #include "AutoDialogs.h"
 #include "app/Heatkeeper.h"
 #include "app/TForm1.h"
+#include "operations/RaceHeat.h"
 #include "operations/RaceSession.h"
 #include "screens/RaceScreen.h"
 #include "screens/ReRaceScreen.h"
@@ -27,6 +28,14 @@ void settle(int ms = 300)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// "Run Heat", then the simulator's results on the page.
+void runHeat(RaceScreen& race)
+{
+    race.btRunHeat->click();
+    while (race.heat().state() == RaceHeat::State::Waiting)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void key(QWidget* w, int k, const QString& text = QString())
@@ -120,12 +129,12 @@ int main(int argc, char** argv)
     form->showPage(Page::Race);
     shoot("race-ready");
     form->Race->btCreateRuns->click();
-    form->Race->btRunHeat->click(); // comes back with the results on the screen
+    runHeat(*form->Race);
     shoot("race-results");
     form->Race->btAccept->click();
     // The rest of the first period, so the standings and the reports have something to show.
     for (int heat = 0; heat < 2 && form->Race->btRunHeat->isEnabled(); ++heat) {
-        form->Race->btRunHeat->click();
+        runHeat(*form->Race);
         form->Race->btAccept->click();
     }
 
