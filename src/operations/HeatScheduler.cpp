@@ -17,10 +17,6 @@
 
 namespace {
 
-const QString kWorking = "Working";
-const QString kSchedule = "Schedule";
-const QString kCreateRaceOrder = "Create Race Order";
-
 QVariant nullableInt(const std::optional<int>& v)
 {
     return v ? QVariant(*v) : QVariant(QMetaType::fromType<int>());
@@ -88,7 +84,7 @@ public:
         if (m_done)
             return;
         try {
-            m_ui.setScheduleButtons(m_progress.CreateRunsCaption, kSchedule, true);
+            m_ui.scheduleButtonsReady(m_progress.PeriodScheduled);
             m_ui.recount();
         } catch (...) {
             // The error that ended the run is already on its way to the operator.
@@ -142,8 +138,8 @@ HeatScheduler::Outcome HeatScheduler::CreateHeatOrder(bool timerConnected)
     BusyGuard busy(m_session.busy(), BusyGuard::Scope::CursorAndWindow);
     ScheduleButtonsBack buttonsBack(m_ui, m_progress);
     m_ui.schedulingStarted();
-    m_session.takeLaneBoxes(timerConnected);
-    m_ui.setScheduleButtons(kWorking, kWorking, false);
+    m_session.settleLanes(timerConnected);
+    m_ui.scheduleButtonsWorking();
 
     // One unit of work from here on: the recalculation, when it runs, and the schedule are
     // stored together or not at all.
@@ -185,7 +181,7 @@ HeatScheduler::Outcome HeatScheduler::CreateHeatOrder(bool timerConnected)
     writeSchedule(store, racers);
     tx.commit();
     m_ui.scheduleStored();
-    m_progress.CreateRunsCaption = kCreateRaceOrder;
+    m_progress.PeriodScheduled = true;
 
     busy.progressHide();
     if (due.period > 1 && m_progress.LanesUsedCount > 0 && due.period % m_progress.LanesUsedCount == 1) {
@@ -195,7 +191,7 @@ HeatScheduler::Outcome HeatScheduler::CreateHeatOrder(bool timerConnected)
     m_ui.recount();
     busy.restore();
     m_ui.previewSchedule();
-    m_ui.setScheduleButtons(kCreateRaceOrder, kSchedule, true);
+    m_ui.scheduleButtonsReady(true);
     m_ui.showOnDeck(1);
     buttonsBack.done();
     m_ui.showRacePage();

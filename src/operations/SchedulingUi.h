@@ -11,14 +11,12 @@ public:
 
     // The run has begun: no heat may be started until it ends.
     virtual void schedulingStarted() {}
-    // Captions and enabled state of the two schedule buttons (create, and print the schedule).
-    virtual void setScheduleButtons(const QString& createRunsCaption, const QString& rePrintCaption,
-                                    bool enabled)
-    {
-        Q_UNUSED(createRunsCaption);
-        Q_UNUSED(rePrintCaption);
-        Q_UNUSED(enabled);
-    }
+    // The two schedule buttons (create, and print the schedule) are out of use while the run
+    // works.
+    virtual void scheduleButtonsWorking() {}
+    // They are back in use; `periodScheduled`: a period has been scheduled in this run of the
+    // program.
+    virtual void scheduleButtonsReady(bool periodScheduled) { Q_UNUSED(periodScheduled); }
     // The schedule (and the recalculation it needed) is stored: what the recalculation worked
     // out may be shown now, before the schedule itself is.
     virtual void scheduleStored() {}

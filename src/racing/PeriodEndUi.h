@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 // The screen side of announcing the end of a period or set. The announcement decides what
 // happens and in which order; the screen only carries it out. Every step defaults to nothing.
 class PeriodEndUi
@@ -16,7 +14,8 @@ public:
     virtual void beginSetEndDisplay() {}
     // After the end-of-set message: yellow again, the picture shown, repaint.
     virtual void endSetEndDisplay() {}
-    virtual void setHeatCounter(const QString&) {}
+    // The heat counter shows that no heat of the period is left.
+    virtual void showPeriodOver() {}
     // Switch to the Reports page, the speed report button in focus.
     virtual void showReportsPage() {}
 };

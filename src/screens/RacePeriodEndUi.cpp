@@ -42,9 +42,9 @@ void RacePeriodEndUi::endSetEndDisplay()
     m_ctx.shell.window()->repaint();
 }
 
-void RacePeriodEndUi::setHeatCounter(const QString& text)
+void RacePeriodEndUi::showPeriodOver()
 {
-    m_race.RVHeat->setText(text);
+    m_race.RVHeat->setText("X");
 }
 
 void RacePeriodEndUi::showReportsPage()

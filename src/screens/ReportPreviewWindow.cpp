@@ -1,8 +1,8 @@
 #include "ReportPreviewWindow.h"
 
 #include "ReportPreview.h"
+#include "SlotGuard.h"
 #include "core/Dialogs.h"
-#include "core/HkError.h"
 #include "reports/PainterRenderer.h"
 
 #include <QAction>
@@ -19,13 +19,14 @@ ReportPreviewWindow::ReportPreviewWindow(const ReportDocument& document, ReportF
     setWindowTitle(document.title);
     printer()->setDocName(document.title);
     m_preview = findChild<QPrintPreviewWidget*>();
-    connect(this, &QPrintPreviewDialog::paintRequested, this, &ReportPreviewWindow::paint);
+    connect(this, &QPrintPreviewDialog::paintRequested, this,
+            guarded(m_dialogs, this, &ReportPreviewWindow::paint));
 
     m_save = new QAction(style()->standardIcon(QStyle::SP_DialogSaveButton), "Save", this);
     m_save->setObjectName("SaveReport");
     m_save->setToolTip("Save or export the report");
     connect(m_save, &QAction::triggered, this,
-            [this] { ReportPreview::saveAs(m_dialogs, m_document, m_saveFormat); });
+            guarded(m_dialogs, [this] { ReportPreview::saveAs(m_dialogs, m_document, m_saveFormat); }));
     if (auto* bar = findChild<QToolBar*>()) {
         bar->addSeparator();
         bar->addAction(m_save);
@@ -37,11 +38,7 @@ ReportPreviewWindow::ReportPreviewWindow(const ReportDocument& document, ReportF
 
 void ReportPreviewWindow::paint(QPrinter* printer)
 {
-    // Called from inside the preview's own painting and the print dialog: an error is told here
-    // rather than thrown through them.
-    try {
-        PainterRenderer::render(m_document, printer);
-    } catch (const HkError& e) {
-        m_dialogs.critical(e.message());
-    }
+    // Called from inside the preview's own painting and the print dialog: the connection's
+    // guard tells an error rather than throwing it through them.
+    PainterRenderer::render(m_document, printer);
 }

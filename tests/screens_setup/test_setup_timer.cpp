@@ -118,7 +118,7 @@ void TestSetupTimer::lanesUsedFollowTheTimersLanes()
     // Unchecking every lane is refused and the timer's lanes come back.
     for (int k = 0; k < 3; ++k)
         s->XLane[k]->click();
-    QCOMPARE(f.dialogs.texts("notice"), QStringList{RaceSession::noLanesText()});
+    QCOMPARE(f.dialogs.texts("notice"), QStringList{QString(SetupScreen::kNoLanesText)});
     for (int k = 0; k < 4; ++k)
         QVERIFY(s->XLane[k]->isChecked());
     QCOMPARE(settings.LanesUsedMask, 15);
