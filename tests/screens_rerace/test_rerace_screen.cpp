@@ -403,6 +403,38 @@ private slots:
         QCOMPARE(int(rig.store().heats().size()), heats);
     }
 
+    // An error in a click handler ends that operation on the screen: the screen's own dialogs
+    // tell it, and nothing of it is left for the application's last resort.
+    void errorInAClickIsReportedByTheScreen()
+    {
+        Rig rig;
+        QVERIFY(rig.show());
+        const RacerRow before = *rig.store().racerByCar(12);
+        const int heats = int(rig.store().heats().size());
+        ScriptedDialogs lastResort;
+        static_cast<HkApplication*>(qApp)->setDialogs(&lastResort);
+        // The rebuild after the re-race fails while it writes the team rows.
+        rig.store().exec("CREATE TEMP TRIGGER failing BEFORE INSERT ON Teams "
+                         "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        rig.r->eCarNum->setText("12");
+        rig.r->eLaneNum->setText("3");
+        rig.dialogs.answer(Button::Yes);
+        QTest::mouseClick(rig.r->bNewRun, Qt::LeftButton);
+        static_cast<HkApplication*>(qApp)->setDialogs(&rig.dialogs);
+        rig.store().exec("DROP TRIGGER temp.failing");
+
+        const QStringList errors = rig.dialogs.texts("critical");
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.value(0).contains("disk full"), qPrintable(errors.value(0)));
+        QVERIFY(lastResort.shown.isEmpty());
+        QVERIFY(rig.dialogs.texts("notice").isEmpty());
+        // Nothing of the re-race was stored, and the entry stays for another try.
+        QCOMPARE(rig.store().racerByCar(12)->HEAT, before.HEAT);
+        QCOMPARE(rig.store().racerByCar(12)->NOT_ASSIGNED, before.NOT_ASSIGNED);
+        QCOMPARE(int(rig.store().heats().size()), heats);
+        QCOMPARE(rig.r->eCarNum->text(), QString("12"));
+    }
+
     void helpIsAPlainNotice()
     {
         Rig rig;
