@@ -70,8 +70,8 @@ public:
     // The timer's lane count was set by hand: lanes 1..count race from now on.
     void setLanesForTimerCount(int count);
     // A lane found faulty is out of use for the rest of the race: it leaves the mask and the
-    // stored settings, inside the caller's transaction. announceLanesUsed tells the boxes once
-    // the change is stored.
+    // stored settings, inside the caller's transaction. announceLanesUsed tells whoever offers
+    // the choice once the change is stored.
     void takeLaneOutOfUse(int lane);
     // The lanes in use changed without the operator's choice: whoever offers it is told
     // (lanesUsedChanged).

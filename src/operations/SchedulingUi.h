@@ -11,12 +11,11 @@ public:
 
     // The run has begun: no heat may be started until it ends.
     virtual void schedulingStarted() {}
-    // The two schedule buttons (create, and print the schedule) are out of use while the run
-    // works.
-    virtual void scheduleButtonsWorking() {}
-    // They are back in use; `periodScheduled`: a period has been scheduled in this run of the
+    // While the run works, a schedule can be neither created nor printed.
+    virtual void scheduleBusy() {}
+    // Both are offered again; `periodScheduled`: a period has been scheduled in this run of the
     // program.
-    virtual void scheduleButtonsReady(bool periodScheduled) { Q_UNUSED(periodScheduled); }
+    virtual void scheduleOffered(bool periodScheduled) { Q_UNUSED(periodScheduled); }
     // The schedule (and the recalculation it needed) is stored: what the recalculation worked
     // out may be shown now, before the schedule itself is.
     virtual void scheduleStored() {}

@@ -28,6 +28,7 @@ void RacePeriodEndUi::paintWindow(const QColor& colour)
     window->repaint();
 }
 
+// Beep, hide the picture, paint the window and the fixed cells of the results grid blue.
 void RacePeriodEndUi::beginSetEndDisplay()
 {
     QApplication::beep();
@@ -35,6 +36,7 @@ void RacePeriodEndUi::beginSetEndDisplay()
     paintWindow(Qt::blue);
 }
 
+// Yellow again, the picture shown.
 void RacePeriodEndUi::endSetEndDisplay()
 {
     paintWindow(Qt::yellow);

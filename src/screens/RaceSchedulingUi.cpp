@@ -30,12 +30,12 @@ QString RaceSchedulingUi::createRunsCaption(bool periodScheduled)
     return periodScheduled ? "Create Race Order" : "Create Heat Order";
 }
 
-void RaceSchedulingUi::scheduleButtonsWorking()
+void RaceSchedulingUi::scheduleBusy()
 {
     setScheduleButtons("Working", "Working", false);
 }
 
-void RaceSchedulingUi::scheduleButtonsReady(bool periodScheduled)
+void RaceSchedulingUi::scheduleOffered(bool periodScheduled)
 {
     setScheduleButtons(createRunsCaption(periodScheduled), "Schedule", true);
 }

@@ -16,8 +16,8 @@ public:
 
     void schedulingStarted() override;
     void scheduleStored() override;
-    void scheduleButtonsWorking() override;
-    void scheduleButtonsReady(bool periodScheduled) override;
+    void scheduleBusy() override;
+    void scheduleOffered(bool periodScheduled) override;
     // The create button's caption: the first period is a heat order, every later one a race order.
     static QString createRunsCaption(bool periodScheduled);
     void recount() override;

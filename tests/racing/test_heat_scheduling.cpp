@@ -342,13 +342,13 @@ private slots:
             "CountHowMany",
             "beginBusy cursor window",
             "schedulingStarted",
-            "buttons working",
+            "scheduleBusy",
             QString("progressStart %1").arg(progressMax),
             "progressHide",
             "recount",
             "endBusy cursor window",
             "previewSchedule",
-            "buttons ready after a period",
+            "scheduleOffered after a period",
             "showOnDeck 1",
             "showRacePage",
         };
@@ -433,8 +433,8 @@ private slots:
         fx.store().exec("DROP TRIGGER refuse_car_5");
         QCOMPARE(fx.snapshot(), before);
         QVERIFY(!ui.calls.contains("showRacePage"));
-        const QStringList tail = ui.calls.mid(ui.calls.indexOf("buttons ready"));
-        QCOMPARE(tail, (QStringList{"buttons ready", "recount", "progressHide", "endBusy cursor window"}));
+        const QStringList tail = ui.calls.mid(ui.calls.indexOf("scheduleOffered"));
+        QCOMPARE(tail, (QStringList{"scheduleOffered", "recount", "progressHide", "endBusy cursor window"}));
         QVERIFY(!fx.progress().PeriodScheduled);
         QCOMPARE(ui.state.scheduled, 0);
         QVERIFY(ui.state.canCreateHeatOrder);

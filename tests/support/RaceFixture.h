@@ -165,10 +165,10 @@ public:
     void progressHide() override { calls << "progressHide"; }
 
     void schedulingStarted() override { calls << "schedulingStarted"; }
-    void scheduleButtonsWorking() override { calls << "buttons working"; }
-    void scheduleButtonsReady(bool periodScheduled) override
+    void scheduleBusy() override { calls << "scheduleBusy"; }
+    void scheduleOffered(bool periodScheduled) override
     {
-        calls << QString("buttons ready") + (periodScheduled ? " after a period" : "");
+        calls << QString("scheduleOffered") + (periodScheduled ? " after a period" : "");
     }
     void recount() override
     {
