@@ -3,13 +3,10 @@
 #include "RaceRecalculation.h"
 #include "RaceSession.h"
 #include "core/BusyGuard.h"
-#include "core/Dialogs.h"
 #include "store/RaceStore.h"
 
-#include <QLocale>
 #include <QScopeGuard>
 #include <QSqlQuery>
-#include <QStringList>
 
 ReRacing::ReRacing(RaceRecalculation& recalc) : m_recalc(recalc), m_session(recalc.session()) {}
 

@@ -55,6 +55,7 @@ QFont boldFont(const QWidget* w, int pixelSize)
 }
 
 const QString kCarHint = "Enter the car number to re-race.";
+const QString kLaneHint = "Enter the bad lane.";
 
 // An empty box or one holding no number names nothing.
 std::optional<int> number(const QString& text)
@@ -63,7 +64,6 @@ std::optional<int> number(const QString& text)
     const int n = text.toInt(&ok);
     return ok ? std::optional<int>(n) : std::nullopt;
 }
-const QString kLaneHint = "Enter the bad lane.";
 
 } // namespace
 
@@ -193,7 +193,7 @@ void ReRaceScreen::ReRaceShow()
     eCarNum->setFocus(Qt::OtherFocusReason);
 }
 
-ReRaceScreen::Entry ReRaceScreen::entry() const
+ReRaceScreen::Entry ReRaceScreen::checkEntry() const
 {
     Entry e;
     e.car = eCarNum->text().trimmed();
@@ -229,7 +229,7 @@ QStringList ReRaceScreen::refusalTexts(const Entry& e)
 
 bool ReRaceScreen::SetRRCaption()
 {
-    const Entry e = entry();
+    const Entry e = checkEntry();
     showEntry(e);
     return e.check.valid();
 }
@@ -290,7 +290,7 @@ void ReRaceScreen::clearEntry()
 
 void ReRaceScreen::bRRAddHeatClick()
 {
-    const Entry e = entry();
+    const Entry e = checkEntry();
     if (!e.check.valid()) {
         m_ctx.dialogs.notice("Must have a valid Car and Lane to proceed.");
     } else if (m_ctx.dialogs.confirm("Confirm erase previous results.",

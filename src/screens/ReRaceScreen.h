@@ -87,7 +87,7 @@ private:
         ReRacing::Check check;
     };
     // Checks the boxes and tells the operator why an entry is refused.
-    Entry entry() const;
+    Entry checkEntry() const;
     static QStringList refusalTexts(const Entry& e);
     static QString removeLaneQuestion(const QString& lane);
     bool SetRRCaption();
