@@ -8,7 +8,6 @@
 #include "TSplashScreen.h"
 #include "core/BusyGuard.h"
 #include "core/Dialogs.h"
-#include "core/HkError.h"
 #include "operations/AudienceScreenMemory.h"
 #include "operations/GroupTablePortMemory.h"
 #include "operations/HeatDataClearing.h"
@@ -25,6 +24,7 @@
 #include "screens/ReRaceScreen.h"
 #include "screens/ReportsScreen.h"
 #include "screens/SetupScreen.h"
+#include "screens/SlotGuard.h"
 #include "standings/Standings.h"
 #include "store/DataFolder.h"
 #include "store/TextLogs.h"
@@ -120,21 +120,26 @@ TForm1::TForm1(RaceSession& session, Dialogs& dialogs, QWidget* parent)
     m_hints = new HintController(this);
     new EnterAsTab(this, Z);
 
-    connect(&m_session, &RaceSession::raceNameChanged, this, &TForm1::updateCaption);
-    connect(&m_session, &RaceSession::showPageRequested, this, [this](Page page) { showPage(page); });
-    connect(&m_session, &RaceSession::settingsApplied, this, [this] {
+    connect(&m_session, &RaceSession::raceNameChanged, this,
+            guarded(m_dialogs, this, &TForm1::updateCaption));
+    connect(&m_session, &RaceSession::showPageRequested, this,
+            guarded(m_dialogs, [this](Page page) { showPage(page); }));
+    connect(&m_session, &RaceSession::settingsApplied, this, guarded(m_dialogs, [this] {
         CreateTextLog1->setChecked(m_session.settings().textLogs);
         applyHints();
-    });
+    }));
     // Opening a race ends with the full recalculation, which shows the Setup tab.
     connect(&m_session, &RaceSession::raceOpened, this,
-            [this] { m_recalc->recalculate(RaceRecalculation::Sender::None); });
-    connect(m_recalc, &RaceRecalculation::recalculated, this, &TForm1::CaptionCalculate);
-    connect(Z, &QTabWidget::currentChanged, this, &TForm1::ZChange);
+            guarded(m_dialogs, [this] { m_recalc->recalculate(RaceRecalculation::Sender::None); }));
+    connect(m_recalc, &RaceRecalculation::recalculated, this,
+            guarded(m_dialogs, this, &TForm1::CaptionCalculate));
+    connect(Z, &QTabWidget::currentChanged, this, guarded(m_dialogs, this, &TForm1::ZChange));
     // What one page offers and another carries out.
     connect(Race, &RaceScreen::scheduleButtonChanged, Reports, &ReportsScreen::showScheduleButton);
-    connect(Reports, &ReportsScreen::createHeatOrderRequested, Race, &RaceScreen::btCreateRunsClick);
-    connect(ReRace, &ReRaceScreen::createHeatOrderRequested, Race, &RaceScreen::btCreateRunsClick);
+    connect(Reports, &ReportsScreen::createHeatOrderRequested, Race,
+            guarded(m_dialogs, Race, &RaceScreen::btCreateRunsClick));
+    connect(ReRace, &ReRaceScreen::createHeatOrderRequested, Race,
+            guarded(m_dialogs, Race, &RaceScreen::btCreateRunsClick));
 
     connect(m_timer, &TimerLink::windowCaptionChanged, this, &QWidget::setWindowTitle);
     connect(m_timer, &TimerLink::searchFinished, this, [this] {
@@ -299,18 +304,24 @@ void TForm1::buildMenu()
     GettingStarted->setObjectName("GettingStarted");
     buildAudienceMenu();
 
-    connect(FileOpen, &QAction::triggered, this, &TForm1::FileOpenClick);
-    connect(FileSaveAs, &QAction::triggered, this, &TForm1::FileSaveAsClick);
-    connect(FileDelete, &QAction::triggered, this, &TForm1::FileDeleteClick);
-    connect(FileRepairData, &QAction::triggered, this, &TForm1::FileRepairDataClick);
-    connect(FileClearHeatData, &QAction::triggered, this, &TForm1::FileClearHeatDataClick);
-    connect(FileClearThisPeriodOnly, &QAction::triggered, this, &TForm1::FileClearThisPeriodOnlyClick);
-    connect(CreateTextLog1, &QAction::triggered, this, &TForm1::CreateTextLog1Click);
-    connect(JoinData1, &QAction::triggered, this, &TForm1::JoinData1Click);
-    connect(ImportRacerData1, &QAction::triggered, this, &TForm1::ImportRacerData1Click);
-    connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
-    connect(About, &QAction::triggered, this, &TForm1::AboutClick);
-    connect(GettingStarted, &QAction::triggered, this, &TForm1::GettingStartedClick);
+    connect(FileOpen, &QAction::triggered, this, guarded(m_dialogs, this, &TForm1::FileOpenClick));
+    connect(FileSaveAs, &QAction::triggered, this, guarded(m_dialogs, this, &TForm1::FileSaveAsClick));
+    connect(FileDelete, &QAction::triggered, this, guarded(m_dialogs, this, &TForm1::FileDeleteClick));
+    connect(FileRepairData, &QAction::triggered, this,
+            guarded(m_dialogs, this, &TForm1::FileRepairDataClick));
+    connect(FileClearHeatData, &QAction::triggered, this,
+            guarded(m_dialogs, this, &TForm1::FileClearHeatDataClick));
+    connect(FileClearThisPeriodOnly, &QAction::triggered, this,
+            guarded(m_dialogs, this, &TForm1::FileClearThisPeriodOnlyClick));
+    connect(CreateTextLog1, &QAction::triggered, this,
+            guarded(m_dialogs, this, &TForm1::CreateTextLog1Click));
+    connect(JoinData1, &QAction::triggered, this, guarded(m_dialogs, this, &TForm1::JoinData1Click));
+    connect(ImportRacerData1, &QAction::triggered, this,
+            guarded(m_dialogs, this, &TForm1::ImportRacerData1Click));
+    connect(Exit1, &QAction::triggered, this, guarded(m_dialogs, this, &TForm1::Exit1Click));
+    connect(About, &QAction::triggered, this, guarded(m_dialogs, this, &TForm1::AboutClick));
+    connect(GettingStarted, &QAction::triggered, this,
+            guarded(m_dialogs, this, &TForm1::GettingStartedClick));
 }
 
 void TForm1::updateCaption()
@@ -461,17 +472,15 @@ void TForm1::closeEvent(QCloseEvent* event)
     if (!m_shuttingDown) {
         m_shuttingDown = true;
         m_timer->stopWaiting();
-        try {
+        // A failed store is reported, but must not keep the operator from leaving.
+        guardSlot(m_dialogs, [this] {
             if (m_session.store().isOpen()) {
                 // A heat on the track is paused; results on screen are offered for acceptance.
                 Race->settleHeat();
                 EntriesExit();
                 m_session.StoreUserSettings();
             }
-        } catch (const HkError& e) {
-            // Report it, but a failed store must not keep the operator from leaving.
-            m_dialogs.critical(e.message());
-        }
+        });
         // What was typed is stored: the focus leaving as the window hides stores nothing again.
         stopReacting();
     }
@@ -584,10 +593,13 @@ void TForm1::buildAudienceMenu()
     LiveResults1->setCheckable(true);
     LiveResultsPort1 = addItem(Audience1, "LiveResultsPort1", "Port of the live results page...");
     // Screens come and go while the program runs: listed each time the menu opens.
-    connect(AudienceScreen1, &QMenu::aboutToShow, this, &TForm1::listAudienceScreens);
-    connect(AudienceDisplay1, &QAction::triggered, this, &TForm1::AudienceDisplay1Click);
-    connect(LiveResults1, &QAction::triggered, this, &TForm1::LiveResults1Click);
-    connect(LiveResultsPort1, &QAction::triggered, this, &TForm1::LiveResultsPort1Click);
+    connect(AudienceScreen1, &QMenu::aboutToShow, this,
+            guarded(m_dialogs, this, &TForm1::listAudienceScreens));
+    connect(AudienceDisplay1, &QAction::triggered, this,
+            guarded(m_dialogs, this, &TForm1::AudienceDisplay1Click));
+    connect(LiveResults1, &QAction::triggered, this, guarded(m_dialogs, this, &TForm1::LiveResults1Click));
+    connect(LiveResultsPort1, &QAction::triggered, this,
+            guarded(m_dialogs, this, &TForm1::LiveResultsPort1Click));
 }
 
 void TForm1::listAudienceScreens()
@@ -605,7 +617,7 @@ void TForm1::listAudienceScreens()
         a->setObjectName(QString("AudienceScreen%1").arg(i + 1));
         a->setCheckable(true);
         a->setChecked(remembered == i + 1);
-        connect(a, &QAction::triggered, this, [this, i] { AudienceScreenClick(i + 1); });
+        connect(a, &QAction::triggered, this, guarded(m_dialogs, [this, i] { AudienceScreenClick(i + 1); }));
     }
 }
 

@@ -17,10 +17,6 @@
 
 namespace {
 
-const QString kWorking = "Working";
-const QString kSchedule = "Schedule";
-const QString kCreateRaceOrder = "Create Race Order";
-
 QVariant nullableInt(const std::optional<int>& v)
 {
     return v ? QVariant(*v) : QVariant(QMetaType::fromType<int>());
@@ -76,19 +72,19 @@ void writeSchedule(RaceStore& store, const std::vector<HeatPlanner::Racer>& race
     }
 }
 
-// Keeps the screen usable whatever happens: if the run ends early, the two schedule buttons
-// are put back and the race recounted (the busy guard puts back the cursor, the window and
+// Keeps the screen usable whatever happens: if the run ends early, scheduling is offered
+// again and the race recounted (the busy guard puts back the cursor, the window and
 // the progress bar).
-class ScheduleButtonsBack
+class ScheduleOfferedAgain
 {
 public:
-    ScheduleButtonsBack(SchedulingUi& ui, RaceProgress& progress) : m_ui(ui), m_progress(progress) {}
-    ~ScheduleButtonsBack()
+    ScheduleOfferedAgain(SchedulingUi& ui, RaceProgress& progress) : m_ui(ui), m_progress(progress) {}
+    ~ScheduleOfferedAgain()
     {
         if (m_done)
             return;
         try {
-            m_ui.setScheduleButtons(m_progress.CreateRunsCaption, kSchedule, true);
+            m_ui.scheduleOffered(m_progress.PeriodScheduled);
             m_ui.recount();
         } catch (...) {
             // The error that ended the run is already on its way to the operator.
@@ -140,10 +136,10 @@ HeatScheduler::Outcome HeatScheduler::CreateHeatOrder(bool timerConnected)
     }
 
     BusyGuard busy(m_session.busy(), BusyGuard::Scope::CursorAndWindow);
-    ScheduleButtonsBack buttonsBack(m_ui, m_progress);
+    ScheduleOfferedAgain offeredAgain(m_ui, m_progress);
     m_ui.schedulingStarted();
-    m_session.takeLaneBoxes(timerConnected);
-    m_ui.setScheduleButtons(kWorking, kWorking, false);
+    m_session.settleLanes(timerConnected);
+    m_ui.scheduleBusy();
 
     // One unit of work from here on: the recalculation, when it runs, and the schedule are
     // stored together or not at all.
@@ -185,7 +181,7 @@ HeatScheduler::Outcome HeatScheduler::CreateHeatOrder(bool timerConnected)
     writeSchedule(store, racers);
     tx.commit();
     m_ui.scheduleStored();
-    m_progress.CreateRunsCaption = kCreateRaceOrder;
+    m_progress.PeriodScheduled = true;
 
     busy.progressHide();
     if (due.period > 1 && m_progress.LanesUsedCount > 0 && due.period % m_progress.LanesUsedCount == 1) {
@@ -195,9 +191,9 @@ HeatScheduler::Outcome HeatScheduler::CreateHeatOrder(bool timerConnected)
     m_ui.recount();
     busy.restore();
     m_ui.previewSchedule();
-    m_ui.setScheduleButtons(kCreateRaceOrder, kSchedule, true);
+    m_ui.scheduleOffered(true);
     m_ui.showOnDeck(1);
-    buttonsBack.done();
+    offeredAgain.done();
     m_ui.showRacePage();
     return out;
 }

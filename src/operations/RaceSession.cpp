@@ -261,45 +261,33 @@ int RaceSession::lanesUsedCount() const
     return std::popcount(static_cast<unsigned>(lanesUsedMask() & 63));
 }
 
-void RaceSession::laneBoxesShown(int ticked, int available)
+std::optional<RaceSession::LanesChoice> RaceSession::chooseLanes(int ticked, int offered)
 {
-    m_boxesTicked = ticked;
-    m_boxesAvailable = available;
-}
-
-QString RaceSession::noLanesText()
-{
-    return "No lanes checked not allowed.";
-}
-
-std::optional<RaceSession::LanesChoice> RaceSession::chooseLanes(int ticked, int available,
-                                                                 bool timerConnected)
-{
-    laneBoxesShown(ticked, available);
-    if (!(available & 1))
+    if (!(offered & 1))
         return std::nullopt;
     LanesChoice choice;
-    choice.mask = ticked & available & 63;
+    choice.mask = ticked & offered & 63;
     if (choice.mask == 0) {
         choice.noneTicked = true;
-        choice.mask = available & 63;
-        if (timerConnected)
-            m_dialogs.notice(noLanesText());
+        choice.mask = offered & 63;
     }
-    m_boxesTicked = choice.mask;
-    m_settings.LanesUsedMask = choice.mask;
-    m_progress.LanesUsedCount = std::popcount(static_cast<unsigned>(choice.mask));
-    if (choice.noneTicked)
-        emit lanesUsedChanged(choice.mask);
     return choice;
 }
 
-std::optional<RaceSession::LanesChoice> RaceSession::takeLaneBoxes(bool timerConnected)
+void RaceSession::useLanes(int mask)
 {
-    const auto choice = chooseLanes(m_boxesTicked, m_boxesAvailable, timerConnected);
-    if (choice && m_store.isOpen())
+    m_settings.LanesUsedMask = mask;
+    m_progress.LanesUsedCount = std::popcount(static_cast<unsigned>(mask));
+    m_lanesChosen = true;
+}
+
+void RaceSession::settleLanes(bool timerConnected)
+{
+    m_lanesChosen = false;
+    emit lanesChoiceDue(timerConnected);
+    // Stored here, so that a failure ends the scheduling it belongs to.
+    if (m_lanesChosen && m_store.isOpen())
         StoreUserSettings();
-    return choice;
 }
 
 void RaceSession::setLanesForTimerCount(int count)
@@ -318,7 +306,6 @@ void RaceSession::takeLaneOutOfUse(int lane)
 
 void RaceSession::announceLanesUsed()
 {
-    m_boxesTicked &= lanesUsedMask();
     emit lanesUsedChanged(lanesUsedMask());
 }
 

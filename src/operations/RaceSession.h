@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <optional>
 
 class BusyIndicator;
 struct EntryCounts;
@@ -50,31 +51,30 @@ public:
     RaceState probeState(const TimerLaneFacts& timer);
 
     // The lanes in use. While they can still be chosen (the timer is connected and racing has
-    // not begun), the lanes ticked among the timer's decide; no lane ticked means all of them.
+    // not begun), the operator's choice among the timer's lanes decides.
     int lanesUsedMask() const { return m_settings.LanesUsedMask; }
     int lanesUsedCount() const;
     struct LanesChoice
     {
         int mask = 0;
-        bool noneTicked = false; // every available lane was taken instead
+        bool noneTicked = false; // every offered lane was taken instead
     };
-    // What the lane boxes show: `ticked` of the `available` lanes.
-    void laneBoxesShown(int ticked, int available);
-    // The lane boxes changed: taken over when lane 1 is available, as the boxes have always
-    // behaved. No lane ticked takes every available one; the operator is told so while the
-    // timer is connected, and lanesUsedChanged tells the boxes.
-    std::optional<LanesChoice> chooseLanes(int ticked, int available, bool timerConnected);
-    // Scheduling takes the lanes last shown in the boxes, the same way, and stores them.
-    std::optional<LanesChoice> takeLaneBoxes(bool timerConnected);
-    static QString noLanesText();
+    // The lanes `ticked` among those `offered` race; none ticked means all offered. A choice
+    // counts only while lane 1 is offered, as it always has.
+    static std::optional<LanesChoice> chooseLanes(int ticked, int offered);
+    // From now on these lanes race.
+    void useLanes(int mask);
+    // Scheduling begins: whoever offers the choice of lanes applies it now (lanesChoiceDue),
+    // and the lanes chosen are stored.
+    void settleLanes(bool timerConnected);
     // The timer's lane count was set by hand: lanes 1..count race from now on.
     void setLanesForTimerCount(int count);
     // A lane found faulty is out of use for the rest of the race: it leaves the mask and the
-    // stored settings, inside the caller's transaction. announceLanesUsed tells the boxes once
-    // the change is stored.
+    // stored settings, inside the caller's transaction. announceLanesUsed tells whoever offers
+    // the choice once the change is stored.
     void takeLaneOutOfUse(int lane);
-    // The lanes in use changed without the boxes: they are told (lanesUsedChanged), and
-    // scheduling no longer takes a lane they last showed ticked that is out of use now.
+    // The lanes in use changed without the operator's choice: whoever offers it is told
+    // (lanesUsedChanged).
     void announceLanesUsed();
 
     // The three category names as last applied: the entry labels, the race heading, the team
@@ -115,9 +115,10 @@ signals:
     void raceStateChanged(const RaceState& state);
     void categoryNamesChanged(const QStringList& names);
     void entryCountsChanged(const EntryCounts& counts);
-    // The lanes in use differ from what the boxes show (no lane was ticked, a lane was taken out
-    // of use).
+    // A lane was taken out of use.
     void lanesUsedChanged(int mask);
+    // The lanes chosen so far are to be used (useLanes) before racing is scheduled.
+    void lanesChoiceDue(bool timerConnected);
 
 private:
     QString programTablePath() const;
@@ -134,6 +135,5 @@ private:
     BusyIndicator* m_busy = nullptr;
     QStringList m_categoryNames{QString(), QString(), QString()};
     bool m_lanesChangeable = false;
-    int m_boxesTicked = 0;
-    int m_boxesAvailable = 0;
+    bool m_lanesChosen = false; // useLanes was called since settleLanes began
 };

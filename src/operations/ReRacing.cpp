@@ -3,44 +3,17 @@
 #include "RaceRecalculation.h"
 #include "RaceSession.h"
 #include "core/BusyGuard.h"
-#include "core/Dialogs.h"
 #include "store/RaceStore.h"
 
-#include <QLocale>
 #include <QScopeGuard>
 #include <QSqlQuery>
-#include <QStringList>
-
-namespace {
-
-std::optional<int> number(const QString& text)
-{
-    bool ok = false;
-    const int n = text.toInt(&ok);
-    return ok ? std::optional<int>(n) : std::nullopt;
-}
-
-} // namespace
 
 ReRacing::ReRacing(RaceRecalculation& recalc) : m_recalc(recalc), m_session(recalc.session()) {}
 
-QString ReRacing::noHeatsText()
+bool ReRacing::begin()
 {
-    return "No heats have been run, there is nothing to re-run.";
-}
-
-QString ReRacing::removeLaneQuestion(const QString& lane)
-{
-    return "THIS WILL PERMANENTLY ERASE\n     ALL RESULTS FOR LANE " + lane + ".\n     AND DISABLE LANE " +
-           lane + " FOR\n     THE REST OF THIS RACE.\n\n     Yes to continue, No to exit";
-}
-
-bool ReRacing::ReRaceShow()
-{
-    if (m_session.store().scalar("SELECT count(*) FROM Heats").toInt() == 0) {
-        m_session.dialogs().notice(noHeatsText());
+    if (m_session.store().scalar("SELECT count(*) FROM Heats").toInt() == 0)
         return false;
-    }
     m_nextReRaceHeat = NextHeatAfterSchedule();
     return true;
 }
@@ -57,89 +30,46 @@ bool ReRacing::heatsInLane(int lane) const
     return m_session.store().scalar("SELECT count(*) FROM Heats WHERE LANE = ?", {lane}).toInt() > 0;
 }
 
-ReRacing::Check ReRacing::SetRRCaption(const QString& carText, const QString& laneText)
+ReRacing::Check ReRacing::check(std::optional<int> car, std::optional<int> lane) const
 {
     Check out;
     const RaceStore& store = m_session.store();
-    Dialogs& dialogs = m_session.dialogs();
-    const QString car = carText.trimmed();
-    const QString lane = laneText.trimmed();
-    const std::optional<int> carNum = number(car);
-    const std::optional<int> laneNum = number(lane);
 
-    bool carOk = false;
-    if (!car.isEmpty()) {
-        const bool carRan =
-            carNum && store.scalar("SELECT count(*) FROM Heats WHERE CAR_NUM = ?", {*carNum}).toInt() > 0;
-        const std::optional<RacerRow> racer = carRan ? store.racerByCar(*carNum) : std::nullopt;
+    if (car) {
+        const bool carRan = store.scalar("SELECT count(*) FROM Heats WHERE CAR_NUM = ?", {*car}).toInt() > 0;
+        std::optional<RacerRow> racer = carRan ? store.racerByCar(*car) : std::nullopt;
         if (!carRan) {
-            dialogs.notice("Car " + car + " has not run any heats.");
-            out.emptyCar = true;
+            out.car = Entry::NoHeats;
         } else if (!racer || !racer->RUNNING) {
-            // Its added heat would never run, and its result would be gone.
-            dialogs.notice("Car " + car + " is not running. Only a running car can be re-raced.");
-            out.emptyCar = true;
+            out.car = Entry::NotRunning;
         } else {
-            carOk = true;
-            out.name = racer->FIRST + " " + racer->LAST;
-            const QStringList& categories = m_session.categoryNames();
-            QStringList groups;
-            for (int k = 1; k <= 3; ++k)
-                if (!racer->group(k).isEmpty())
-                    groups << categories.value(k - 1) + " - " + racer->group(k);
-            out.groups = groups.join('\n');
-            // In the order recorded: a lane listed again belongs to a later set.
-            QString lanes = "Lane/Time\n";
+            out.car = Entry::Accepted;
+            out.racer = std::move(racer);
             QSqlQuery q =
-                store.exec("SELECT LANE, TIME FROM Heats WHERE CAR_NUM = ? ORDER BY RecordID", {*carNum});
+                store.exec("SELECT LANE, TIME FROM Heats WHERE CAR_NUM = ? ORDER BY RecordID", {*car});
             while (q.next())
-                lanes += q.value(0).toString() + " / " +
-                         QLocale::system().toString(q.value(1).toDouble(), 'f', 4) + "\n";
-            out.lanes = lanes;
-            out.newRunCaption = QString(kNewRunCaption) + " #" + car;
+                out.results.append({q.value(0).toInt(), q.value(1).toDouble()});
         }
     }
 
-    bool laneOk = false;
-    if (!lane.isEmpty()) {
-        if (!laneNum || !heatsInLane(*laneNum)) {
-            dialogs.notice("Lane " + lane + " has not had any heats.");
-            out.emptyLane = true;
-        } else {
-            laneOk = true;
-        }
-    }
+    if (lane)
+        out.lane = heatsInLane(*lane) ? Entry::Accepted : Entry::NoHeats;
 
-    // A refused car box is empty by now: only two boxes still filled are compared.
-    if (!car.isEmpty() && !out.emptyCar && !lane.isEmpty() && !out.emptyLane) {
+    if (out.car == Entry::Accepted && out.lane == Entry::Accepted) {
         const bool ranLane =
-            store.scalar("SELECT count(*) FROM Heats WHERE CAR_NUM = ? AND LANE = ?", {*carNum, *laneNum})
-                .toInt() > 0;
-        if (!ranLane) {
-            dialogs.notice("Car " + car + " has not run in " + "Lane " + lane + ".");
-            out.emptyLane = true;
-            laneOk = false;
-        }
+            store.scalar("SELECT count(*) FROM Heats WHERE CAR_NUM = ? AND LANE = ?", {*car, *lane}).toInt() >
+            0;
+        if (!ranLane)
+            out.lane = Entry::NotInLane;
     }
-    out.valid = carOk && laneOk;
     return out;
 }
 
-std::optional<int> ReRacing::reRace(const QString& carText, const QString& laneText)
+std::optional<int> ReRacing::reRace(int carNum, int laneNum)
 {
-    Dialogs& dialogs = m_session.dialogs();
-    if (!SetRRCaption(carText, laneText).valid) {
-        dialogs.notice("Must have a valid Car and Lane to proceed.");
-        return std::nullopt;
-    }
-    if (dialogs.confirm("Confirm erase previous results.", {Dialogs::Button::Yes, Dialogs::Button::No},
-                        Dialogs::Button::No) != Dialogs::Button::Yes)
+    if (!check(carNum, laneNum).valid())
         return std::nullopt;
 
-    const QString car = carText.trimmed();
-    const QString lane = laneText.trimmed();
-    const int carNum = car.toInt();
-    const int laneNum = lane.toInt();
     RaceStore& store = m_session.store();
     BusyGuard busy(m_session.busy());
     RaceRecalculation::Outcome outcome;
@@ -171,7 +101,6 @@ std::optional<int> ReRacing::reRace(const QString& carText, const QString& laneT
     if (!wasScheduled)
         ++m_session.progress().ScheduledCount;
     m_recalc.publish(RaceRecalculation::Sender::Other, outcome, &busy);
-    dialogs.notice("Added Heat " + QString::number(heat) + " for Car " + car + " in Lane " + lane + ".");
     return heat;
 }
 
@@ -179,54 +108,34 @@ namespace {
 
 // The running cars left behind the others once the heats waiting for them are run; scheduling
 // gives them make-up heats before anyone runs ahead again.
-QString makeUpNote(const RaceStore& store)
+int carsBehind(const RaceStore& store)
 {
-    const int behind =
-        store
-            .scalar("SELECT count(*) FROM Racers r, (SELECT max(HEATS_RUN + (NOT_ASSIGNED = 0)) AS most FROM "
-                    "Racers WHERE RUNNING = 1 AND NOT_ASSIGNED IS NOT NULL) m WHERE r.RUNNING = 1 AND "
-                    "r.NOT_ASSIGNED IS NOT NULL AND r.HEATS_RUN + (r.NOT_ASSIGNED = 0) < m.most")
-            .toInt();
-    if (behind == 0)
-        return {};
-    if (behind == 1)
-        return "\n1 car now has fewer heats than the others; the next \"Create Race Order\" gives it "
-               "make-up heats first.";
-    return "\n" + QString::number(behind) +
-           " cars now have fewer heats than the others; the next \"Create Race Order\" gives them "
-           "make-up heats first.";
+    return store
+        .scalar("SELECT count(*) FROM Racers r, (SELECT max(HEATS_RUN + (NOT_ASSIGNED = 0)) AS most FROM "
+                "Racers WHERE RUNNING = 1 AND NOT_ASSIGNED IS NOT NULL) m WHERE r.RUNNING = 1 AND "
+                "r.NOT_ASSIGNED IS NOT NULL AND r.HEATS_RUN + (r.NOT_ASSIGNED = 0) < m.most")
+        .toInt();
 }
 
 } // namespace
 
-ReRacing::LaneRemoval ReRacing::removeLane(const QString& laneText)
+ReRacing::LaneRefusal ReRacing::laneRemovalRefusal(int lane) const
+{
+    if (lane < 1 || lane > 6)
+        return LaneRefusal::NotALane;
+    if (!heatsInLane(lane))
+        return LaneRefusal::NoHeats;
+    if ((m_session.lanesUsedMask() & 63) == 1 << (lane - 1))
+        return LaneRefusal::OnlyLane;
+    return LaneRefusal::None;
+}
+
+ReRacing::LaneRemoval ReRacing::removeLane(int laneNum)
 {
     LaneRemoval out;
-    const QString lane = laneText.trimmed();
-    if (lane.isEmpty())
+    out.refusal = laneRemovalRefusal(laneNum);
+    if (out.refusal != LaneRefusal::None)
         return out;
-    Dialogs& dialogs = m_session.dialogs();
-    out.emptyBox = true;
-    const std::optional<int> laneNum = number(lane);
-    if (lane.size() != 1 || !laneNum || *laneNum < 1 || *laneNum > 6) {
-        dialogs.notice("Lane " + lane + " is not a lane: enter one digit from 1 to 6.");
-        return out;
-    }
-    if (!heatsInLane(*laneNum)) {
-        dialogs.notice("Lane " + lane + " has no heats.");
-        return out;
-    }
-    const int bit = 1 << (*laneNum - 1);
-    if ((m_session.lanesUsedMask() & 63) == bit) {
-        // No lane would be left to race on.
-        dialogs.notice("Lane " + lane + " is the only lane in use: it cannot be disabled.");
-        return out;
-    }
-    if (dialogs.confirm(removeLaneQuestion(lane), {Dialogs::Button::Yes, Dialogs::Button::No},
-                        Dialogs::Button::No) != Dialogs::Button::Yes) {
-        out.emptyBox = false;
-        return out;
-    }
 
     RaceStore& store = m_session.store();
     BusyGuard busy(m_session.busy());
@@ -236,16 +145,14 @@ ReRacing::LaneRemoval ReRacing::removeLane(const QString& laneText)
         const int maskBefore = m_session.settings().LanesUsedMask;
         auto putBack = qScopeGuard([&] { m_session.settings().LanesUsedMask = maskBefore; });
         RaceStore::Transaction tx(store);
-        out.deleted = store.exec("DELETE FROM Heats WHERE LANE = ?", {*laneNum}).numRowsAffected();
-        m_session.takeLaneOutOfUse(*laneNum);
+        out.deleted = store.exec("DELETE FROM Heats WHERE LANE = ?", {laneNum}).numRowsAffected();
+        m_session.takeLaneOutOfUse(laneNum);
         outcome = m_recalc.rebuild();
         tx.commit();
         putBack.dismiss();
     }
-    out.removed = true;
     m_session.announceLanesUsed();
     m_recalc.publish(RaceRecalculation::Sender::None, outcome, &busy);
-    dialogs.notice(QString::number(out.deleted) + " Times in Lane " + lane + " were deleted." +
-                   makeUpNote(store));
+    out.behind = carsBehind(store);
     return out;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "store/RaceRows.h"
+
+#include <QList>
 #include <optional>
 
 class RaceRecalculation;
@@ -12,52 +14,69 @@ class RaceSession;
 class ReRacing
 {
 public:
-    // What the car and lane boxes name, as checked.
+    // What became of one of the two numbers of an entry.
+    enum class Entry {
+        Absent, // none given
+        Accepted,
+        NoHeats,    // the car or the lane has no result at all
+        NotRunning, // the car is not running: its added heat would never run
+        NotInLane,  // the car has results, none of them in this lane
+    };
+
+    struct LaneTime
+    {
+        int lane = 0;
+        double time = 0.0;
+    };
+
+    // A car and a lane as checked. The car's results come in the order recorded: a lane listed
+    // again belongs to a later set.
     struct Check
     {
-        bool valid = false; // a car, a lane and a result of that car in that lane
-        // The racer found for the car; otherwise every caption is back to its empty state.
-        QString name;
-        QString groups;
-        QString lanes;
-        QString newRunCaption = kNewRunCaption;
-        // Refused boxes, emptied and given the focus in this order.
-        bool emptyCar = false;
-        bool emptyLane = false;
+        Entry car = Entry::Absent;
+        Entry lane = Entry::Absent;
+        std::optional<RacerRow> racer; // when the car is accepted
+        QList<LaneTime> results;
+        bool valid() const { return car == Entry::Accepted && lane == Entry::Accepted; }
+    };
+
+    enum class LaneRefusal {
+        None,
+        NotALane, // outside 1 to 6
+        NoHeats,
+        OnlyLane, // no lane would be left to race on
     };
 
     struct LaneRemoval
     {
-        bool emptyBox = false; // the lane box is emptied
-        bool removed = false;
-        int deleted = 0;
+        LaneRefusal refusal = LaneRefusal::None;
+        int deleted = 0; // results erased
+        int behind = 0;  // running cars now short of heats, owed make-up heats
     };
-
-    static constexpr const char* kNewRunCaption = "ReRace Car";
 
     explicit ReRacing(RaceRecalculation& recalc);
 
-    // The page is shown: the first heat tried for a re-raced car is the one after the schedule.
-    // False, after telling the operator, when no result exists to re-run.
-    bool ReRaceShow();
+    // A visit to re-racing begins: the first heat tried for a re-raced car is the one after the
+    // schedule. False when no result exists to re-run.
+    bool begin();
     int NextReRaceHeat() const { return m_nextReRaceHeat; }
     // The highest scheduled heat + 1; 1 when nothing is scheduled.
     int NextHeatAfterSchedule() const;
 
-    // Tells the operator why an entry is refused; nothing is changed.
-    Check SetRRCaption(const QString& carText, const QString& laneText);
+    // Whether the car may be re-raced in the lane; nothing is changed. A lane is compared with
+    // the car only when both are accepted on their own.
+    Check check(std::optional<int> car, std::optional<int> lane) const;
 
     // Voids the car's earliest result in the lane and adds the car to a heat in that lane, then
-    // rebuilds every figure without a word, all in one transaction. The added heat, or nothing
-    // when the entry was refused or the operator declined.
-    std::optional<int> reRace(const QString& carText, const QString& laneText);
+    // rebuilds every figure, all in one transaction. The added heat, or nothing when the entry
+    // is not valid.
+    std::optional<int> reRace(int car, int lane);
 
+    // Why the lane's results may not be erased, or None.
+    LaneRefusal laneRemovalRefusal(int lane) const;
     // Erases every result of the lane and takes it out of use, then rebuilds every figure and
-    // shows the Setup page, all in one transaction.
-    LaneRemoval removeLane(const QString& laneText);
-
-    static QString noHeatsText();
-    static QString removeLaneQuestion(const QString& lane);
+    // shows the Setup page, all in one transaction. Refused lanes change nothing.
+    LaneRemoval removeLane(int lane);
 
 private:
     bool heatsInLane(int lane) const;

@@ -11,14 +11,11 @@ public:
 
     // The run has begun: no heat may be started until it ends.
     virtual void schedulingStarted() {}
-    // Captions and enabled state of the two schedule buttons (create, and print the schedule).
-    virtual void setScheduleButtons(const QString& createRunsCaption, const QString& rePrintCaption,
-                                    bool enabled)
-    {
-        Q_UNUSED(createRunsCaption);
-        Q_UNUSED(rePrintCaption);
-        Q_UNUSED(enabled);
-    }
+    // While the run works, a schedule can be neither created nor printed.
+    virtual void scheduleBusy() {}
+    // Both are offered again; `periodScheduled`: a period has been scheduled in this run of the
+    // program.
+    virtual void scheduleOffered(bool periodScheduled) { Q_UNUSED(periodScheduled); }
     // The schedule (and the recalculation it needed) is stored: what the recalculation worked
     // out may be shown now, before the schedule itself is.
     virtual void scheduleStored() {}

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 // The screen side of announcing the end of a period or set. The announcement decides what
 // happens and in which order; the screen only carries it out. Every step defaults to nothing.
 class PeriodEndUi
@@ -9,14 +7,13 @@ class PeriodEndUi
 public:
     virtual ~PeriodEndUi() = default;
 
-    // Stop the on-deck rotation and clear the record line.
+    // No heat is on deck any more, and no record line is shown.
     virtual void stopOnDeck() {}
-    // End of a set, before its message: beep, hide the picture, paint the window and the fixed
-    // cells of the results grid blue and repaint.
+    // A set has ended: marked before its message and put back after it.
     virtual void beginSetEndDisplay() {}
-    // After the end-of-set message: yellow again, the picture shown, repaint.
     virtual void endSetEndDisplay() {}
-    virtual void setHeatCounter(const QString&) {}
-    // Switch to the Reports page, the speed report button in focus.
+    // No heat of the period is left.
+    virtual void showPeriodOver() {}
+    // The reports are offered, the speed report first.
     virtual void showReportsPage() {}
 };

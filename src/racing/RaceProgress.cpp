@@ -93,12 +93,12 @@ RaceProgress::PeriodEnd RaceProgress::AnnouncePeriodEnd(Dialogs& dialogs, Period
     PeriodEnd end;
     if (LanesUsedCount <= 0 || CurrentPeriod % LanesUsedCount != 0) {
         dialogs.notice(periodEndText(CurrentPeriod));
-        ui.setHeatCounter("X");
+        ui.showPeriodOver();
         end = PeriodEnd::Period;
     } else {
         ui.beginSetEndDisplay();
         dialogs.notice(setEndText(CurrentSet));
-        ui.setHeatCounter("X");
+        ui.showPeriodOver();
         ui.endSetEndDisplay();
         end = PeriodEnd::Set;
     }

@@ -26,9 +26,9 @@ public:
     int ScheduledCount = 0;
     // Free running racers counted by the last CaptionCalculate (run already in this period).
     int FreeCount = 0;
-    // Caption of the create button: once a period has been scheduled it stays "Create Race Order"
-    // for the rest of the program's run.
-    QString CreateRunsCaption = "Create Heat Order";
+    // A period has been scheduled in this run of the program: from then on the operator is
+    // offered the next race order, whatever the race.
+    bool PeriodScheduled = false;
 
     // Recounts the lanes in use and derives set and period from the first running racer in
     // speed order. With no lane in use the set and period keep their values.

@@ -95,7 +95,10 @@ bool ReportCatalog::available(ReportKind kind, const RaceStore& store, const Rep
     switch (kind) {
     case ReportKind::Speed:
     case ReportKind::Detail:
-        return Standings::HeatsExist(store, dialogs);
+        if (Standings::HeatsExist(store))
+            return true;
+        dialogs.notice("No heats have been run, no report available.");
+        return false;
     case ReportKind::Team1:
     case ReportKind::Team2:
     case ReportKind::Team3: {

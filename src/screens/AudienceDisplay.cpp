@@ -1,5 +1,6 @@
 #include "AudienceDisplay.h"
 
+#include "SlotGuard.h"
 #include "operations/RaceBoard.h"
 #include "operations/RaceRecalculation.h"
 #include "operations/RaceSession.h"
@@ -81,7 +82,7 @@ AudienceDisplay::AudienceDisplay(const ScreenContext& context, RaceHeat& heat, R
     page->addLayout(top);
     page->addLayout(grid, 1);
 
-    connect(m_board, &RaceBoard::changed, this, &AudienceDisplay::refresh);
+    connect(m_board, &RaceBoard::changed, this, guarded(m_ctx.dialogs, this, &AudienceDisplay::refresh));
     resize(1024, 768);
     setFonts();
     refresh();

@@ -2,8 +2,8 @@
 
 #include "ScreenContext.h"
 #include "Shell.h"
+#include "SlotGuard.h"
 #include "core/Dialogs.h"
-#include "core/HkError.h"
 #include "operations/RaceRecalculation.h"
 #include "operations/RaceSession.h"
 #include "operations/RacerEntryOps.h"
@@ -85,11 +85,15 @@ EntriesScreen::EntriesScreen(const ScreenContext& context, QWidget* parent)
     setObjectName("Entries");
     buildControls();
 
-    connect(&m_ctx.recalc, &RaceRecalculation::teamNamesRebuilt, this, &EntriesScreen::applyTeamNames);
-    connect(&m_ctx.session, &RaceSession::categoryNamesChanged, this, &EntriesScreen::setGroupingNames);
+    connect(&m_ctx.recalc, &RaceRecalculation::teamNamesRebuilt, this,
+            guarded(m_ctx.dialogs, this, &EntriesScreen::applyTeamNames));
+    connect(&m_ctx.session, &RaceSession::categoryNamesChanged, this,
+            guarded(m_ctx.dialogs, this, &EntriesScreen::setGroupingNames));
     // Another race: nothing of the old one may be written into the new one.
-    connect(&m_ctx.session, &RaceSession::raceOpened, this, [this] { m_browser.clear(); });
-    connect(&m_ctx.session, &RaceSession::entryCountsChanged, this, &EntriesScreen::showCounts);
+    connect(&m_ctx.session, &RaceSession::raceOpened, this,
+            guarded(m_ctx.dialogs, [this] { m_browser.clear(); }));
+    connect(&m_ctx.session, &RaceSession::entryCountsChanged, this,
+            guarded(m_ctx.dialogs, this, &EntriesScreen::showCounts));
     const QStringList names = m_ctx.session.categoryNames();
     if (!names.join(QString()).isEmpty())
         setGroupingNames(names);
@@ -251,14 +255,20 @@ void EntriesScreen::buildControls()
           static_cast<QWidget*>(rbName), static_cast<QWidget*>(LRunSel), static_cast<QWidget*>(LRunVal)})
         w->installEventFilter(this);
 
-    connect(CBRunning, &QCheckBox::clicked, this, &EntriesScreen::CBRunningClick);
-    connect(rbCar, &QRadioButton::clicked, this, &EntriesScreen::rbCarClick);
-    connect(rbName, &QRadioButton::clicked, this, &EntriesScreen::rbNameClick);
-    connect(HelpEntry, &QPushButton::clicked, this, &EntriesScreen::HelpEntriesClick);
-    connect(DBNavigatorAdd, &RecordNavigator::beforeAction, this, &EntriesScreen::DBNavigatorBeforeAction);
-    connect(DBNavigatorAdd, &RecordNavigator::clicked, this, &EntriesScreen::DBNavigatorAddClick);
-    connect(DBNavigator, &RecordNavigator::beforeAction, this, &EntriesScreen::DBNavigatorBeforeAction);
-    connect(DBNavigator, &RecordNavigator::clicked, this, &EntriesScreen::DBNavigatorAction);
+    connect(CBRunning, &QCheckBox::clicked, this,
+            guarded(m_ctx.dialogs, this, &EntriesScreen::CBRunningClick));
+    connect(rbCar, &QRadioButton::clicked, this, guarded(m_ctx.dialogs, this, &EntriesScreen::rbCarClick));
+    connect(rbName, &QRadioButton::clicked, this, guarded(m_ctx.dialogs, this, &EntriesScreen::rbNameClick));
+    connect(HelpEntry, &QPushButton::clicked, this,
+            guarded(m_ctx.dialogs, this, &EntriesScreen::HelpEntriesClick));
+    connect(DBNavigatorAdd, &RecordNavigator::beforeAction, this,
+            guarded(m_ctx.dialogs, this, &EntriesScreen::DBNavigatorBeforeAction));
+    connect(DBNavigatorAdd, &RecordNavigator::clicked, this,
+            guarded(m_ctx.dialogs, this, &EntriesScreen::DBNavigatorAddClick));
+    connect(DBNavigator, &RecordNavigator::beforeAction, this,
+            guarded(m_ctx.dialogs, this, &EntriesScreen::DBNavigatorBeforeAction));
+    connect(DBNavigator, &RecordNavigator::clicked, this,
+            guarded(m_ctx.dialogs, this, &EntriesScreen::DBNavigatorAction));
     ShowRunningState();
 }
 
@@ -781,14 +791,10 @@ bool EntriesScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_showing || m_shutDown)
         return false;
-    // Reported here, not by the application: Qt's event delivery is built without exceptions,
-    // so one passing through it skips its clean-up (the copied mouse event leaks).
-    try {
-        return filterEvent(static_cast<QWidget*>(watched), event);
-    } catch (const HkError& e) {
-        m_ctx.dialogs.critical(e.message());
-        return true;
-    }
+    // An event whose handling failed is taken: nothing else acts on it.
+    bool filtered = true;
+    guardSlot(m_ctx.dialogs, [&] { filtered = filterEvent(static_cast<QWidget*>(watched), event); });
+    return filtered;
 }
 
 bool EntriesScreen::filterEvent(QWidget* w, QEvent* event)

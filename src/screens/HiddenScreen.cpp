@@ -1,6 +1,7 @@
 #include "HiddenScreen.h"
 
 #include "Shell.h"
+#include "SlotGuard.h"
 #include "operations/RaceSession.h"
 #include "timer/TimerLink.h"
 #include "timer/TimerProtocol.h"
@@ -33,8 +34,9 @@ HiddenScreen::HiddenScreen(const ScreenContext& context, QWidget* parent) : QWid
     grid->setRowStretch(3, 1);
     grid->setColumnStretch(2, 1);
 
-    connect(UDLanes, &UpDown::clicked, this, &HiddenScreen::UDLanesClick);
-    connect(&m_ctx.timer, &TimerLink::timerSettingsRead, this, &HiddenScreen::showTimerLaneCount);
+    connect(UDLanes, &UpDown::clicked, this, guarded(m_ctx.dialogs, this, &HiddenScreen::UDLanesClick));
+    connect(&m_ctx.timer, &TimerLink::timerSettingsRead, this,
+            guarded(m_ctx.dialogs, this, &HiddenScreen::showTimerLaneCount));
 }
 
 void HiddenScreen::showTimerLaneCount()

@@ -28,6 +28,7 @@ void RacePeriodEndUi::paintWindow(const QColor& colour)
     window->repaint();
 }
 
+// Beep, hide the picture, paint the window and the fixed cells of the results grid blue.
 void RacePeriodEndUi::beginSetEndDisplay()
 {
     QApplication::beep();
@@ -35,6 +36,7 @@ void RacePeriodEndUi::beginSetEndDisplay()
     paintWindow(Qt::blue);
 }
 
+// Yellow again, the picture shown.
 void RacePeriodEndUi::endSetEndDisplay()
 {
     paintWindow(Qt::yellow);
@@ -42,9 +44,9 @@ void RacePeriodEndUi::endSetEndDisplay()
     m_ctx.shell.window()->repaint();
 }
 
-void RacePeriodEndUi::setHeatCounter(const QString& text)
+void RacePeriodEndUi::showPeriodOver()
 {
-    m_race.RVHeat->setText(text);
+    m_race.RVHeat->setText("X");
 }
 
 void RacePeriodEndUi::showReportsPage()

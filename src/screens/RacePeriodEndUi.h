@@ -16,7 +16,7 @@ public:
     void stopOnDeck() override;
     void beginSetEndDisplay() override;
     void endSetEndDisplay() override;
-    void setHeatCounter(const QString& text) override;
+    void showPeriodOver() override;
     void showReportsPage() override;
 
 private:

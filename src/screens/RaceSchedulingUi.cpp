@@ -25,6 +25,21 @@ void RaceSchedulingUi::scheduleStored()
     rebuilt.reset();
 }
 
+QString RaceSchedulingUi::createRunsCaption(bool periodScheduled)
+{
+    return periodScheduled ? "Create Race Order" : "Create Heat Order";
+}
+
+void RaceSchedulingUi::scheduleBusy()
+{
+    setScheduleButtons("Working", "Working", false);
+}
+
+void RaceSchedulingUi::scheduleOffered(bool periodScheduled)
+{
+    setScheduleButtons(createRunsCaption(periodScheduled), "Schedule", true);
+}
+
 void RaceSchedulingUi::setScheduleButtons(const QString& createRunsCaption, const QString& rePrintCaption,
                                           bool enabled)
 {

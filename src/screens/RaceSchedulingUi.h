@@ -16,8 +16,10 @@ public:
 
     void schedulingStarted() override;
     void scheduleStored() override;
-    void setScheduleButtons(const QString& createRunsCaption, const QString& rePrintCaption,
-                            bool enabled) override;
+    void scheduleBusy() override;
+    void scheduleOffered(bool periodScheduled) override;
+    // The create button's caption: the first period is a heat order, every later one a race order.
+    static QString createRunsCaption(bool periodScheduled);
     void recount() override;
     void previewSchedule() override;
     void showOnDeck(int heat) override;
@@ -27,6 +29,8 @@ public:
     std::optional<RaceRecalculation::Outcome> rebuilt;
 
 private:
+    void setScheduleButtons(const QString& createRunsCaption, const QString& rePrintCaption, bool enabled);
+
     const ScreenContext m_ctx;
     RaceScreen& m_race;
 };

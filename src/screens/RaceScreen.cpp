@@ -186,7 +186,8 @@ void RaceScreen::buildBand()
     if (!picture.isNull())
         Image3->setPixmap(picture.scaledToHeight(56, Qt::SmoothTransformation));
 
-    btCreateRuns = addButton("btCreateRuns", m_ctx.session.progress().CreateRunsCaption,
+    btCreateRuns = addButton("btCreateRuns",
+                             RaceSchedulingUi::createRunsCaption(m_ctx.session.progress().PeriodScheduled),
                              "Click to schedule all 'running' cars in heats for this period.");
     btRunHeat =
         addButton("btRunHeat", "Run Heat", "Click to display the next heat and make the computer 'Ready'.");

@@ -2,6 +2,7 @@
 
 #include "ReportPreview.h"
 #include "Shell.h"
+#include "SlotGuard.h"
 #include "core/Dialogs.h"
 #include "operations/RaceSession.h"
 
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -18,6 +20,19 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Scheduling gives the cars a cleared lane left short their make-up heats before anyone runs ahead.
+QString makeUpNote(int behind)
+{
+    if (behind == 0)
+        return {};
+    if (behind == 1)
+        return "\n1 car now has fewer heats than the others; the next \"Create Race Order\" gives it "
+               "make-up heats first.";
+    return "\n" + QString::number(behind) +
+           " cars now have fewer heats than the others; the next \"Create Race Order\" gives them "
+           "make-up heats first.";
+}
 
 QLabel* label(QWidget* parent, const char* name, const QString& text)
 {
@@ -55,6 +70,14 @@ QFont boldFont(const QWidget* w, int pixelSize)
 const QString kCarHint = "Enter the car number to re-race.";
 const QString kLaneHint = "Enter the bad lane.";
 
+// An empty box or one holding no number names nothing.
+std::optional<int> number(const QString& text)
+{
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
 } // namespace
 
 ReRaceScreen::ReRaceScreen(const ScreenContext& context, QWidget* parent)
@@ -90,7 +113,7 @@ ReRaceScreen::ReRaceScreen(const ScreenContext& context, QWidget* parent)
     lReRaceLanes->setFont(boldFont(lReRaceLanes, 14));
     lReRaceLanes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    bNewRun = button(this, "bNewRun", ReRacing::kNewRunCaption, kNewRunHint);
+    bNewRun = button(this, "bNewRun", kNewRunCaption, kNewRunHint);
     bNewRun->setMinimumWidth(180);
     bRRClearResult = button(this, "bRRClearResult", kClearResultCaption, kClearResultHint);
     // Wide enough that the gap of the caption falls where the lane box sits.
@@ -157,10 +180,12 @@ ReRaceScreen::ReRaceScreen(const ScreenContext& context, QWidget* parent)
         e->installEventFilter(this);
     bRRClearResult->installEventFilter(this);
 
-    connect(bNewRun, &QPushButton::clicked, this, &ReRaceScreen::bRRAddHeatClick);
-    connect(bRRClearResult, &QPushButton::clicked, this, &ReRaceScreen::bRRClearResultClick);
-    connect(bShowHeats, &QPushButton::clicked, this, &ReRaceScreen::bShowHeatsClick);
-    connect(HelpReRace, &QPushButton::clicked, this, &ReRaceScreen::HelpReRaceClick);
+    Dialogs& d = m_ctx.dialogs;
+    connect(bNewRun, &QPushButton::clicked, this, guarded(d, this, &ReRaceScreen::bRRAddHeatClick));
+    connect(bRRClearResult, &QPushButton::clicked, this,
+            guarded(d, this, &ReRaceScreen::bRRClearResultClick));
+    connect(bShowHeats, &QPushButton::clicked, this, guarded(d, this, &ReRaceScreen::bShowHeatsClick));
+    connect(HelpReRace, &QPushButton::clicked, this, guarded(d, this, &ReRaceScreen::HelpReRaceClick));
 }
 
 ReRaceScreen::~ReRaceScreen()
@@ -176,29 +201,84 @@ void ReRaceScreen::ReRaceShow()
     lReRaceName->clear();
     lReRaceGroup->clear();
     lReRaceLanes->clear();
-    m_reRacing.ReRaceShow();
+    if (!m_reRacing.begin())
+        m_ctx.dialogs.notice(kNoHeatsText);
     eCarNum->setFocus(Qt::OtherFocusReason);
+}
+
+ReRaceScreen::Entry ReRaceScreen::checkEntry() const
+{
+    Entry e;
+    e.car = eCarNum->text().trimmed();
+    e.lane = eLaneNum->text().trimmed();
+    const std::optional<int> car = number(e.car);
+    const std::optional<int> lane = number(e.lane);
+    e.check = m_reRacing.check(car, lane);
+    // A box holding something that is not a number names nothing that has run.
+    if (!e.car.isEmpty() && !car)
+        e.check.car = ReRacing::Entry::NoHeats;
+    if (!e.lane.isEmpty() && !lane)
+        e.check.lane = ReRacing::Entry::NoHeats;
+    const QStringList texts = refusalTexts(e);
+    for (const QString& text : texts)
+        m_ctx.dialogs.notice(text);
+    return e;
+}
+
+QStringList ReRaceScreen::refusalTexts(const Entry& e)
+{
+    using E = ReRacing::Entry;
+    QStringList out;
+    if (e.check.car == E::NoHeats)
+        out << "Car " + e.car + " has not run any heats.";
+    else if (e.check.car == E::NotRunning)
+        out << "Car " + e.car + " is not running. Only a running car can be re-raced.";
+    if (e.check.lane == E::NoHeats)
+        out << "Lane " + e.lane + " has not had any heats.";
+    else if (e.check.lane == E::NotInLane)
+        out << "Car " + e.car + " has not run in " + "Lane " + e.lane + ".";
+    return out;
 }
 
 bool ReRaceScreen::SetRRCaption()
 {
-    const ReRacing::Check check = m_reRacing.SetRRCaption(eCarNum->text(), eLaneNum->text());
-    showCheck(check);
-    return check.valid;
+    const Entry e = checkEntry();
+    showEntry(e);
+    return e.check.valid();
 }
 
-void ReRaceScreen::showCheck(const ReRacing::Check& check)
+void ReRaceScreen::showEntry(const Entry& e)
 {
+    using E = ReRacing::Entry;
     const QScopedValueRollback busy(m_refocusing, true);
-    lReRaceName->setText(check.name);
-    lReRaceGroup->setText(check.groups);
-    lReRaceLanes->setText(check.lanes);
-    bNewRun->setText(check.newRunCaption);
-    if (check.emptyCar) {
+    QString name;
+    QString groups;
+    QString lanes;
+    QString caption = kNewRunCaption;
+    if (e.check.racer) {
+        const RacerRow& racer = *e.check.racer;
+        name = racer.FIRST + " " + racer.LAST;
+        const QStringList& categories = m_ctx.session.categoryNames();
+        QStringList lines;
+        for (int k = 1; k <= 3; ++k)
+            if (!racer.group(k).isEmpty())
+                lines << categories.value(k - 1) + " - " + racer.group(k);
+        groups = lines.join('\n');
+        lanes = "Lane/Time\n";
+        for (const ReRacing::LaneTime& r : e.check.results)
+            lanes += QString::number(r.lane) + " / " + QLocale::system().toString(r.time, 'f', 4) + "\n";
+        caption = QString(kNewRunCaption) + " #" + e.car;
+    }
+    lReRaceName->setText(name);
+    lReRaceGroup->setText(groups);
+    lReRaceLanes->setText(lanes);
+    bNewRun->setText(caption);
+    // Refused boxes are emptied and take the focus, the lane's last.
+    if (e.check.car != E::Absent && e.check.car != E::Accepted) {
         eCarNum->clear();
         eCarNum->setFocus(Qt::OtherFocusReason);
     }
-    if (check.emptyLane) {
+    if (e.check.lane != E::Absent && e.check.lane != E::Accepted) {
         eLaneNum->clear();
         eLaneNum->setFocus(Qt::OtherFocusReason);
     }
@@ -217,21 +297,58 @@ void ReRaceScreen::clearEntry()
     lReRaceName->clear();
     lReRaceGroup->clear();
     lReRaceLanes->clear();
-    bNewRun->setText(ReRacing::kNewRunCaption);
+    bNewRun->setText(kNewRunCaption);
     eCarNum->setFocus(Qt::OtherFocusReason);
 }
 
 void ReRaceScreen::bRRAddHeatClick()
 {
-    m_reRacing.reRace(eCarNum->text(), eLaneNum->text());
+    const Entry e = checkEntry();
+    if (!e.check.valid()) {
+        m_ctx.dialogs.notice("Must have a valid Car and Lane to proceed.");
+    } else if (m_ctx.dialogs.confirm("Confirm erase previous results.",
+                                     {Dialogs::Button::Yes, Dialogs::Button::No},
+                                     Dialogs::Button::No) == Dialogs::Button::Yes) {
+        if (const std::optional<int> heat = m_reRacing.reRace(e.car.toInt(), e.lane.toInt()))
+            m_ctx.dialogs.notice("Added Heat " + QString::number(*heat) + " for Car " + e.car + " in Lane " +
+                                 e.lane + ".");
+    }
     clearEntry();
+}
+
+QString ReRaceScreen::removeLaneQuestion(const QString& lane)
+{
+    return "THIS WILL PERMANENTLY ERASE\n     ALL RESULTS FOR LANE " + lane + ".\n     AND DISABLE LANE " +
+           lane + " FOR\n     THE REST OF THIS RACE.\n\n     Yes to continue, No to exit";
 }
 
 void ReRaceScreen::bRRClearResultClick()
 {
     const QScopedValueRollback busy(m_refocusing, true);
-    if (m_reRacing.removeLane(eLaneRemove->text()).emptyBox)
+    const QString lane = eLaneRemove->text().trimmed();
+    if (lane.isEmpty())
+        return;
+    using R = ReRacing::LaneRefusal;
+    const std::optional<int> n = lane.size() == 1 ? number(lane) : std::nullopt;
+    const R refusal = n ? m_reRacing.laneRemovalRefusal(*n) : R::NotALane;
+    if (refusal != R::None) {
+        if (refusal == R::NotALane)
+            m_ctx.dialogs.notice("Lane " + lane + " is not a lane: enter one digit from 1 to 6.");
+        else if (refusal == R::NoHeats)
+            m_ctx.dialogs.notice("Lane " + lane + " has no heats.");
+        else
+            m_ctx.dialogs.notice("Lane " + lane + " is the only lane in use: it cannot be disabled.");
         eLaneRemove->clear();
+        return;
+    }
+    if (m_ctx.dialogs.confirm(removeLaneQuestion(lane), {Dialogs::Button::Yes, Dialogs::Button::No},
+                              Dialogs::Button::No) != Dialogs::Button::Yes)
+        return;
+    const ReRacing::LaneRemoval removal = m_reRacing.removeLane(*n);
+    if (removal.refusal == R::None)
+        m_ctx.dialogs.notice(QString::number(removal.deleted) + " Times in Lane " + lane + " were deleted." +
+                             makeUpNote(removal.behind));
+    eLaneRemove->clear();
 }
 
 void ReRaceScreen::bShowHeatsClick()
@@ -261,6 +378,13 @@ void ReRaceScreen::resizeEvent(QResizeEvent* event)
 }
 
 bool ReRaceScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    bool filtered = false;
+    guardSlot(m_ctx.dialogs, [&] { filtered = filterEvent(watched, event); });
+    return filtered;
+}
+
+bool ReRaceScreen::filterEvent(QObject* watched, QEvent* event)
 {
     if (watched == bRRClearResult) {
         // The layout places the button after the page's own resize.

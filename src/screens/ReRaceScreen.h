@@ -23,6 +23,8 @@ public:
     static constexpr const char* kClearResultHint =
         "Removes result without creating new heat.\nCan be used to kill a bad lane for many cars.";
     static constexpr const char* kCaption = "Re-Race";
+    static constexpr const char* kNewRunCaption = "ReRace Car";
+    static constexpr const char* kNoHeatsText = "No heats have been run, there is nothing to re-run.";
     static constexpr const char* kClearResultCaption = "Clear All Lane        Results";
     static constexpr const char* kHelpText =
         "This screen allows existing heat results to\n  be voided and re-run. Only a Car that is Running\n"
@@ -77,9 +79,21 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The two boxes as typed and what re-racing makes of them.
+    struct Entry
+    {
+        QString car;
+        QString lane;
+        ReRacing::Check check;
+    };
+    // Checks the boxes and tells the operator why an entry is refused.
+    Entry checkEntry() const;
+    static QStringList refusalTexts(const Entry& e);
+    static QString removeLaneQuestion(const QString& lane);
     bool SetRRCaption();
-    void showCheck(const ReRacing::Check& check);
+    void showEntry(const Entry& e);
     void clearEntry();
+    bool filterEvent(QObject* watched, QEvent* event);
 
     const ScreenContext m_ctx;
     ReRacing m_reRacing;

@@ -1,8 +1,8 @@
 #include "ReportPreviewWindow.h"
 
 #include "ReportPreview.h"
+#include "SlotGuard.h"
 #include "core/Dialogs.h"
-#include "core/HkError.h"
 #include "reports/PainterRenderer.h"
 
 #include <QAction>
@@ -29,7 +29,8 @@ ReportPreviewWindow::ReportPreviewWindow(const ReportDocument& document, ReportF
     setWindowTitle(document.title);
     printer()->setDocName(document.title);
     m_preview = findChild<QPrintPreviewWidget*>();
-    connect(this, &QPrintPreviewDialog::paintRequested, this, &ReportPreviewWindow::paint);
+    connect(this, &QPrintPreviewDialog::paintRequested, this,
+            guarded(m_dialogs, this, &ReportPreviewWindow::paint));
 
     m_save = new QAction(style()->standardIcon(QStyle::SP_DialogSaveButton), "Save", this);
     m_save->setObjectName("SaveReport");
@@ -38,10 +39,11 @@ ReportPreviewWindow::ReportPreviewWindow(const ReportDocument& document, ReportF
     m_status->setObjectName("ReportPreviewStatus");
     if (layout())
         layout()->addWidget(m_status);
-    connect(m_save, &QAction::triggered, this, [this] {
-        if (const std::optional<QString> saved = ReportPreview::saveAs(m_dialogs, m_document, m_saveFormat))
-            m_status->showMessage(ReportPreview::savedText(*saved));
-    });
+    connect(m_save, &QAction::triggered, this, guarded(m_dialogs, [this] {
+                if (const std::optional<QString> saved =
+                        ReportPreview::saveAs(m_dialogs, m_document, m_saveFormat))
+                    m_status->showMessage(ReportPreview::savedText(*saved));
+            }));
     if (auto* bar = findChild<QToolBar*>()) {
         bar->addSeparator();
         bar->addAction(m_save);
@@ -61,13 +63,9 @@ ReportPreviewWindow::ReportPreviewWindow(const ReportDocument& document, ReportF
 
 void ReportPreviewWindow::paint(QPrinter* printer)
 {
-    // Called from inside the preview's own painting and the print dialog: an error is told here
-    // rather than thrown through them.
-    try {
-        PainterRenderer::render(m_document, printer);
-    } catch (const HkError& e) {
-        m_dialogs.critical(e.message());
-    }
+    // Called from inside the preview's own painting and the print dialog: the connection's
+    // guard tells an error rather than throwing it through them.
+    PainterRenderer::render(m_document, printer);
 }
 
 bool ReportPreviewWindow::eventFilter(QObject* watched, QEvent* event)

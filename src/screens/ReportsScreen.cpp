@@ -2,6 +2,7 @@
 
 #include "ReportPreview.h"
 #include "Shell.h"
+#include "SlotGuard.h"
 #include "core/Dialogs.h"
 #include "operations/RaceRecalculation.h"
 #include "operations/RaceSession.h"
@@ -124,22 +125,34 @@ ReportsScreen::ReportsScreen(const ScreenContext& context, QWidget* parent) : QW
     layout->addWidget(lLaneAvgA);
     layout->addWidget(lLaneAvgB);
 
-    connect(HelpReports, &QPushButton::clicked, this, &ReportsScreen::HelpReportsClick);
-    connect(BCarNum, &QPushButton::clicked, this, [this] { Report(BCarNum); });
-    connect(BName, &QPushButton::clicked, this, [this] { Report(BName); });
-    connect(bRePrint, &QPushButton::clicked, this, &ReportsScreen::bRePrintClick);
-    connect(RepSpeed, &QPushButton::clicked, this, &ReportsScreen::RepSpeedClick);
-    connect(RepDetail, &QPushButton::clicked, this, &ReportsScreen::RepDetailClick);
-    connect(RepTeam[0], &QPushButton::clicked, this, &ReportsScreen::RepTeam1Click);
-    connect(RepTeam[1], &QPushButton::clicked, this, &ReportsScreen::RepTeam2Click);
-    connect(RepTeam[2], &QPushButton::clicked, this, &ReportsScreen::RepTeam3Click);
-    connect(BtPrinter, &QPushButton::clicked, this, &ReportsScreen::PrinterClick);
-    connect(btTeamPage, &QPushButton::clicked, this, &ReportsScreen::btTeamPageClick);
+    connect(HelpReports, &QPushButton::clicked, this,
+            guarded(m_ctx.dialogs, this, &ReportsScreen::HelpReportsClick));
+    connect(BCarNum, &QPushButton::clicked, this, guarded(m_ctx.dialogs, [this] { Report(BCarNum); }));
+    connect(BName, &QPushButton::clicked, this, guarded(m_ctx.dialogs, [this] { Report(BName); }));
+    connect(bRePrint, &QPushButton::clicked, this,
+            guarded(m_ctx.dialogs, this, &ReportsScreen::bRePrintClick));
+    connect(RepSpeed, &QPushButton::clicked, this,
+            guarded(m_ctx.dialogs, this, &ReportsScreen::RepSpeedClick));
+    connect(RepDetail, &QPushButton::clicked, this,
+            guarded(m_ctx.dialogs, this, &ReportsScreen::RepDetailClick));
+    connect(RepTeam[0], &QPushButton::clicked, this,
+            guarded(m_ctx.dialogs, this, &ReportsScreen::RepTeam1Click));
+    connect(RepTeam[1], &QPushButton::clicked, this,
+            guarded(m_ctx.dialogs, this, &ReportsScreen::RepTeam2Click));
+    connect(RepTeam[2], &QPushButton::clicked, this,
+            guarded(m_ctx.dialogs, this, &ReportsScreen::RepTeam3Click));
+    connect(BtPrinter, &QPushButton::clicked, this,
+            guarded(m_ctx.dialogs, this, &ReportsScreen::PrinterClick));
+    connect(btTeamPage, &QPushButton::clicked, this,
+            guarded(m_ctx.dialogs, this, &ReportsScreen::btTeamPageClick));
 
     RaceSession& session = m_ctx.session;
-    connect(&session, &RaceSession::categoryNamesChanged, this, &ReportsScreen::showCategoryNames);
-    connect(&session, &RaceSession::settingsApplied, this, &ReportsScreen::applyRaceSettings);
-    connect(&m_ctx.recalc, &RaceRecalculation::averageRecordChanged, this, &ReportsScreen::showAverageRecord);
+    connect(&session, &RaceSession::categoryNamesChanged, this,
+            guarded(m_ctx.dialogs, this, &ReportsScreen::showCategoryNames));
+    connect(&session, &RaceSession::settingsApplied, this,
+            guarded(m_ctx.dialogs, this, &ReportsScreen::applyRaceSettings));
+    connect(&m_ctx.recalc, &RaceRecalculation::averageRecordChanged, this,
+            guarded(m_ctx.dialogs, this, &ReportsScreen::showAverageRecord));
     showCategoryNames(session.categoryNames());
     applyRaceSettings();
 }
@@ -246,11 +259,21 @@ void ReportsScreen::RepTeam3Click()
     RepTeamClick(RepTeam[2]);
 }
 
+QString ReportsScreen::printerCaption(bool fastPrinter)
+{
+    return fastPrinter ? "Fast Printer" : "Slow Printer";
+}
+
+QString ReportsScreen::teamPageCaption(bool teamPerPage)
+{
+    return teamPerPage ? "Yes" : "No";
+}
+
 void ReportsScreen::PrinterClick()
 {
     RaceSettings& s = m_ctx.session.settings();
     s.fastPrinter = !s.fastPrinter;
-    BtPrinter->setText(s.printerCaption());
+    BtPrinter->setText(printerCaption(s.fastPrinter));
     storeSettings();
 }
 
@@ -258,7 +281,7 @@ void ReportsScreen::btTeamPageClick()
 {
     RaceSettings& s = m_ctx.session.settings();
     s.teamPerPage = !s.teamPerPage;
-    btTeamPage->setText(s.teamPageCaption());
+    btTeamPage->setText(teamPageCaption(s.teamPerPage));
     storeSettings();
 }
 
@@ -290,18 +313,20 @@ void ReportsScreen::showCategoryNames(const QStringList& names)
 void ReportsScreen::applyRaceSettings()
 {
     const RaceSettings& s = m_ctx.session.settings();
-    BtPrinter->setText(s.printerCaption());
-    btTeamPage->setText(s.teamPageCaption());
+    BtPrinter->setText(printerCaption(s.fastPrinter));
+    btTeamPage->setText(teamPageCaption(s.teamPerPage));
 }
 
 void ReportsScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     // The lane averages line is fitted to the screen's width as it is worked out.
-    if (m_ctx.session.store().isOpen())
-        m_ctx.recalc.refreshRecord();
-    else
-        fitLaneLine();
+    guardSlot(m_ctx.dialogs, [this] {
+        if (m_ctx.session.store().isOpen())
+            m_ctx.recalc.refreshRecord();
+        else
+            fitLaneLine();
+    });
 }
 
 void ReportsScreen::fitLaneLine()

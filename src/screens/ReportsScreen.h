@@ -100,6 +100,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    static QString printerCaption(bool fastPrinter);
+    static QString teamPageCaption(bool teamPerPage);
     void buildRacers();
     void buildResults();
     void buildTeams();

@@ -1,6 +1,7 @@
 #include "SetupScreen.h"
 
 #include "Shell.h"
+#include "SlotGuard.h"
 #include "core/Dialogs.h"
 #include "operations/RaceSession.h"
 #include "racing/RaceState.h"
@@ -132,25 +133,34 @@ SetupScreen::SetupScreen(const ScreenContext& context, QWidget* parent) : QWidge
     layout->addSpacing(24);
     layout->addLayout(right, 1);
 
-    connect(HelpSetup, &QPushButton::clicked, this, &SetupScreen::HelpSetupClick);
-    connect(cbShowHint, &QCheckBox::clicked, this, &SetupScreen::cbShowHintClick);
+    connect(HelpSetup, &QPushButton::clicked, this,
+            guarded(m_ctx.dialogs, this, &SetupScreen::HelpSetupClick));
+    connect(cbShowHint, &QCheckBox::clicked, this,
+            guarded(m_ctx.dialogs, this, &SetupScreen::cbShowHintClick));
 
-    connect(&m_ctx.session, &RaceSession::raceStateChanged, this, &SetupScreen::applyProgress);
-    connect(&m_ctx.timer, &TimerLink::timerSettingsRead, this, &SetupScreen::showTimerSettings);
-    connect(&m_ctx.timer, &TimerLink::connectedChanged, this, [this](bool connected) {
+    connect(&m_ctx.session, &RaceSession::raceStateChanged, this,
+            guarded(m_ctx.dialogs, this, &SetupScreen::applyProgress));
+    connect(&m_ctx.timer, &TimerLink::timerSettingsRead, this,
+            guarded(m_ctx.dialogs, this, &SetupScreen::showTimerSettings));
+    connect(&m_ctx.timer, &TimerLink::connectedChanged, this, guarded(m_ctx.dialogs, [this](bool connected) {
         // A line lost outside a search takes the lanes out of reach at once.
         if (!connected && !m_ctx.timer.searching())
             refreshLaneBoxes();
-    });
+    }));
     RaceSession& session = m_ctx.session;
-    connect(&session, &RaceSession::settingsApplied, this, &SetupScreen::applyRaceSettings);
-    connect(&session, &RaceSession::lanesUsedChanged, this, &SetupScreen::tickLanes);
+    connect(&session, &RaceSession::settingsApplied, this,
+            guarded(m_ctx.dialogs, this, &SetupScreen::applyRaceSettings));
+    connect(&session, &RaceSession::lanesUsedChanged, this,
+            guarded(m_ctx.dialogs, this, &SetupScreen::tickLanes));
+    // Scheduling takes the lanes the boxes show, however they were set.
+    connect(&session, &RaceSession::lanesChoiceDue, this,
+            guarded(m_ctx.dialogs, this, &SetupScreen::useLaneBoxes));
     // Another race brings its own grouping names to every screen at once. A name being typed
     // belonged to the race that was closed: it must not land in the new one.
-    connect(&session, &RaceSession::raceOpened, this, [this] {
+    connect(&session, &RaceSession::raceOpened, this, guarded(m_ctx.dialogs, [this] {
         CategoryNameGrid->cancelEditing();
         CategoryNameGridExit();
-    });
+    }));
 }
 
 SetupScreen::~SetupScreen()
@@ -194,8 +204,8 @@ void SetupScreen::buildTimes()
     grid->addWidget(LEndTime, 2, 1);
     grid->addWidget(UDEndTime, 2, 2);
 
-    connect(UDTieTime, &UpDown::clicked, this, &SetupScreen::UDTieTimeClick);
-    connect(UDEndTime, &UpDown::clicked, this, &SetupScreen::UDEndTimeClick);
+    connect(UDTieTime, &UpDown::clicked, this, guarded(m_ctx.dialogs, this, &SetupScreen::UDTieTimeClick));
+    connect(UDEndTime, &UpDown::clicked, this, guarded(m_ctx.dialogs, this, &SetupScreen::UDEndTimeClick));
 }
 
 void SetupScreen::buildAnnounce()
@@ -206,7 +216,7 @@ void SetupScreen::buildAnnounce()
         auto* b = new QRadioButton(text, PanelAnnounce);
         b->setObjectName(name);
         m_styles->addButton(b, style);
-        connect(b, &QRadioButton::clicked, this, [this, b] { RBAnnounceClick(b); });
+        connect(b, &QRadioButton::clicked, this, guarded(m_ctx.dialogs, [this, b] { RBAnnounceClick(b); }));
         return b;
     };
     m_styles = new QButtonGroup(this);
@@ -226,7 +236,7 @@ void SetupScreen::buildAnnounce()
         v->addWidget(b);
     v->addWidget(AudTest, 0, Qt::AlignHCenter);
 
-    connect(AudTest, &QPushButton::clicked, this, &SetupScreen::AudTestClick);
+    connect(AudTest, &QPushButton::clicked, this, guarded(m_ctx.dialogs, this, &SetupScreen::AudTestClick));
 }
 
 void SetupScreen::buildLanes()
@@ -246,12 +256,8 @@ void SetupScreen::buildLanes()
         box->setFocusPolicy(Qt::ClickFocus); // not a tab stop
         box->move(12 + 46 * k, kLaneBoxesTopChangeable);
         box->adjustSize();
-        connect(box, &QCheckBox::clicked, this, &SetupScreen::PanelLanesUsedClick);
-        // Scheduling takes the lanes the boxes show, however they were set.
-        connect(box, &QCheckBox::toggled, this, [this] {
-            if (XLane[5])
-                reportLaneBoxes();
-        });
+        connect(box, &QCheckBox::clicked, this,
+                guarded(m_ctx.dialogs, this, &SetupScreen::PanelLanesUsedClick));
         XLane[k] = box;
     }
     LblConnection = label(PanelLanesUsed, "LblConnection", QString());
@@ -279,14 +285,23 @@ void SetupScreen::buildNames()
     auto* v = new QVBoxLayout(PanelNames);
     v->addWidget(CategoryNameGrid);
 
-    connect(CategoryNameGrid, &::CategoryNameGrid::nameEdited, this, [this](int row, const QString& name) {
-        // Typing edits the row at once; the other screens take it up when the grid is left.
-        m_ctx.session.store().group().setName(row, name);
-    });
-    connect(CategoryNameGrid, &::CategoryNameGrid::exited, this, &SetupScreen::CategoryNameGridExit);
+    connect(CategoryNameGrid, &::CategoryNameGrid::nameEdited, this,
+            guarded(m_ctx.dialogs, [this](int row, const QString& name) {
+                // Typing edits the row at once; the other screens take it up when the grid is left.
+                m_ctx.session.store().group().setName(row, name);
+            }));
+    connect(CategoryNameGrid, &::CategoryNameGrid::exited, this,
+            guarded(m_ctx.dialogs, this, &SetupScreen::CategoryNameGridExit));
 }
 
 bool SetupScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    bool filtered = false;
+    guardSlot(m_ctx.dialogs, [&] { filtered = filterEvent(watched, event); });
+    return filtered;
+}
+
+bool SetupScreen::filterEvent(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonDblClick) {
         if (watched == lUnHide) {
@@ -462,9 +477,17 @@ int SetupScreen::laneBoxMask(bool tickedOnly) const
     return mask;
 }
 
-void SetupScreen::reportLaneBoxes()
+bool SetupScreen::useLaneBoxes(bool timerConnected)
 {
-    m_ctx.session.laneBoxesShown(laneBoxMask(true), laneBoxMask(false));
+    const auto choice = RaceSession::chooseLanes(laneBoxMask(true), laneBoxMask(false));
+    if (!choice)
+        return false;
+    if (choice->noneTicked && timerConnected)
+        m_ctx.dialogs.notice(kNoLanesText);
+    m_ctx.session.useLanes(choice->mask);
+    if (choice->noneTicked)
+        tickLanes(choice->mask);
+    return true;
 }
 
 void SetupScreen::deriveLanesUsed()
@@ -472,7 +495,7 @@ void SetupScreen::deriveLanesUsed()
     if (m_inLanesClick)
         return;
     QScopedValueRollback<bool> inClick(m_inLanesClick, true);
-    m_ctx.session.chooseLanes(laneBoxMask(true), laneBoxMask(false), m_ctx.timer.TimerConnected());
+    useLaneBoxes(m_ctx.timer.TimerConnected());
 }
 
 void SetupScreen::showLiveAddress(const QString& text)
@@ -515,7 +538,6 @@ void SetupScreen::applyProgress(const RaceState& state)
     LblConnection->setText(state.lanesChangeable  ? QString()
                            : state.timerConnected ? "Can't be changed once racing begins."
                                                   : "Korvex II connection not found.");
-    reportLaneBoxes();
 }
 
 void SetupScreen::showTimerSettings()
@@ -525,7 +547,6 @@ void SetupScreen::showTimerSettings()
     const int timerMask = m_ctx.timer.settings().TimerLaneMask;
     for (int k = 0; k < 6; ++k)
         XLane[k]->setEnabled(timerMask & (1 << k));
-    reportLaneBoxes();
     checkStyleButton(m_ctx.session.settings().AnnounceStyle);
     // A reconnection found the timer from some other screen's command: nothing recounts after
     // it, and a race under way must not get its lanes back.

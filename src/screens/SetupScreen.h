@@ -31,6 +31,7 @@ public:
     static constexpr const char* kEndTimeWarning =
         "WARNING: End Times less than 4 seconds may not allow\n"
         "  all cars to finish before the heat ends. See Setup Help.";
+    static constexpr const char* kNoLanesText = "No lanes checked not allowed.";
 
     QLabel* Label19 = nullptr;
     QLabel* Label20 = nullptr;
@@ -98,6 +99,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool filterEvent(QObject* watched, QEvent* event);
     void buildTimes();
     void buildAnnounce();
     void buildLanes();
@@ -109,7 +111,8 @@ private:
     void deriveLanesUsed();
     // Lanes whose box can be used (and, with tickedOnly, is ticked), bit k-1 = lane k.
     int laneBoxMask(bool tickedOnly) const;
-    void reportLaneBoxes();
+    // The boxes' choice of lanes is used; false when the boxes offer no choice.
+    bool useLaneBoxes(bool timerConnected);
     void tickLanes(int mask);
     void storeSettings();
     void loadGroupingNames();

@@ -1,6 +1,5 @@
 #include "Standings.h"
 
-#include "core/Dialogs.h"
 #include "store/RaceStore.h"
 
 #include <QSqlQuery>
@@ -67,10 +66,7 @@ AverageRecord Standings::CalcAverageRecord(const RaceStore& store, const QLocale
     return m.averageRecord(locale);
 }
 
-bool Standings::HeatsExist(const RaceStore& store, Dialogs& dialogs)
+bool Standings::HeatsExist(const RaceStore& store)
 {
-    if (store.scalar("SELECT EXISTS (SELECT 1 FROM Heats)").toInt() != 0)
-        return true;
-    dialogs.notice("No heats have been run, no report available.");
-    return false;
+    return store.scalar("SELECT EXISTS (SELECT 1 FROM Heats)").toInt() != 0;
 }

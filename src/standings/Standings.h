@@ -5,7 +5,6 @@
 
 #include <QLocale>
 
-class Dialogs;
 class RaceStore;
 
 // The standings of the open race, each worked out from the racers and the raw results and
@@ -31,8 +30,8 @@ public:
     // Runs and T_Avg of every team row; a team named by a racer but missing is created.
     static void CalcTeamAverages(RaceStore& store);
 
-    // Whether any result is stored; tells the operator when not.
-    static bool HeatsExist(const RaceStore& store, Dialogs& dialogs);
+    // Whether any result is stored.
+    static bool HeatsExist(const RaceStore& store);
 
     // "%7.4f" with the decimal separator of the given locale.
     static QString timeText(double seconds, const QLocale& locale);

@@ -13,9 +13,6 @@ struct RaceSettings
     bool teamPerPage = true; // a new report page for each team
     bool textLogs = false;   // write the text logs after each heat and recalculation
     bool showHints = false;  // pop-up hints
-
-    QString printerCaption() const { return fastPrinter ? "Fast Printer" : "Slow Printer"; }
-    QString teamPageCaption() const { return teamPerPage ? "Yes" : "No"; }
 };
 
 // The 8-character settings code and its reading rules.

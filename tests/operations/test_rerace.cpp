@@ -19,8 +19,6 @@
 
 namespace {
 
-using Button = Dialogs::Button;
-
 // An open four-lane race with the re-race operations and a heat link that never reaches a port.
 struct ReRaceRig : StandingsFixture
 {
@@ -118,27 +116,19 @@ private slots:
         // Heats 1-4 of the period are waiting; car 15 has its place in heat 2.
         f.schedule({"1|1|1", "2|1|2", "3|2|1", "4|2|2", "15|2|3", "5|3|1", "6|3|2", "7|4|1", "8|4|2"});
         QCOMPARE(f.recount().scheduled, 9);
-        QVERIFY(f.reRacing.ReRaceShow());
+        QVERIFY(f.reRacing.begin());
         QCOMPARE(f.reRacing.NextReRaceHeat(), 5);
 
         // One visit: different lanes share the first added heat, the same lane takes the next.
         const struct
         {
-            const char* car;
-            const char* lane;
+            int car;
+            int lane;
             int heat;
-        } steps[] = {{"12", "3", 5}, {"15", "1", 5}, {" 17 ", "3", 6}};
-        for (const auto& s : steps) {
-            f.dialogs.clear();
-            f.dialogs.answer(Button::Yes);
+        } steps[] = {{12, 3, 5}, {15, 1, 5}, {17, 3, 6}};
+        for (const auto& s : steps)
             QCOMPARE(f.reRacing.reRace(s.car, s.lane).value_or(0), s.heat);
-            QCOMPARE(f.dialogs.texts("confirm"), QStringList{"Confirm erase previous results."});
-            QVERIFY(f.dialogs.buttonSets.value(0) == (QList<Button>{Button::Yes, Button::No}));
-            QVERIFY(f.dialogs.defaultButtons.value(0) == Button::No);
-            QCOMPARE(f.dialogs.texts("notice"), QStringList{QString("Added Heat %1 for Car %2 in Lane %3.")
-                                                                .arg(s.heat)
-                                                                .arg(QString(s.car).trimmed(), s.lane)});
-        }
+        QCOMPARE(f.dialogs.shown.size(), 0);
         QCOMPARE(f.placeOf(12), QString("5/3"));
         QCOMPARE(f.placeOf(15), QString("5/1")); // its place in heat 2 is given up
         QCOMPARE(f.placeOf(17), QString("6/3"));
@@ -154,10 +144,8 @@ private slots:
         ReRaceRig f;
         addRefusalRace(f);
         QVERIFY(f.recount().canCreateHeatOrder);
-        QVERIFY(f.reRacing.ReRaceShow());
-        f.dialogs.answer(Button::Yes);
-        QCOMPARE(f.reRacing.reRace("17", "3").value_or(0), 1);
-        QCOMPARE(f.dialogs.texts("notice").value(0), QString("Added Heat 1 for Car 17 in Lane 3."));
+        QVERIFY(f.reRacing.begin());
+        QCOMPARE(f.reRacing.reRace(17, 3).value_or(0), 1);
         QVERIFY(!f.recount().canCreateHeatOrder);
 
         // "Run Heat" takes the added heat like any scheduled one.
@@ -179,146 +167,98 @@ private slots:
 
     void refusalsChangeNothing_data()
     {
+        using E = ReRacing::Entry;
+        using R = ReRacing::LaneRefusal;
         QTest::addColumn<QString>("operation");
-        QTest::addColumn<QString>("car");
-        QTest::addColumn<QString>("lane");
-        QTest::addColumn<bool>("declined");
-        QTest::addColumn<QStringList>("notices");
-        QTest::addColumn<bool>("emptyCar");
-        QTest::addColumn<bool>("emptyLane");
+        QTest::addColumn<int>("car"); // 0: none given
+        QTest::addColumn<int>("lane");
+        QTest::addColumn<E>("carEntry");
+        QTest::addColumn<E>("laneEntry");
+        QTest::addColumn<R>("laneRefusal");
 
-        const QString must = "Must have a valid Car and Lane to proceed.";
-        const QString range = " is not a lane: enter one digit from 1 to 6.";
-        QTest::newRow("empty car") << "rerace"
-                                   << "  "
-                                   << "3" << false << QStringList{must} << false << false;
-        QTest::newRow("empty lane") << "rerace"
-                                    << "12"
-                                    << "" << false << QStringList{must} << false << false;
-        QTest::newRow("car without results")
-            << "rerace"
-            << "40"
-            << "3" << false << QStringList{"Car 40 has not run any heats.", must} << true << false;
-        QTest::newRow("unknown car") << "rerace"
-                                     << "99"
-                                     << "3" << false << QStringList{"Car 99 has not run any heats.", must}
-                                     << true << false;
-        QTest::newRow("lane without results")
-            << "rerace"
-            << "12"
-            << "5" << false << QStringList{"Lane 5 has not had any heats.", must} << false << true;
+        QTest::newRow("no car") << "rerace" << 0 << 3 << E::Absent << E::Accepted << R::None;
+        QTest::newRow("no lane") << "rerace" << 12 << 0 << E::Accepted << E::Absent << R::None;
+        QTest::newRow("car without results") << "rerace" << 40 << 3 << E::NoHeats << E::Accepted << R::None;
+        QTest::newRow("unknown car") << "rerace" << 99 << 3 << E::NoHeats << E::Accepted << R::None;
+        QTest::newRow("lane without results") << "rerace" << 12 << 5 << E::Accepted << E::NoHeats << R::None;
         QTest::newRow("car not in that lane")
-            << "rerace"
-            << "12"
-            << "1" << false << QStringList{"Car 12 has not run in Lane 1.", must} << false << true;
-        QTest::newRow("car not running")
-            << "rerace"
-            << "20"
-            << "4" << false << QStringList{"Car 20 is not running. Only a running car can be re-raced.", must}
-            << true << false;
-        QTest::newRow("lane 7") << "rerace"
-                                << "12"
-                                << "7" << false << QStringList{"Lane 7 has not had any heats.", must} << false
-                                << true;
-        QTest::newRow("both refused")
-            << "rerace"
-            << "40"
-            << "x" << false
-            << QStringList{"Car 40 has not run any heats.", "Lane x has not had any heats.", must} << true
-            << true;
-        QTest::newRow("re-race declined") << "rerace"
-                                          << "12"
-                                          << "3" << true << QStringList{} << false << false;
+            << "rerace" << 12 << 1 << E::Accepted << E::NotInLane << R::None;
+        QTest::newRow("car not running") << "rerace" << 20 << 4 << E::NotRunning << E::Accepted << R::None;
+        QTest::newRow("lane 7") << "rerace" << 12 << 7 << E::Accepted << E::NoHeats << R::None;
+        // A refused car is not compared with the lane.
+        QTest::newRow("both refused") << "rerace" << 40 << 6 << E::NoHeats << E::NoHeats << R::None;
+        QTest::newRow("not running, other lane")
+            << "rerace" << 20 << 3 << E::NotRunning << E::Accepted << R::None;
 
-        QTest::newRow("remove empty") << "remove"
-                                      << ""
-                                      << " " << false << QStringList{} << false << false;
-        QTest::newRow("remove lane 7") << "remove"
-                                       << ""
-                                       << "7" << false << QStringList{"Lane 7" + range} << false << true;
-        QTest::newRow("remove lane x") << "remove"
-                                       << ""
-                                       << "x" << false << QStringList{"Lane x" + range} << false << true;
-        QTest::newRow("remove lane 0") << "remove"
-                                       << ""
-                                       << "0" << false << QStringList{"Lane 0" + range} << false << true;
+        QTest::newRow("remove lane 7") << "remove" << 0 << 7 << E::Absent << E::Absent << R::NotALane;
+        QTest::newRow("remove lane 0") << "remove" << 0 << 0 << E::Absent << E::Absent << R::NotALane;
         QTest::newRow("remove lane without results")
-            << "remove"
-            << ""
-            << "5" << false << QStringList{"Lane 5 has no heats."} << false << true;
-        QTest::newRow("removal declined") << "remove"
-                                          << ""
-                                          << "2" << true << QStringList{} << false << false;
+            << "remove" << 0 << 5 << E::Absent << E::Absent << R::NoHeats;
     }
 
     void refusalsChangeNothing()
     {
         QFETCH(QString, operation);
-        QFETCH(QString, car);
-        QFETCH(QString, lane);
-        QFETCH(bool, declined);
-        QFETCH(QStringList, notices);
-        QFETCH(bool, emptyCar);
-        QFETCH(bool, emptyLane);
+        QFETCH(int, car);
+        QFETCH(int, lane);
+        QFETCH(ReRacing::Entry, carEntry);
+        QFETCH(ReRacing::Entry, laneEntry);
+        QFETCH(ReRacing::LaneRefusal, laneRefusal);
 
         ReRaceRig f;
         addRefusalRace(f);
-        QVERIFY(f.reRacing.ReRaceShow());
+        QVERIFY(f.reRacing.begin());
         const QMap<QString, QByteArray> before = f.files();
         const int mask = f.session->lanesUsedMask();
         QSignalSpy lanesTold(f.session.get(), &RaceSession::lanesUsedChanged);
         QSignalSpy rebuilt(&f.recalc, &RaceRecalculation::recalculated);
-        if (declined)
-            f.dialogs.answer(Button::No);
 
         if (operation == "rerace") {
-            const ReRacing::Check check = f.reRacing.SetRRCaption(car, lane);
-            QVERIFY(!check.valid || declined);
-            QCOMPARE(check.emptyCar, emptyCar);
-            QCOMPARE(check.emptyLane, emptyLane);
-            f.dialogs.clear();
-            if (declined)
-                f.dialogs.answer(Button::No);
+            const auto given = [](int n) { return n > 0 ? std::optional<int>(n) : std::nullopt; };
+            const ReRacing::Check check = f.reRacing.check(given(car), given(lane));
+            QCOMPARE(check.car, carEntry);
+            QCOMPARE(check.lane, laneEntry);
+            QVERIFY(!check.valid());
+            QCOMPARE(check.racer.has_value(), carEntry == ReRacing::Entry::Accepted);
             QVERIFY(!f.reRacing.reRace(car, lane));
         } else {
-            QCOMPARE(f.reRacing.removeLane(lane).emptyBox, emptyLane);
+            QCOMPARE(f.reRacing.laneRemovalRefusal(lane), laneRefusal);
+            const ReRacing::LaneRemoval removal = f.reRacing.removeLane(lane);
+            QCOMPARE(removal.refusal, laneRefusal);
+            QCOMPARE(removal.deleted, 0);
         }
-        QCOMPARE(f.dialogs.texts("notice"), notices);
-        QCOMPARE(f.dialogs.texts("confirm").size(), declined ? 1 : 0);
-        if (declined)
-            QVERIFY(f.dialogs.defaultButtons.value(0) == Button::No);
-        QVERIFY(f.dialogs.scriptDone());
+        QCOMPARE(f.dialogs.shown.size(), 0);
         QCOMPARE(f.session->lanesUsedMask(), mask);
         QCOMPARE(lanesTold.count(), 0);
         QCOMPARE(rebuilt.count(), 0);
         QVERIFY(f.files() == before);
     }
 
-    void validEntryShowsTheRacer()
+    void validEntryNamesTheRacerAndItsResults()
     {
         ReRaceRig f;
         addRefusalRace(f);
-        f.session->setCategoryNames({"Den", "Pack", "Troop"});
-        const ReRacing::Check check = f.reRacing.SetRRCaption(" 12", "3 ");
-        QVERIFY(check.valid);
+        const ReRacing::Check check = f.reRacing.check(12, 3);
+        QVERIFY(check.valid());
         QCOMPARE(f.dialogs.shown.size(), 0);
-        QCOMPARE(check.name, QString("Ann Lee"));
-        QCOMPARE(check.groups, QString("Den - Wolf\nPack - 7"));
-        QCOMPARE(check.lanes, QString("Lane/Time\n3 / 3.1000\n2 / 3.2000\n3 / 3.3000\n"));
-        QCOMPARE(check.newRunCaption, QString("ReRace Car #12"));
-        // A car refused afterwards leaves nothing of the racer before it on show.
-        const ReRacing::Check refused = f.reRacing.SetRRCaption("40", "");
-        QVERIFY(refused.name.isEmpty() && refused.lanes.isEmpty());
-        QCOMPARE(refused.newRunCaption, QString("ReRace Car"));
+        QVERIFY(check.racer);
+        QCOMPARE(check.racer->FIRST + " " + check.racer->LAST, QString("Ann Lee"));
+        // In the order recorded: lane 3 again belongs to the later set.
+        QStringList results;
+        for (const ReRacing::LaneTime& r : check.results)
+            results << QString("%1:%2").arg(r.lane).arg(r.time, 0, 'f', 1);
+        QCOMPARE(results, (QStringList{"3:3.1", "2:3.2", "3:3.3"}));
+        // A car refused names no racer and no results.
+        const ReRacing::Check refused = f.reRacing.check(40, std::nullopt);
+        QVERIFY(!refused.racer && refused.results.isEmpty());
     }
 
     void noResultsNothingToReRun()
     {
         ReRaceRig f;
         f.addRacer("12|Ann|Lee");
-        QVERIFY(!f.reRacing.ReRaceShow());
-        QCOMPARE(f.dialogs.texts("notice"),
-                 QStringList{"No heats have been run, there is nothing to re-run."});
+        QVERIFY(!f.reRacing.begin());
+        QCOMPARE(f.dialogs.shown.size(), 0);
     }
 
     // The voided time leaves the figures at once: the same as a race that never had it.
@@ -344,13 +284,12 @@ private slots:
         int pages = 0;
         connect(f.session.get(), &RaceSession::showPageRequested, this, [&pages] { ++pages; });
         QSignalSpy rebuilt(&f.recalc, &RaceRecalculation::recalculated);
-        QVERIFY(f.reRacing.ReRaceShow());
-        f.dialogs.answer(Button::Yes);
-        QVERIFY(f.reRacing.reRace("1", "2"));
+        QVERIFY(f.reRacing.begin());
+        QCOMPARE(f.reRacing.reRace(1, 2).value_or(0), 1);
         QCOMPARE(f.racerFigures().value(0).section('|', 2, 3), QString("3.0000|1"));
         QCOMPARE(f.exactFigures(), twin.exactFigures());
-        // Silently: only the added heat is told, and the page stays.
-        QCOMPARE(f.dialogs.texts("notice"), QStringList{"Added Heat 1 for Car 1 in Lane 2."});
+        // Silently, and the page stays.
+        QCOMPARE(f.dialogs.shown.size(), 0);
         QCOMPARE(pages, 0);
         QCOMPARE(rebuilt.count(), 1);
     }
@@ -369,16 +308,10 @@ private slots:
         QList<Page> pages;
         connect(f.session.get(), &RaceSession::showPageRequested, this, [&](Page p) { pages << p; });
 
-        f.dialogs.answer(Button::Yes);
-        const ReRacing::LaneRemoval removal = f.reRacing.removeLane("2");
-        QVERIFY(removal.removed && removal.emptyBox);
+        const ReRacing::LaneRemoval removal = f.reRacing.removeLane(2);
+        QCOMPARE(removal.refusal, ReRacing::LaneRefusal::None);
         QCOMPARE(removal.deleted, 18);
-        QCOMPARE(
-            f.dialogs.texts("confirm"),
-            QStringList{"THIS WILL PERMANENTLY ERASE\n     ALL RESULTS FOR LANE 2.\n     AND DISABLE LANE 2 "
-                        "FOR\n     THE REST OF THIS RACE.\n\n     Yes to continue, No to exit"});
-        QVERIFY(f.dialogs.defaultButtons.value(0) == Button::No);
-        QCOMPARE(f.dialogs.texts("notice"), QStringList{"18 Times in Lane 2 were deleted."});
+        QCOMPARE(f.dialogs.shown.size(), 0);
         QCOMPARE(f.heatsInLane(2), 0);
         QCOMPARE(f.session->lanesUsedMask(), 0b1101);
         QCOMPARE(f.storedLaneBits(), 0b1101);
@@ -404,9 +337,7 @@ private slots:
         f.session->settings().LanesUsedMask = 0b10;
         f.addRacer("12|Ann|Lee");
         f.addHeat("12|2|3.1");
-        QCOMPARE(f.reRacing.removeLane("2").removed, false);
-        QCOMPARE(f.dialogs.texts("notice"),
-                 QStringList{"Lane 2 is the only lane in use: it cannot be disabled."});
+        QCOMPARE(f.reRacing.removeLane(2).refusal, ReRacing::LaneRefusal::OnlyLane);
         QCOMPARE(f.heatsInLane(2), 1);
     }
 
@@ -423,7 +354,7 @@ private slots:
         QFETCH(QString, operation);
         ReRaceRig f;
         addRefusalRace(f);
-        QVERIFY(f.reRacing.ReRaceShow());
+        QVERIFY(f.reRacing.begin());
         const QStringList figures = f.exactFigures();
         const QString place = f.placeOf(12);
         const int storedBits = f.storedLaneBits();
@@ -431,11 +362,10 @@ private slots:
         f.store().exec("CREATE TEMP TRIGGER failing BEFORE INSERT ON Teams "
                        "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
         QSignalSpy lanesTold(f.session.get(), &RaceSession::lanesUsedChanged);
-        f.dialogs.answer(Button::Yes);
         if (operation == "rerace")
-            QVERIFY_THROWS_EXCEPTION(HkError, f.reRacing.reRace("12", "3"));
+            QVERIFY_THROWS_EXCEPTION(HkError, f.reRacing.reRace(12, 3));
         else
-            QVERIFY_THROWS_EXCEPTION(HkError, f.reRacing.removeLane("3"));
+            QVERIFY_THROWS_EXCEPTION(HkError, f.reRacing.removeLane(3));
         f.store().exec("DROP TRIGGER temp.failing");
 
         QCOMPARE(f.heatsOf(12), (QStringList{"3:3.1", "2:3.2", "3:3.3"}));

@@ -489,20 +489,20 @@ private slots:
     void screenSteps_data()
     {
         QTest::addColumn<int>("periods");
-        QTest::addColumn<QString>("createRunsBefore");
+        QTest::addColumn<bool>("scheduledBefore");
         QTest::addColumn<int>("progressMax");
         QTest::addColumn<int>("progressed");
         // First period: one step per car placed.
-        QTest::newRow("first period") << 0 << "Create Heat Order" << 5 << 5;
+        QTest::newRow("first period") << 0 << false << 5 << 5;
         // Later periods: also one step per racer renumbered (here the five cars and racer 6,
         // who is not running but has an old heat number).
-        QTest::newRow("second period") << 1 << "Create Race Order" << 10 << 11;
+        QTest::newRow("second period") << 1 << true << 10 << 11;
     }
 
     void screenSteps()
     {
         QFETCH(int, periods);
-        QFETCH(QString, createRunsBefore);
+        QFETCH(bool, scheduledBefore);
         QFETCH(int, progressMax);
         QFETCH(int, progressed);
 
@@ -515,7 +515,7 @@ private slots:
             createHeatOrder(fx);
             fx.acceptAll(steadyTime);
         }
-        QCOMPARE(fx.progress().CreateRunsCaption, createRunsBefore);
+        QCOMPARE(fx.progress().PeriodScheduled, scheduledBefore);
 
         RecordingUi ui(fx);
         createHeatOrder(fx, ui);
@@ -523,19 +523,19 @@ private slots:
             "CountHowMany",
             "beginBusy cursor window",
             "schedulingStarted",
-            "buttons Working|Working|off",
+            "scheduleBusy",
             QString("progressStart %1").arg(progressMax),
             "progressHide",
             "recount",
             "endBusy cursor window",
             "previewSchedule",
-            "buttons Create Race Order|Schedule|on",
+            "scheduleOffered after a period",
             "showOnDeck 1",
             "showRacePage",
         };
         QCOMPARE(ui.calls, expected);
         QCOMPARE(ui.progressed, progressed);
-        QCOMPARE(fx.progress().CreateRunsCaption, QString("Create Race Order"));
+        QVERIFY(fx.progress().PeriodScheduled);
         // The preview and the counters see the stored schedule.
         QCOMPARE(ui.previewed, fx.schedule());
         QCOMPARE(ui.state.scheduled, 5);
@@ -587,7 +587,7 @@ private slots:
         QCOMPARE(ui.calls, calls);
         QCOMPARE(repairs, 0);
         QCOMPARE(fx.snapshot(), before);
-        QCOMPARE(fx.progress().CreateRunsCaption, QString("Create Heat Order"));
+        QVERIFY(!fx.progress().PeriodScheduled);
     }
 
     // A failure while storing leaves the racers as they were, the recalculation's work
@@ -614,10 +614,9 @@ private slots:
         fx.store().exec("DROP TRIGGER refuse_car_5");
         QCOMPARE(fx.snapshot(), before);
         QVERIFY(!ui.calls.contains("showRacePage"));
-        const QStringList tail = ui.calls.mid(ui.calls.indexOf("buttons Create Heat Order|Schedule|on"));
-        QCOMPARE(tail, (QStringList{"buttons Create Heat Order|Schedule|on", "recount", "progressHide",
-                                    "endBusy cursor window"}));
-        QCOMPARE(fx.progress().CreateRunsCaption, QString("Create Heat Order"));
+        const QStringList tail = ui.calls.mid(ui.calls.indexOf("scheduleOffered"));
+        QCOMPARE(tail, (QStringList{"scheduleOffered", "recount", "progressHide", "endBusy cursor window"}));
+        QVERIFY(!fx.progress().PeriodScheduled);
         QCOMPARE(ui.state.scheduled, 0);
         QVERIFY(ui.state.canCreateHeatOrder);
 

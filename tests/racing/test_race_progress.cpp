@@ -14,7 +14,7 @@ public:
     void stopOnDeck() override { step("stopOnDeck"); }
     void beginSetEndDisplay() override { step("beginSetEndDisplay"); }
     void endSetEndDisplay() override { step("endSetEndDisplay"); }
-    void setHeatCounter(const QString& text) override { step("RVHeat " + text); }
+    void showPeriodOver() override { step("showPeriodOver"); }
     void showReportsPage() override { step("showReportsPage"); }
 
     QStringList steps()
@@ -221,9 +221,9 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("steps");
 
-        const QStringList periodSteps = {"stopOnDeck", "notice", "RVHeat X", "showReportsPage"};
-        const QStringList setSteps = {"stopOnDeck", "beginSetEndDisplay", "notice",
-                                      "RVHeat X",   "endSetEndDisplay",   "showReportsPage"};
+        const QStringList periodSteps = {"stopOnDeck", "notice", "showPeriodOver", "showReportsPage"};
+        const QStringList setSteps = {"stopOnDeck",     "beginSetEndDisplay", "notice",
+                                      "showPeriodOver", "endSetEndDisplay",   "showReportsPage"};
         QTest::newRow("end of period 1, four lanes")
             << 15 << "1/3.1/1 2/3.2/2" << int(RaceProgress::PeriodEnd::Period)
             << "               End of PERIOD 1\n\nPrint and Announce Results by Speed" << periodSteps;

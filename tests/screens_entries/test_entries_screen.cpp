@@ -1,7 +1,6 @@
 #include "app/Heatkeeper.h"
 #include "app/HkApplication.h"
 #include "app/TForm1.h"
-#include "core/HkError.h"
 #include "operations/RaceRecalculation.h"
 #include "operations/RaceSession.h"
 #include "screens/EntriesScreen.h"
@@ -870,13 +869,9 @@ private slots:
         RaceStore& s = d.hk->session().store();
         s.exec("CREATE TEMP TRIGGER fail_teams BEFORE INSERT ON teams.Teams "
                "BEGIN SELECT RAISE(ABORT, 'disk gone'); END");
-        bool failed = false;
-        try {
-            d.show(1);
-        } catch (const HkError&) {
-            failed = true;
-        }
-        QVERIFY(failed);
+        d.show(1);
+        QCOMPARE(d.criticals().size(), 1);
+        QVERIFY(d.criticals().value(0).contains("disk gone"));
         s.exec("DROP TRIGGER fail_teams");
         d.e->EditLAST->setFocus();
         d.replace("Lee");

@@ -227,6 +227,7 @@ private slots:
         QCOMPARE(Rig::focus(), rig.r->eLaneNum);
         QCOMPARE(rig.r->lReRaceName->text(), QString("Ann Lee"));
         QCOMPARE(rig.r->lReRaceLanes->text(), QString("Lane/Time\n3 / 3.1000\n2 / 3.2000\n"));
+        QCOMPARE(rig.r->lReRaceGroup->text(), rig.hk->session().categoryNames().value(0) + " - Wolf");
         QCOMPARE(rig.r->bNewRun->text(), QString("ReRace Car #12"));
         QVERIFY(rig.dialogs.shown.isEmpty());
 
@@ -277,9 +278,12 @@ private slots:
         Rig::type("2");
         rig.dialogs.answer(Button::Yes);
         Rig::tab();
-        QCOMPARE(rig.dialogs.texts("confirm").size(), 1);
-        QVERIFY(rig.dialogs.texts("confirm").value(0).startsWith("THIS WILL PERMANENTLY ERASE"));
-        // Car 17 ran only lane 2, so it is the one car left a heat behind.
+        QCOMPARE(
+            rig.dialogs.texts("confirm"),
+            QStringList{"THIS WILL PERMANENTLY ERASE\n     ALL RESULTS FOR LANE 2.\n     AND DISABLE LANE 2 "
+                        "FOR\n     THE REST OF THIS RACE.\n\n     Yes to continue, No to exit"});
+        QVERIFY(rig.dialogs.defaultButtons.value(0) == Button::No);
+        QCOMPARE(rig.dialogs.texts("notice"), // Car 17 ran only lane 2, so it is the one car left a heat behind.
         QCOMPARE(
             rig.dialogs.texts("notice"),
             QStringList{"3 Times in Lane 2 were deleted.\n1 car now has fewer heats than the others; the "
@@ -291,6 +295,148 @@ private slots:
         QCOMPARE(rig.store().scalar("SELECT count(*) FROM Heats").toInt(), 2);
         // The Setup tab shows the lane out of use, although its boxes can no longer change.
         QVERIFY(!rig.form->Setup->XLane[1]->isChecked());
+    }
+
+    // What the operator is told about an entry that is refused, and which boxes are emptied.
+    // Racer 20 is not running and ran lane 4; 40 has run nothing; 12 ran lanes 3 and 2.
+    void refusalsAreExplained_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("car");
+        QTest::addColumn<QString>("lane");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("notices");
+        QTest::addColumn<QString>("emptied");
+
+        const QString range = " is not a lane: enter one digit from 1 to 6.";
+        QTest::newRow("no lane") << "rerace"
+                                 << "12"
+                                 << "" << -1 << QStringList{} << "";
+        QTest::newRow("car without results")
+            << "rerace"
+            << "40"
+            << "3" << -1 << QStringList{"Car 40 has not run any heats."} << "car";
+        QTest::newRow("lane without results")
+            << "rerace"
+            << "12"
+            << "5" << -1 << QStringList{"Lane 5 has not had any heats."} << "lane";
+        QTest::newRow("car not in that lane")
+            << "rerace"
+            << "12"
+            << "1" << -1 << QStringList{"Car 12 has not run in Lane 1."} << "lane";
+        QTest::newRow("car not running")
+            << "rerace"
+            << "20"
+            << "4" << -1 << QStringList{"Car 20 is not running. Only a running car can be re-raced."}
+            << "car";
+        QTest::newRow("both refused")
+            << "rerace"
+            << "40"
+            << "6" << -1 << QStringList{"Car 40 has not run any heats.", "Lane 6 has not had any heats."}
+            << "car lane";
+        QTest::newRow("re-race declined") << "rerace"
+                                          << "12"
+                                          << "3" << int(Button::No) << QStringList{} << "";
+
+        QTest::newRow("remove lane 7") << "remove"
+                                       << ""
+                                       << "7" << -1 << QStringList{"Lane 7" + range} << "remove";
+        QTest::newRow("remove lane 0") << "remove"
+                                       << ""
+                                       << "0" << -1 << QStringList{"Lane 0" + range} << "remove";
+        QTest::newRow("remove lane without results")
+            << "remove"
+            << ""
+            << "5" << -1 << QStringList{"Lane 5 has no heats."} << "remove";
+        QTest::newRow("removal declined") << "remove"
+                                          << ""
+                                          << "2" << int(Button::No) << QStringList{} << "";
+    }
+
+    void refusalsAreExplained()
+    {
+        const QString must = "Must have a valid Car and Lane to proceed.";
+        QFETCH(QString, box);
+        QFETCH(QString, car);
+        QFETCH(QString, lane);
+        QFETCH(int, answer);
+        QFETCH(QStringList, notices);
+        QFETCH(QString, emptied);
+
+        Rig rig;
+        rig.store().insertRacer(racerFromFields("20|Dee|Fox|0"));
+        rig.store().insertRacer(racerFromFields("40|Eve|Kim"));
+        rig.store().insertHeat(20, 4, 3.6);
+        QVERIFY(rig.show());
+        const int heats = rig.store().heats().size();
+        if (answer >= 0)
+            rig.dialogs.answer(Button(answer));
+
+        QStringList wasEmptied;
+        if (box == "rerace") {
+            // Leaving a box checks what the boxes hold.
+            rig.r->eCarNum->setText(car);
+            rig.r->eLaneNum->setText(lane);
+            rig.r->SetRRCaptions();
+            QCOMPARE(rig.dialogs.texts("notice"), notices);
+            if (!car.isEmpty() && rig.r->eCarNum->text().isEmpty())
+                wasEmptied << "car";
+            if (!lane.isEmpty() && rig.r->eLaneNum->text().isEmpty())
+                wasEmptied << "lane";
+            // The button checks the entry again before anything is asked.
+            rig.dialogs.clear();
+            if (answer >= 0)
+                rig.dialogs.answer(Button(answer));
+            rig.r->eCarNum->setText(car);
+            rig.r->eLaneNum->setText(lane);
+            QTest::mouseClick(rig.r->bNewRun, Qt::LeftButton);
+            if (answer < 0)
+                notices << must;
+            QCOMPARE(rig.dialogs.texts("confirm").size(), answer >= 0 ? 1 : 0);
+        } else {
+            rig.r->eLaneRemove->setText(lane);
+            QTest::mouseClick(rig.r->bRRClearResult, Qt::LeftButton);
+            if (rig.r->eLaneRemove->text().isEmpty())
+                wasEmptied << "remove";
+        }
+        QCOMPARE(rig.dialogs.texts("notice"), notices);
+        QCOMPARE(wasEmptied.join(' '), emptied);
+        if (answer >= 0)
+            QVERIFY(rig.dialogs.defaultButtons.value(0) == Button::No);
+        QVERIFY(rig.dialogs.scriptDone());
+        QCOMPARE(int(rig.store().heats().size()), heats);
+    }
+
+    // An error in a click handler ends that operation on the screen: the screen's own dialogs
+    // tell it, and nothing of it is left for the application's last resort.
+    void errorInAClickIsReportedByTheScreen()
+    {
+        Rig rig;
+        QVERIFY(rig.show());
+        const RacerRow before = *rig.store().racerByCar(12);
+        const int heats = int(rig.store().heats().size());
+        ScriptedDialogs lastResort;
+        static_cast<HkApplication*>(qApp)->setDialogs(&lastResort);
+        // The rebuild after the re-race fails while it writes the team rows.
+        rig.store().exec("CREATE TEMP TRIGGER failing BEFORE INSERT ON Teams "
+                         "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        rig.r->eCarNum->setText("12");
+        rig.r->eLaneNum->setText("3");
+        rig.dialogs.answer(Button::Yes);
+        QTest::mouseClick(rig.r->bNewRun, Qt::LeftButton);
+        static_cast<HkApplication*>(qApp)->setDialogs(&rig.dialogs);
+        rig.store().exec("DROP TRIGGER temp.failing");
+
+        const QStringList errors = rig.dialogs.texts("critical");
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.value(0).contains("disk full"), qPrintable(errors.value(0)));
+        QVERIFY(lastResort.shown.isEmpty());
+        QVERIFY(rig.dialogs.texts("notice").isEmpty());
+        // Nothing of the re-race was stored, and the entry stays for another try.
+        QCOMPARE(rig.store().racerByCar(12)->HEAT, before.HEAT);
+        QCOMPARE(rig.store().racerByCar(12)->NOT_ASSIGNED, before.NOT_ASSIGNED);
+        QCOMPARE(int(rig.store().heats().size()), heats);
+        QCOMPARE(rig.r->eCarNum->text(), QString("12"));
     }
 
     void helpIsAPlainNotice()

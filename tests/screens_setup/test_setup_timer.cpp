@@ -1,4 +1,5 @@
 #include "app/HkApplication.h"
+#include "operations/RaceSession.h"
 #include "screens/widgets/ServiceConsole.h"
 #include "screens/widgets/UpDown.h"
 #include "store/RaceStore.h"
@@ -31,6 +32,7 @@ class TestSetupTimer : public QObject
 private slots:
     void timerSettingsShownAndChangesSent();
     void lanesUsedFollowTheTimersLanes();
+    void schedulingTakesTheLanesTheBoxesOffer();
     void laneBoxesStayLockedAcrossAReconnect();
 };
 
@@ -118,13 +120,33 @@ void TestSetupTimer::lanesUsedFollowTheTimersLanes()
     // Unchecking every lane is refused and the timer's lanes come back.
     for (int k = 0; k < 3; ++k)
         s->XLane[k]->click();
-    QCOMPARE(f.dialogs.texts("notice"), QStringList{RaceSession::noLanesText()});
+    QCOMPARE(f.dialogs.texts("notice"), QStringList{QString(SetupScreen::kNoLanesText)});
     for (int k = 0; k < 4; ++k)
         QVERIFY(s->XLane[k]->isChecked());
     QCOMPARE(settings.LanesUsedMask, 15);
     QCOMPARE(f.hk->session().progress().LanesUsedCount, 4);
     // Stored with the race: "0" + 15.
     QCOMPARE(f.group().row(5).G_NAME.at(3), QChar('0' + 15));
+}
+
+// The boxes decide the lanes when scheduling begins, even when nothing was clicked since the
+// timer took two of the stored lanes out of reach.
+void TestSetupTimer::schedulingTakesTheLanesTheBoxesOffer()
+{
+    SetupFixture f;
+    SimProcess sim(f.portPath(), f.dir.filePath("sim.log"), {"--lanes", "15"});
+    QVERIFY2(sim.start(), qPrintable(sim.error()));
+    QVERIFY(f.start());
+    RaceSession& session = f.hk->session();
+    QCOMPARE(session.settings().LanesUsedMask, 63);
+    f.setup()->XLane[1]->setChecked(false);
+    QCOMPARE(session.settings().LanesUsedMask, 63);
+
+    session.settleLanes(true);
+    QCOMPARE(session.settings().LanesUsedMask, 0b1101);
+    QCOMPARE(session.progress().LanesUsedCount, 3);
+    QCOMPARE(f.group().row(5).G_NAME.at(3), QChar('0' + 0b1101));
+    QVERIFY(f.dialogs.texts("notice").isEmpty());
 }
 
 void TestSetupTimer::laneBoxesStayLockedAcrossAReconnect()

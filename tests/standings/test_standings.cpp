@@ -270,12 +270,9 @@ private slots:
     void heatsExist()
     {
         StandingsFixture f;
-        QVERIFY(!Standings::HeatsExist(f.store(), f.dialogs));
-        QCOMPARE(f.dialogs.texts("notice"), QStringList{"No heats have been run, no report available."});
+        QVERIFY(!Standings::HeatsExist(f.store()));
         f.addHeat("1|1|3.0");
-        f.dialogs.clear();
-        QVERIFY(Standings::HeatsExist(f.store(), f.dialogs));
-        QVERIFY(f.dialogs.shown.isEmpty());
+        QVERIFY(Standings::HeatsExist(f.store()));
     }
 
     void repairBySender_data()

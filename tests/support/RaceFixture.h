@@ -135,7 +135,11 @@ public:
     {
         fx.session->setBusyIndicator(this);
         // Scheduling takes the lanes the boxes show while they can be chosen.
-        fx.session->laneBoxesShown(fx.session->lanesUsedMask(), 63);
+        m_ticked = fx.session->lanesUsedMask();
+        connect(fx.session.get(), &RaceSession::lanesChoiceDue, this, [this] {
+            if (const auto choice = RaceSession::chooseLanes(m_ticked, 63))
+                m_fx.session->useLanes(choice->mask);
+        });
         connect(fx.session.get(), &RaceSession::entryCountsChanged, this,
                 [this] { calls << "CountHowMany"; });
         connect(fx.session.get(), &RaceSession::showPageRequested, this,
@@ -144,7 +148,7 @@ public:
     ~RecordingUi() override { m_fx.session->setBusyIndicator(nullptr); }
 
     // The lane boxes show these lanes ticked.
-    void tickLanes(int mask) { m_fx.session->laneBoxesShown(mask, 63); }
+    void tickLanes(int mask) { m_ticked = mask; }
 
     void beginBusy(bool cursor, bool window) override { calls << "beginBusy" + scope(cursor, window); }
     void endBusy(bool cursor, bool window) override { calls << "endBusy" + scope(cursor, window); }
@@ -161,9 +165,10 @@ public:
     void progressHide() override { calls << "progressHide"; }
 
     void schedulingStarted() override { calls << "schedulingStarted"; }
-    void setScheduleButtons(const QString& createRuns, const QString& rePrint, bool enabled) override
+    void scheduleBusy() override { calls << "scheduleBusy"; }
+    void scheduleOffered(bool periodScheduled) override
     {
-        calls << QString("buttons %1|%2|%3").arg(createRuns, rePrint, enabled ? "on" : "off");
+        calls << QString("scheduleOffered") + (periodScheduled ? " after a period" : "");
     }
     void recount() override
     {
@@ -185,4 +190,5 @@ public:
 
 private:
     RaceFixture& m_fx;
+    int m_ticked = 0;
 };
