@@ -94,37 +94,31 @@ class TestMakeUpHeats : public QObject
     Q_OBJECT
 
 private slots:
-    // The count after "were deleted": the running cars that will still be behind once the heats
-    // waiting for them are run. Racers as "car:lanes run[:flags]", flags s scheduled, x not
-    // running, n NOT_ASSIGNED empty.
+    // The cars counted behind once a lane is erased: the running cars that will still be behind once
+    // the heats waiting for them are run. Racers as "car:lanes run[:flags]", flags s scheduled,
+    // x not running, n NOT_ASSIGNED empty.
     void laneErasedMessage_data()
     {
         QTest::addColumn<QString>("racers");
         QTest::addColumn<int>("lane");
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<int>("behind");
 
-        const QString one =
-            "\n1 car now has fewer heats than the others; the next \"Create Race Order\" gives "
-            "it make-up heats first.";
-        QTest::newRow("every car loses one") << "1:12 2:21 3:23" << 2 << "3 Times in Lane 2 were deleted.";
-        QTest::newRow("one car behind") << "1:12 2:13 3:31" << 2 << "1 Times in Lane 2 were deleted." + one;
-        QTest::newRow("several behind")
-            << "1:12 2:23 3:31 4:14" << 1
-            << "3 Times in Lane 1 were deleted.\n3 cars now have fewer heats than the others; the next "
-               "\"Create Race Order\" gives them make-up heats first.";
+        QTest::newRow("every car loses one") << "1:12 2:21 3:23" << 2 << 3 << 0;
+        QTest::newRow("one car behind") << "1:12 2:13 3:31" << 2 << 1 << 1;
+        QTest::newRow("several behind") << "1:12 2:23 3:31 4:14" << 1 << 3 << 3;
         // Cars 3 and 4 wait for their second heat: they are not behind, car 5 is.
-        QTest::newRow("cars waiting in a heat are not behind")
-            << "1:12 2:21 3:1:s 4:4:s 5:53" << 3 << "1 Times in Lane 3 were deleted." + one;
+        QTest::newRow("cars waiting in a heat are not behind") << "1:12 2:21 3:1:s 4:4:s 5:53" << 3 << 1 << 1;
         // Neither a racer not running nor one outside the schedule's reach counts.
-        QTest::newRow("racers that are never scheduled")
-            << "1:12 2:21 3:2:x 4:2:n" << 2 << "4 Times in Lane 2 were deleted.";
+        QTest::newRow("racers that are never scheduled") << "1:12 2:21 3:2:x 4:2:n" << 2 << 4 << 0;
     }
 
     void laneErasedMessage()
     {
         QFETCH(QString, racers);
         QFETCH(int, lane);
-        QFETCH(QString, message);
+        QFETCH(int, deleted);
+        QFETCH(int, behind);
 
         StandingsFixture f;
         f.session->settings().LanesUsedMask = 63;
@@ -143,9 +137,10 @@ private slots:
                 f.store().exec("UPDATE Racers SET NOT_ASSIGNED = NULL WHERE CAR_NUM = ?", {p[0]});
         }
         recalc.rebuild();
-        f.dialogs.answer(Button::Yes);
-        QVERIFY(reRacing.removeLane(QString::number(lane)).removed);
-        QCOMPARE(f.dialogs.texts("notice"), QStringList{message});
+        const ReRacing::LaneRemoval removal = reRacing.removeLane(lane);
+        QVERIFY(removal.refusal == ReRacing::LaneRefusal::None);
+        QCOMPARE(removal.deleted, deleted);
+        QCOMPARE(removal.behind, behind);
     }
 
     // A lane turns out faulty after some periods and its results are erased: the cars that lost a
@@ -175,15 +170,10 @@ private slots:
             QString("SELECT DISTINCT CAR_NUM FROM Heats WHERE LANE = %1 ORDER BY CAR_NUM").arg(lane));
         QVERIFY(!losers.isEmpty());
 
-        day.dialogs.answer(Button::Yes);
-        QVERIFY(day.reRacing.removeLane(QString::number(lane)).removed);
-        QCOMPARE(
-            day.dialogs.texts("notice"),
-            QStringList{QString("%1 Times in Lane %2 were deleted.\n%3 cars now have fewer heats than the "
-                                "others; the next \"Create Race Order\" gives them make-up heats first.")
-                            .arg(times)
-                            .arg(lane)
-                            .arg(losers.size())});
+        const ReRacing::LaneRemoval removal = day.reRacing.removeLane(lane);
+        QVERIFY(removal.refusal == ReRacing::LaneRefusal::None);
+        QCOMPARE(removal.deleted, times);
+        QCOMPARE(removal.behind, int(losers.size()));
 
         // The make-up run: exactly the cars that lost a heat, each in a lane it has not run yet.
         auto out = day.createRaceOrder();
