@@ -8,7 +8,6 @@
 
 #include <QLocale>
 #include <QScopeGuard>
-#include <QSqlQuery>
 #include <QStringList>
 
 namespace {
@@ -37,7 +36,7 @@ QString ReRacing::removeLaneQuestion(const QString& lane)
 
 bool ReRacing::ReRaceShow()
 {
-    if (m_session.store().scalar("SELECT count(*) FROM Heats").toInt() == 0) {
+    if (m_session.store().heatCount() == 0) {
         m_session.dialogs().notice(noHeatsText());
         return false;
     }
@@ -47,14 +46,13 @@ bool ReRacing::ReRaceShow()
 
 int ReRacing::NextHeatAfterSchedule() const
 {
-    const QVariant last = m_session.store().scalar(
-        "SELECT MAX(HEAT) FROM Racers WHERE HEAT > 0 AND RUNNING = 1 AND NOT_ASSIGNED = 0");
-    return last.isNull() ? 1 : last.toInt() + 1;
+    const std::optional<int> last = m_session.store().highestScheduledHeat();
+    return !last ? 1 : *last + 1;
 }
 
 bool ReRacing::heatsInLane(int lane) const
 {
-    return m_session.store().scalar("SELECT count(*) FROM Heats WHERE LANE = ?", {lane}).toInt() > 0;
+    return m_session.store().resultCount(std::nullopt, lane) > 0;
 }
 
 ReRacing::Check ReRacing::SetRRCaption(const QString& carText, const QString& laneText)
@@ -69,8 +67,7 @@ ReRacing::Check ReRacing::SetRRCaption(const QString& carText, const QString& la
 
     bool carOk = false;
     if (!car.isEmpty()) {
-        const bool carRan =
-            carNum && store.scalar("SELECT count(*) FROM Heats WHERE CAR_NUM = ?", {*carNum}).toInt() > 0;
+        const bool carRan = carNum && store.resultCount(*carNum, std::nullopt) > 0;
         const std::optional<RacerRow> racer = carRan ? store.racerByCar(*carNum) : std::nullopt;
         if (!carRan) {
             dialogs.notice("Car " + car + " has not run any heats.");
@@ -90,11 +87,8 @@ ReRacing::Check ReRacing::SetRRCaption(const QString& carText, const QString& la
             out.groups = groups.join('\n');
             // In the order recorded: a lane listed again belongs to a later set.
             QString lanes = "Lane/Time\n";
-            QSqlQuery q =
-                store.exec("SELECT LANE, TIME FROM Heats WHERE CAR_NUM = ? ORDER BY RecordID", {*carNum});
-            while (q.next())
-                lanes += q.value(0).toString() + " / " +
-                         QLocale::system().toString(q.value(1).toDouble(), 'f', 4) + "\n";
+            for (const HeatRow& h : store.resultsOfCar(*carNum))
+                lanes += QString::number(h.LANE) + " / " + QLocale::system().toString(h.TIME, 'f', 4) + "\n";
             out.lanes = lanes;
             out.newRunCaption = QString(kNewRunCaption) + " #" + car;
         }
@@ -112,9 +106,7 @@ ReRacing::Check ReRacing::SetRRCaption(const QString& carText, const QString& la
 
     // A refused car box is empty by now: only two boxes still filled are compared.
     if (!car.isEmpty() && !out.emptyCar && !lane.isEmpty() && !out.emptyLane) {
-        const bool ranLane =
-            store.scalar("SELECT count(*) FROM Heats WHERE CAR_NUM = ? AND LANE = ?", {*carNum, *laneNum})
-                .toInt() > 0;
+        const bool ranLane = store.resultCount(*carNum, *laneNum) > 0;
         if (!ranLane) {
             dialogs.notice("Car " + car + " has not run in " + "Lane " + lane + ".");
             out.emptyLane = true;
@@ -144,21 +136,13 @@ std::optional<int> ReRacing::reRace(const QString& carText, const QString& laneT
     BusyGuard busy(m_session.busy());
     RaceRecalculation::Outcome outcome;
     int heat = m_nextReRaceHeat > 0 ? m_nextReRaceHeat : NextHeatAfterSchedule();
-    bool wasScheduled = false;
     {
         RaceStore::Transaction tx(store);
         // The earliest, when the car has run the lane in several sets.
-        store.exec(
-            "DELETE FROM Heats WHERE RecordID = (SELECT RecordID FROM Heats WHERE CAR_NUM = ? AND LANE = ? "
-            "ORDER BY RecordID LIMIT 1)",
-            {carNum, laneNum});
-        while (store
-                   .scalar("SELECT count(*) FROM Racers WHERE HEAT = ? AND LANE = ? AND NOT_ASSIGNED = 0",
-                           {heat, laneNum})
-                   .toInt() > 0)
+        store.deleteFirstResult(carNum, laneNum);
+        while (store.scheduledInHeatLane(heat, laneNum) > 0)
             ++heat;
         RacerRow racer = *store.racerByCar(carNum);
-        wasScheduled = racer.NOT_ASSIGNED.has_value() && !*racer.NOT_ASSIGNED;
         // A place in a heat of the period is given up for the added one.
         racer.HEAT = heat;
         racer.LANE = laneNum;
@@ -168,8 +152,7 @@ std::optional<int> ReRacing::reRace(const QString& carText, const QString& laneT
         outcome = m_recalc.rebuild();
         tx.commit();
     }
-    if (!wasScheduled)
-        ++m_session.progress().ScheduledCount;
+    m_session.progress().recountScheduled(store);
     m_recalc.publish(RaceRecalculation::Sender::Other, outcome, &busy);
     dialogs.notice("Added Heat " + QString::number(heat) + " for Car " + car + " in Lane " + lane + ".");
     return heat;
@@ -212,7 +195,7 @@ ReRacing::LaneRemoval ReRacing::removeLane(const QString& laneText)
         const int maskBefore = m_session.settings().LanesUsedMask;
         auto putBack = qScopeGuard([&] { m_session.settings().LanesUsedMask = maskBefore; });
         RaceStore::Transaction tx(store);
-        out.deleted = store.exec("DELETE FROM Heats WHERE LANE = ?", {*laneNum}).numRowsAffected();
+        out.deleted = store.deleteResultsInLane(*laneNum);
         m_session.takeLaneOutOfUse(*laneNum);
         outcome = m_recalc.rebuild();
         tx.commit();

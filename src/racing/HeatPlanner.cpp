@@ -1,17 +1,13 @@
 #include "HeatPlanner.h"
 
 #include "core/HkError.h"
+#include "store/RaceRows.h"
 
 #include <bit>
 
 namespace {
 
 constexpr int kAllLanes = 63;
-
-int laneBit(int lane)
-{
-    return 1 << (lane - 1);
-}
 
 } // namespace
 

@@ -3,8 +3,6 @@
 #include "core/Dialogs.h"
 #include "store/RaceStore.h"
 
-#include <QSqlQuery>
-
 int Standings::CalcRacerAverages(RaceStore& store)
 {
     RaceStore::Transaction tx(store);
@@ -69,7 +67,7 @@ AverageRecord Standings::CalcAverageRecord(const RaceStore& store, const QLocale
 
 bool Standings::HeatsExist(const RaceStore& store, Dialogs& dialogs)
 {
-    if (store.scalar("SELECT EXISTS (SELECT 1 FROM Heats)").toInt() != 0)
+    if (store.heatsExist())
         return true;
     dialogs.notice("No heats have been run, no report available.");
     return false;

@@ -20,13 +20,7 @@ using TeamNameLists = std::array<QStringList, 3>;
 class StandingsModel
 {
 public:
-    struct Team
-    {
-        QString GroupN;
-        QString Team;
-        std::optional<int> Runs; // empty until a counting member has a result
-        std::optional<double> T_Avg;
-    };
+    using Team = TeamFigures;
 
     void loadRacers(const RaceStore& store);
     void loadHeats(const RaceStore& store);
@@ -61,8 +55,6 @@ private:
         int HEATS_RUN = 0;
         QString PLACE;
     };
-
-    int teamIndex(int grouping, const QString& name); // creates a missing row
 
     std::vector<RacerRow> m_racers; // car-number order, then order of entry
     std::unordered_map<qint64, Figures> m_loaded;

@@ -4,6 +4,7 @@
 #include "operations/RaceRecalculation.h"
 #include "operations/RaceSession.h"
 #include "standings/Standings.h"
+#include "support/RaceStoreSql.h"
 #include "support/ResultBlock.h"
 #include "support/StandingsFixture.h"
 #include "timer/TimerLink.h"
@@ -36,11 +37,11 @@ struct HeatRig : StandingsFixture
     {
         for (const QString& s : entries) {
             const QStringList p = s.split('|');
-            store().exec("UPDATE Racers SET HEAT = ?, LANE = ?, NOT_ASSIGNED = 0 WHERE CAR_NUM = ?",
-                         {p[2].toInt(), p[1].toInt(), p[0].toInt()});
+            RaceStoreSql::exec(store(),
+                               "UPDATE Racers SET HEAT = ?, LANE = ?, NOT_ASSIGNED = 0 WHERE CAR_NUM = ?",
+                               {p[2].toInt(), p[1].toInt(), p[0].toInt()});
         }
-        session->progress().ScheduledCount =
-            store().scalar("SELECT count(*) FROM Racers WHERE NOT_ASSIGNED = 0").toInt();
+        session->progress().recountScheduled(store());
     }
 
     // The display pass over a block for the lowest scheduled heat.
@@ -181,7 +182,7 @@ private slots:
         Standings::FixTeamNames(f.store());
         f.schedule({"1|1|1", "2|2|1"});
         f.show({"1:2.5000", "2:3.0000"});
-        f.store().exec("UPDATE Racers SET NOT_ASSIGNED = 1 WHERE CAR_NUM = 2");
+        RaceStoreSql::exec(f.store(), "UPDATE Racers SET NOT_ASSIGNED = 1 WHERE CAR_NUM = 2");
         const RaceHeat::Accepted a = f.heat->accept(63);
         QCOMPARE(a.stored, 1);
         QCOMPARE(a.skipped, 1);
@@ -200,8 +201,9 @@ private slots:
         f.schedule({"1|1|1", "2|2|1", "3|3|1"});
         f.show({"1:2.9", "2:3.0", "3:3.1"});
         const QStringList racers = f.racers(), teams = f.teams();
-        f.store().exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON heats.Heats WHEN NEW.CAR_NUM = 3 "
-                       "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        RaceStoreSql::exec(f.store(),
+                           "CREATE TEMP TRIGGER refuse BEFORE INSERT ON heats.Heats WHEN NEW.CAR_NUM = 3 "
+                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
         QVERIFY_THROWS_EXCEPTION(HkError, f.heat->accept(63));
         QVERIFY(f.heatRows().isEmpty());
         QCOMPARE(f.racers(), racers);
@@ -210,7 +212,7 @@ private slots:
         QCOMPARE(f.heat->state(), RaceHeat::State::ResultsShown);
         QVERIFY(f.heat->results());
 
-        f.store().exec("DROP TRIGGER temp.refuse");
+        RaceStoreSql::exec(f.store(), "DROP TRIGGER temp.refuse");
         QCOMPARE(f.heat->accept(63).stored, 3);
         QCOMPARE(f.heatRows().size(), 3);
         QCOMPARE(f.session->progress().ScheduledCount, 0);
@@ -244,6 +246,35 @@ private slots:
         recalc.rebuild();
         tx.commit();
         QCOMPARE(f.exactFigures(), kept);
+    }
+
+    // Without a time-out a winner may take 100 s or more. With no record yet, whether the
+    // results were cleared or never stored, such a winner sets one.
+    void slowWinnerWithoutRecordSetsIt_data()
+    {
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("heat data cleared") << true;
+        QTest::newRow("no result stored yet") << false;
+    }
+
+    void slowWinnerWithoutRecordSetsIt()
+    {
+        QFETCH(bool, cleared);
+        HeatRig f;
+        f.session->settings().EndTime = 0;
+        f.addRacer("1|Ann|Lee|1");
+        f.addRacer("2|Bob|Kay|1");
+        RaceRecalculation recalc(*f.session);
+        if (cleared)
+            recalc.clearRecord();
+        else
+            recalc.refreshRecord();
+        QCOMPARE(f.session->RecordTime, std::nullopt);
+        f.schedule({"1|1|2", "2|2|2"});
+
+        const HeatResults& r = f.show({"2:100.1234", "1:101.0000"});
+        QCOMPARE(r.rows()[0].diff, QString("Record"));
+        QCOMPARE(r.newRecord(r.okLaneMask()), std::optional<qint64>(1001234));
     }
 };
 

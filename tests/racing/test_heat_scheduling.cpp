@@ -1,6 +1,7 @@
 #include "core/HkError.h"
 #include "operations/HeatScheduler.h"
 #include "support/RaceFixture.h"
+#include "support/RaceStoreSql.h"
 
 #include <QtTest>
 
@@ -149,9 +150,9 @@ private slots:
         QVERIFY(fx.dialogs.texts("notice").isEmpty());
 
         // Every car has run every lane exactly once.
-        QSqlQuery q =
-            fx.store().exec("SELECT CAR_NUM, group_concat(LANE) FROM "
-                            "(SELECT CAR_NUM, LANE FROM Heats ORDER BY CAR_NUM, LANE) GROUP BY CAR_NUM");
+        QSqlQuery q = RaceStoreSql::exec(
+            fx.store(), "SELECT CAR_NUM, group_concat(LANE) FROM "
+                        "(SELECT CAR_NUM, LANE FROM Heats ORDER BY CAR_NUM, LANE) GROUP BY CAR_NUM");
         int cars = 0;
         while (q.next()) {
             QCOMPARE(q.value(1).toString(), QString("1,2,3,4"));
@@ -269,7 +270,8 @@ private slots:
         QCOMPARE(repairs, repaired ? 1 : 0);
         QCOMPARE(fx.schedule(), schedule);
         // A racer with NOT_ASSIGNED empty keeps it.
-        QCOMPARE(fx.store().scalar("SELECT count(*) FROM Racers WHERE NOT_ASSIGNED IS NULL").toInt(),
+        QCOMPARE(RaceStoreSql::scalar(fx.store(), "SELECT count(*) FROM Racers WHERE NOT_ASSIGNED IS NULL")
+                     .toInt(),
                  racers.count('n'));
     }
 
@@ -280,7 +282,7 @@ private slots:
         RaceFixture fx;
         fx.setLanes(15);
         fx.seed("1/3.1/1 2/3.2/2 3/3.3/3 4/3.4/4");
-        fx.store().exec("UPDATE Racers SET HEATS_RUN = 0, R_AVG = 0 WHERE CAR_NUM = 1");
+        RaceStoreSql::exec(fx.store(), "UPDATE Racers SET HEATS_RUN = 0, R_AVG = 0 WHERE CAR_NUM = 1");
         int repairs = 0;
         RecordingUi ui(fx);
         const auto out = createHeatOrder(fx, ui, &repairs);
@@ -329,7 +331,7 @@ private slots:
         fx.setLanes(15);
         fx.addRacers(5);
         fx.addRacer(6, false);
-        fx.store().exec("UPDATE Racers SET HEAT = 1, LANE = 2 WHERE CAR_NUM = 6");
+        RaceStoreSql::exec(fx.store(), "UPDATE Racers SET HEAT = 1, LANE = 2 WHERE CAR_NUM = 6");
         for (int i = 0; i < periods; ++i) {
             createHeatOrder(fx);
             fx.acceptAll(steadyTime);
@@ -416,11 +418,11 @@ private slots:
         RaceFixture fx;
         fx.setLanes(15);
         fx.seed("1/3.1/1 2/3.2/2 3/3.3/3 4/3.4/4 5/3.5/1 6/3.6/2");
-        fx.store().exec("UPDATE Racers SET HEATS_RUN = 0, R_AVG = 0 WHERE CAR_NUM = 1");
+        RaceStoreSql::exec(fx.store(), "UPDATE Racers SET HEATS_RUN = 0, R_AVG = 0 WHERE CAR_NUM = 1");
         const QString before = fx.snapshot();
-        fx.store().exec("CREATE TEMP TRIGGER refuse_car_5 BEFORE UPDATE ON main.Racers "
-                        "WHEN NEW.CAR_NUM = 5 AND NEW.NOT_ASSIGNED = 0 "
-                        "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        RaceStoreSql::exec(fx.store(), "CREATE TEMP TRIGGER refuse_car_5 BEFORE UPDATE ON main.Racers "
+                                       "WHEN NEW.CAR_NUM = 5 AND NEW.NOT_ASSIGNED = 0 "
+                                       "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
         RecordingUi ui(fx);
         int repairs = 0;
         try {
@@ -430,7 +432,7 @@ private slots:
             QVERIFY(e.message().contains("disk full"));
         }
         QCOMPARE(repairs, 1);
-        fx.store().exec("DROP TRIGGER refuse_car_5");
+        RaceStoreSql::exec(fx.store(), "DROP TRIGGER refuse_car_5");
         QCOMPARE(fx.snapshot(), before);
         QVERIFY(!ui.calls.contains("showRacePage"));
         const QStringList tail = ui.calls.mid(ui.calls.indexOf("buttons Create Heat Order|Schedule|on"));

@@ -111,7 +111,7 @@ struct Desk
     QStringList racers()
     {
         QStringList out;
-        for (const RacerRow& r : hk->session().store().racers("CAR_NUM, RecordID"))
+        for (const RacerRow& r : hk->session().store().racers(RacerOrder::CarNumber))
             out << QString("%1|%2|%3|%4|%5|%6|%7")
                        .arg(r.CAR_NUM ? QString::number(*r.CAR_NUM) : QString())
                        .arg(r.FIRST, r.LAST)
