@@ -121,9 +121,9 @@ private slots:
         QCOMPARE(r.rows().size(), 4);
         QCOMPARE(r.rows()[3].position, QString("dnf"));
         QVERIFY(f.heatRows().isEmpty()); // the display pass stores no result
-        QCOMPARE(f.store()
-                     .scalar("SELECT group_concat(CAR_NUM) FROM (SELECT CAR_NUM FROM Racers WHERE "
-                             "Displayed = 1 ORDER BY CAR_NUM)")
+        QCOMPARE(RaceStoreSql::scalar(f.store(),
+                                      "SELECT group_concat(CAR_NUM) FROM (SELECT CAR_NUM FROM Racers WHERE "
+                                      "Displayed = 1 ORDER BY CAR_NUM)")
                      .toString(),
                  QString("1,2,3"));
 

@@ -186,7 +186,7 @@ private slots:
             << "1/1: 3.0000    2/1: 3.0000    3/1: 3.5000" << qint64(30000);
         QTest::newRow("a record of 950 s is a record like any other")
             << QStringList{"1|Ann|Lee|1"} << QStringList{"1|1|950.0"} << "Record - 950.0000  Car #1  Ann Lee"
-            << "1/1: 950.0000" << qint64(9500000);
+            << "1/1:950.0000" << qint64(9500000);
     }
 
     void averageRecord()

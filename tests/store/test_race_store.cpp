@@ -2,6 +2,7 @@
 #include "store/DataFolder.h"
 #include "store/TableFile.h"
 #include "store/TableSchema.h"
+#include "support/RaceStoreSql.h"
 #include "support/StandingsFixture.h"
 
 #include <QDir>
@@ -257,7 +258,7 @@ private slots:
         QCOMPARE(int(detail.size()), 2);
         QCOMPARE(detail[0].heat.LANE, 1);
         QCOMPARE(detail[1].heat.LANE, 2);
-        st.exec("INSERT INTO Teams (GroupN, Team, Runs, T_Avg) VALUES ('1', 'A', 4, 3.0)");
+        RaceStoreSql::exec(st, "INSERT INTO Teams (GroupN, Team, Runs, T_Avg) VALUES ('1', 'A', 4, 3.0)");
         QCOMPARE(
             cars([&] {
                 std::vector<RacerRow> rs;
@@ -278,7 +279,7 @@ private slots:
             r.CAR_NUM = 1;
             st.insertRacer(r);
             st.insertHeat(1, 1, 3.0);
-            st.exec("INSERT INTO NoSuchTable VALUES (1)");
+            RaceStoreSql::exec(st, "INSERT INTO NoSuchTable VALUES (1)");
             tx.commit();
             QFAIL("the failing statement did not throw");
         } catch (const HkError&) {
