@@ -53,7 +53,7 @@ void HeatRace::scheduleSix()
         RaceStoreSql::exec(store(),
                            "UPDATE Racers SET HEAT = 1, LANE = ?, NOT_ASSIGNED = 0 WHERE RecordID = ?",
                            {lane++, q.value(0)});
-    session->progress().ScheduledCount = 6;
+    session->progress().recountScheduled(store());
 }
 
 QByteArray sixLaneBlock()

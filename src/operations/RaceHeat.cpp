@@ -2,6 +2,7 @@
 
 #include "RaceSession.h"
 #include "core/HkError.h"
+#include "standings/ExactAverage.h"
 #include "standings/Standings.h"
 #include "standings/StandingsMath.h"
 #include "standings/TeamTally.h"
@@ -175,7 +176,7 @@ RaceHeat::Accepted RaceHeat::accept(int okLaneMask)
             for (int team : tally.teamsOf(r, false)) {
                 if (team < 0)
                     continue;
-                tally.addRun(team, t);
+                tally.add(team, 1, ExactAverage::toTenThousandths(t));
                 teamsChanged.insert(team);
             }
             ++out.stored;

@@ -16,6 +16,7 @@
 
 void StandingsModel::loadRacers(const RaceStore& store)
 {
+    m_summed = false;
     m_racers = store.racers(RacerOrder::CarNumber);
     m_loaded.clear();
     m_removed.clear();
@@ -26,6 +27,7 @@ void StandingsModel::loadRacers(const RaceStore& store)
 
 void StandingsModel::loadHeats(const RaceStore& store)
 {
+    m_summed = false;
     m_heats = store.heatsInOrderRecorded();
 }
 
@@ -64,23 +66,37 @@ int StandingsModel::racerAverages()
         if (blank(r))
             m_removed.push_back(r.RecordID);
     m_racers.erase(std::remove_if(m_racers.begin(), m_racers.end(), blank), m_racers.end());
+    m_summed = false;
 
-    for (RacerRow& r : m_racers) {
-        r.R_AVG = 0;
-        r.HEATS_RUN = 0;
-    }
-    auto byCar = [](const RacerRow& r, int car) { return *r.CAR_NUM < car; };
-    for (const HeatRow& h : m_heats) {
-        auto it = std::lower_bound(m_racers.begin(), m_racers.end(), h.CAR_NUM, byCar);
-        for (; it != m_racers.end() && *it->CAR_NUM == h.CAR_NUM; ++it) {
-            it->R_AVG = StandingsMath::nextAverage(it->R_AVG, it->HEATS_RUN, h.TIME);
-            ++it->HEATS_RUN;
-        }
-    }
-    for (RacerRow& r : m_racers)
+    const std::vector<ResultSum>& sums = resultSums();
+    for (size_t i = 0; i < m_racers.size(); ++i) {
+        RacerRow& r = m_racers[i];
+        r.HEATS_RUN = sums[i].runs;
+        r.R_AVG = ExactAverage::average(sums[i].tenThousandths, sums[i].runs);
         if (r.HEATS_RUN == 0)
             r.PLACE.clear();
+    }
     return m_racers.empty() ? 0 : *m_racers.front().CAR_NUM;
+}
+
+const std::vector<StandingsModel::ResultSum>& StandingsModel::resultSums()
+{
+    if (m_summed)
+        return m_sums;
+    // Times are whole ten-thousandths, so the sum is exact and the average made from it is the
+    // one the result-by-result figures reach.
+    m_sums.assign(m_racers.size(), {});
+    auto byCar = [](const RacerRow& r, int car) { return r.CAR_NUM.value_or(INT_MIN) < car; };
+    for (const HeatRow& h : m_heats) {
+        auto it = std::lower_bound(m_racers.begin(), m_racers.end(), h.CAR_NUM, byCar);
+        for (; it != m_racers.end() && it->CAR_NUM == h.CAR_NUM; ++it) {
+            ResultSum& s = m_sums[size_t(it - m_racers.begin())];
+            s.tenThousandths += ExactAverage::toTenThousandths(h.TIME);
+            ++s.runs;
+        }
+    }
+    m_summed = true;
+    return m_sums;
 }
 
 void StandingsModel::teamAverages()
@@ -91,18 +107,11 @@ void StandingsModel::teamAverages()
     }
     // Each counting racer's team rows, looked up once.
     TeamTally tally(m_teams);
-    std::vector<std::array<int, 3>> memberOf;
-    memberOf.reserve(m_racers.size());
-    for (const RacerRow& r : m_racers)
-        memberOf.push_back(tally.teamsOf(r, true));
-    auto byCar = [](const RacerRow& r, int car) { return r.CAR_NUM.value_or(INT_MIN) < car; };
-    for (const HeatRow& h : m_heats) {
-        auto it = std::lower_bound(m_racers.begin(), m_racers.end(), h.CAR_NUM, byCar);
-        for (; it != m_racers.end() && it->CAR_NUM == h.CAR_NUM; ++it)
-            for (int t : memberOf[size_t(it - m_racers.begin())])
-                if (t >= 0)
-                    tally.addRun(t, h.TIME);
-    }
+    const std::vector<ResultSum>& sums = resultSums();
+    for (size_t i = 0; i < m_racers.size(); ++i)
+        for (int t : tally.teamsOf(m_racers[i], true))
+            if (t >= 0 && sums[i].runs > 0)
+                tally.add(t, sums[i].runs, sums[i].tenThousandths);
 }
 
 void StandingsModel::places(double tieTimeMs)

@@ -56,7 +56,17 @@ private:
         QString PLACE;
     };
 
+    struct ResultSum
+    {
+        int runs = 0;
+        qint64 tenThousandths = 0;
+    };
+    // Each racer's results, counted and summed in one pass over them.
+    const std::vector<ResultSum>& resultSums();
+
     std::vector<RacerRow> m_racers; // car-number order, then order of entry
+    std::vector<ResultSum> m_sums;  // by racer, while m_racers and m_heats are as summed
+    bool m_summed = false;
     std::unordered_map<qint64, Figures> m_loaded;
     std::vector<qint64> m_removed;
     std::vector<HeatRow> m_heats; // order recorded

@@ -1,6 +1,6 @@
 #include "TeamTally.h"
 
-#include "StandingsMath.h"
+#include "ExactAverage.h"
 
 TeamTally::TeamTally(std::vector<TeamFigures>& teams) : m_teams(teams)
 {
@@ -32,10 +32,12 @@ std::array<int, 3> TeamTally::teamsOf(const RacerRow& racer, bool makeMissing)
     return out;
 }
 
-void TeamTally::addRun(int team, double seconds)
+void TeamTally::add(int team, int runs, qint64 tenThousandths)
 {
+    // Exact sums: adding a racer's results at once or one by one gives the same bits.
     TeamFigures& t = m_teams[size_t(team)];
-    const int runs = t.Runs.value_or(0);
-    t.T_Avg = StandingsMath::nextAverage(t.T_Avg.value_or(0), runs, seconds);
-    t.Runs = runs + 1;
+    const int before = t.Runs.value_or(0);
+    const qint64 sum = ExactAverage::sumOf(t.T_Avg.value_or(0), before) + tenThousandths;
+    t.Runs = before + runs;
+    t.T_Avg = ExactAverage::average(sum, *t.Runs);
 }

@@ -16,8 +16,8 @@ public:
     // The team rows a racer's results count in, -1 where none: a non-competing racer counts in
     // no team. A team named by the racer but without a row is made when makeMissing is set.
     std::array<int, 3> teamsOf(const RacerRow& racer, bool makeMissing);
-    // One more result of a member.
-    void addRun(int team, double seconds);
+    // `runs` more results of members, summing to `tenThousandths`.
+    void add(int team, int runs, qint64 tenThousandths);
 
 private:
     std::vector<TeamFigures>& m_teams;

@@ -126,6 +126,14 @@ void RaceStore::open(const DataFolder& folder, const QString& raceName)
     conn->exec("ATTACH DATABASE ? AS grp", {group});
     for (const char* schema : {"heats", "teams", "grp"})
         conn->exec(QString("PRAGMA %1.journal_mode=DELETE").arg(schema));
+    // This connection's own writes to the results, counted so that a results file found sound
+    // need not be checked again while nothing has touched it (see OpenRaceRepair).
+    conn->exec("CREATE TEMP TABLE result_writes (n INTEGER NOT NULL)");
+    conn->exec("INSERT INTO temp.result_writes VALUES (0)");
+    for (const char* event : {"INSERT", "UPDATE", "DELETE"})
+        conn->exec(QString("CREATE TEMP TRIGGER result_write_%1 AFTER %1 ON heats.Heats "
+                           "BEGIN UPDATE result_writes SET n = n + 1; END")
+                       .arg(event));
     m_conn = std::move(conn);
     m_raceName = raceName;
 }
@@ -133,6 +141,7 @@ void RaceStore::open(const DataFolder& folder, const QString& raceName)
 void RaceStore::close()
 {
     m_conn.reset();
+    m_soundFiles.clear();
     m_txDepth = 0;
     m_txFailed = false;
 }
@@ -170,6 +179,7 @@ RaceStore::Transaction::~Transaction()
         return;
     // Left without commit: an error is on its way out; the whole unit rolls back.
     m_store.m_txFailed = true;
+    m_store.m_soundFiles.clear();
     if (--m_store.m_txDepth == 0 && m_store.isOpen()) {
         QSqlQuery q(m_store.db());
         q.exec("ROLLBACK");
@@ -183,6 +193,7 @@ void RaceStore::Transaction::commit()
     m_done = true;
     if (--m_store.m_txDepth == 0) {
         if (m_store.m_txFailed) {
+            m_store.m_soundFiles.clear();
             QSqlQuery q(m_store.db());
             q.exec("ROLLBACK");
             throw HkError("The changes were not stored: an earlier step failed.");
@@ -598,7 +609,6 @@ int RaceStore::heatCount() const
 std::vector<HeatRow> RaceStore::heatsInOrderRecorded() const
 {
     std::vector<HeatRow> out;
-    out.reserve(size_t(heatCount()));
     QSqlQuery q = exec("SELECT RecordID, CAR_NUM, LANE, TIME FROM Heats ORDER BY RecordID");
     while (q.next())
         out.push_back(readHeat(q, 0));

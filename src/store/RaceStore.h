@@ -6,6 +6,7 @@
 #include "SqlConnection.h"
 #include "TableSchema.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <memory>
@@ -162,6 +163,8 @@ private:
     void execEach(const QString& sql, const std::vector<QVariantList>& rows, const QString& failure);
 
     std::unique_ptr<SqlConnection> m_conn;
+    // Files found sound by the repair, with the state they were found in (OpenRaceRepair).
+    QHash<QString, QString> m_soundFiles;
     QString m_raceName;
     int m_txDepth = 0;
     bool m_txFailed = false;
