@@ -6,6 +6,8 @@
 #include "operations/RaceRecalculation.h"
 #include "standings/Standings.h"
 #include "standings/StandingsMath.h"
+#include "store/OpenRaceRepair.h"
+#include "store/SqlConnection.h"
 #include "store/TextLogs.h"
 
 #include <QFile>
@@ -557,6 +559,34 @@ private slots:
         QCOMPARE(indexes, (QStringList{"Car_Num: CREATE INDEX \"Car_Num\" ON Heats (CAR_NUM)",
                                        "lane: CREATE INDEX \"lane\" ON Heats (LANE)"}));
         QCOMPARE(f.racerFigures(), QStringList{"1|Ann|3.0000|1|1"});
+    }
+
+    // Found sound once, the results file is checked again as soon as anything changed it.
+    void repairChecksResultsAgainOnceChanged_data()
+    {
+        QTest::addColumn<bool>("otherConnection");
+        QTest::newRow("changed by the race's own connection") << false;
+        QTest::newRow("changed by another program") << true;
+    }
+
+    void repairChecksResultsAgainOnceChanged()
+    {
+        QFETCH(bool, otherConnection);
+        StandingsFixture f;
+        f.addRacer("1|Ann|Lee");
+        f.addHeat("1|2|3.0");
+        RaceRecalculation recalc(*f.session);
+        recalc.recalculate(RaceRecalculation::Sender::Other);
+        if (otherConnection) {
+            SqlConnection other(OpenRaceRepair::filePathOf(f.store(), "heats"));
+            other.exec("DROP INDEX lane");
+        } else {
+            RaceStoreSql::exec(f.store(), "DROP INDEX heats.lane");
+        }
+        recalc.recalculate(RaceRecalculation::Sender::Other);
+        QCOMPARE(RaceStoreSql::scalar(f.store(), "SELECT sql FROM heats.sqlite_master WHERE name = 'lane'")
+                     .toString(),
+                 QString("CREATE INDEX \"lane\" ON Heats (LANE)"));
     }
 
     void damagedTableIsReportedByName()
