@@ -35,10 +35,7 @@ RaceHeat::Lineup RaceHeat::readLineup() const
 {
     Lineup l;
     const RaceStore& store = m_session.store();
-    const std::optional<int> heat = store.lowestScheduledHeat();
-    if (!heat)
-        return l;
-    for (const RacerRow& r : store.scheduledInHeat(*heat)) {
+    for (const RacerRow& r : store.lowestScheduledHeatRacers()) {
         l.heat = r.HEAT.value_or(0);
         l.laneMask |= laneBit(r.LANE.value_or(0));
         l.racers << r;

@@ -6,10 +6,9 @@
 #include "TeamTally.h"
 #include "core/HkError.h"
 #include "store/FieldText.h"
+#include "store/RaceOrder.h"
 #include "store/RaceStore.h"
 #include "store/TableSchema.h"
-
-#include "store/RaceOrder.h"
 
 #include <QHash>
 #include <algorithm>

@@ -540,6 +540,13 @@ std::vector<RacerRow> RaceStore::scheduledInHeat(int heat) const
     return selectRacers("HEAT = ? AND RUNNING = 1 AND NOT_ASSIGNED = 0", "LANE, RecordID", {heat});
 }
 
+std::vector<RacerRow> RaceStore::lowestScheduledHeatRacers() const
+{
+    return selectRacers("RUNNING = 1 AND NOT_ASSIGNED = 0 AND HEAT = (SELECT min(HEAT) FROM Racers WHERE "
+                        "HEAT > 0 AND RUNNING = 1 AND NOT_ASSIGNED = 0)",
+                        "LANE, RecordID");
+}
+
 std::vector<RacerRow> RaceStore::onDeck(int heat) const
 {
     return selectRacers("HEAT = ? AND RUNNING = 1 AND NOT_ASSIGNED = 0", RaceOrder::speedSql(), {heat});

@@ -107,8 +107,9 @@ public:
     // The schedule
     std::optional<int> lowestScheduledHeat() const;
     std::optional<int> highestScheduledHeat() const;
-    std::vector<RacerRow> scheduledInHeat(int heat) const; // by lane
-    std::vector<RacerRow> onDeck(int heat) const;          // in speed order
+    std::vector<RacerRow> scheduledInHeat(int heat) const;   // by lane
+    std::vector<RacerRow> lowestScheduledHeatRacers() const; // by lane, in one statement
+    std::vector<RacerRow> onDeck(int heat) const;            // in speed order
     int scheduledInHeatLane(int heat, int lane) const;
     // Those of the racers given that still wait in a heat.
     std::vector<RacerRow> waitingRacers(const QList<qint64>& recordIds) const;

@@ -110,7 +110,7 @@ void runHeat(Race& r, const uint8_t* data, size_t size)
                                {heatNumber, lane, layout[lane - 1]});
             ++cars;
         }
-    r.fx.session->progress().ScheduledCount = cars;
+    r.fx.session->progress().recountScheduled(store);
     const auto heatsBefore = store.heats().size();
     QHash<int, int> runsBefore;
     for (const RacerRow& racer : store.racers())
