@@ -1,4 +1,5 @@
 #include "BenchSupport.h"
+#include "RaceStoreSql.h"
 
 #include "operations/GroupTablePortMemory.h"
 #include "store/DataFolder.h"
@@ -27,7 +28,7 @@ HeatRace::HeatRace(std::function<std::unique_ptr<SerialPort>()> makePort) : Gene
     memory = std::make_unique<GroupTablePortMemory>(dir.path());
     timer = std::make_unique<TimerLink>(dialogs, *memory, std::move(makePort));
     timer->bindSettings(&session->settings());
-    store().exec("UPDATE Racers SET NOT_ASSIGNED = 1");
+    RaceStoreSql::exec(store(), "UPDATE Racers SET NOT_ASSIGNED = 1");
 }
 
 HeatRace::~HeatRace() = default;
@@ -42,14 +43,17 @@ RaceShape HeatRace::shape()
 
 void HeatRace::scheduleSix()
 {
-    store().exec("UPDATE Racers SET HEAT = NULL, LANE = NULL, NOT_ASSIGNED = 1 WHERE NOT_ASSIGNED = 0");
-    QSqlQuery q = store().exec("SELECT RecordID FROM Racers WHERE RUNNING = 1 AND FIRST NOT LIKE '.%' "
-                               "ORDER BY RecordID LIMIT 6");
+    RaceStoreSql::exec(store(),
+                       "UPDATE Racers SET HEAT = NULL, LANE = NULL, NOT_ASSIGNED = 1 WHERE NOT_ASSIGNED = 0");
+    QSqlQuery q =
+        RaceStoreSql::exec(store(), "SELECT RecordID FROM Racers WHERE RUNNING = 1 AND FIRST NOT LIKE '.%' "
+                                    "ORDER BY RecordID LIMIT 6");
     int lane = 1;
     while (q.next())
-        store().exec("UPDATE Racers SET HEAT = 1, LANE = ?, NOT_ASSIGNED = 0 WHERE RecordID = ?",
-                     {lane++, q.value(0)});
-    session->progress().ScheduledCount = 6;
+        RaceStoreSql::exec(store(),
+                           "UPDATE Racers SET HEAT = 1, LANE = ?, NOT_ASSIGNED = 0 WHERE RecordID = ?",
+                           {lane++, q.value(0)});
+    session->progress().recountScheduled(store());
 }
 
 QByteArray sixLaneBlock()
@@ -64,7 +68,7 @@ QByteArray sixLaneBlock()
 
 void acceptFloor(RaceStore& store)
 {
-    std::vector<RacerRow> racers = store.racers("RecordID");
+    std::vector<RacerRow> racers = store.racers(RacerOrder::Entry);
     benchmark::DoNotOptimize(racers.data());
     RaceStore::Transaction tx(store);
     for (int lane = 1; lane <= 6; ++lane)
@@ -74,16 +78,17 @@ void acceptFloor(RaceStore& store)
 
 void floorPass(RaceStore& store)
 {
-    std::vector<RacerRow> racers = store.racers("RecordID");
+    std::vector<RacerRow> racers = store.racers(RacerOrder::Entry);
     std::vector<HeatRow> heats;
     heats.reserve(50000);
-    QSqlQuery q = store.exec("SELECT RecordID, CAR_NUM, LANE, TIME FROM Heats ORDER BY RecordID");
+    QSqlQuery q =
+        RaceStoreSql::exec(store, "SELECT RecordID, CAR_NUM, LANE, TIME FROM Heats ORDER BY RecordID");
     while (q.next())
         heats.push_back(
             {q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toDouble()});
     benchmark::DoNotOptimize(heats.data());
     RaceStore::Transaction tx(store);
-    QSqlQuery u(store.db());
+    QSqlQuery u(RaceStoreSql::db(store));
     u.prepare("UPDATE Racers SET R_AVG = ?, HEATS_RUN = ?, PLACE = ? WHERE RecordID = ?");
     for (const RacerRow& r : racers) {
         u.bindValue(0, r.R_AVG);

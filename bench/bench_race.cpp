@@ -6,6 +6,7 @@
 // run: one durable commit of six heat rows plus one read of the racer table.
 
 #include "BenchSupport.h"
+#include "RaceStoreSql.h"
 
 #include "core/BusyIndicator.h"
 #include "operations/GroupTablePortMemory.h"
@@ -207,9 +208,9 @@ void BM_AcceptPass(benchmark::State& state)
     RaceStore& store = r.store();
     double floorTotal = 0, opTotal = 0;
     for (auto _ : state) {
-        const qint64 before = store.scalar("SELECT max(RecordID) FROM Heats").toLongLong();
+        const qint64 before = RaceStoreSql::scalar(store, "SELECT max(RecordID) FROM Heats").toLongLong();
         floorTotal += timed([&] { acceptFloor(store); });
-        store.exec("DELETE FROM Heats WHERE RecordID > ?", {before});
+        RaceStoreSql::exec(store, "DELETE FROM Heats WHERE RecordID > ?", {before});
         r.scheduleSix();
         heat.loadLineup();
         r.timer->TimerReply() = sixLaneBlock();

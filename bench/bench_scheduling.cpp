@@ -4,6 +4,7 @@
 // read of the racer and heat tables and every racer row written once in one transaction.
 
 #include "BenchSupport.h"
+#include "RaceStoreSql.h"
 
 #include "operations/HeatScheduler.h"
 #include "operations/SchedulingUi.h"
@@ -24,7 +25,7 @@ struct BenchRace : GeneratedRace
     explicit BenchRace(int periodsRun) : GeneratedRace(shapeFor(periodsRun))
     {
         session->settings().LanesUsedMask = 63;
-        running = store().scalar("SELECT count(*) FROM Racers WHERE RUNNING = 1").toInt();
+        running = RaceStoreSql::scalar(store(), "SELECT count(*) FROM Racers WHERE RUNNING = 1").toInt();
     }
     static RaceShape shapeFor(int periodsRun)
     {
@@ -50,7 +51,10 @@ struct BenchRace : GeneratedRace
     }
 
     // Back to the moment before "Create Heat Order": nobody scheduled.
-    void unschedule() { store().exec("UPDATE Racers SET NOT_ASSIGNED = 1, HEAT = NULL, LANE = NULL"); }
+    void unschedule()
+    {
+        RaceStoreSql::exec(store(), "UPDATE Racers SET NOT_ASSIGNED = 1, HEAT = NULL, LANE = NULL");
+    }
 
     HeatScheduler::Outcome schedule()
     {

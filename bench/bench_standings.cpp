@@ -3,6 +3,7 @@
 // and every racer row written once in one transaction.
 
 #include "BenchSupport.h"
+#include "RaceStoreSql.h"
 
 #include "standings/Standings.h"
 
@@ -33,8 +34,8 @@ struct BenchRace : GeneratedRace
 // Every derived figure out of date, so the rebuild has all of it to write.
 void makeStale(RaceStore& store)
 {
-    store.exec("UPDATE Racers SET R_AVG = 0, HEATS_RUN = 0, PLACE = NULL");
-    store.exec("UPDATE Teams SET Runs = NULL, T_Avg = NULL");
+    RaceStoreSql::exec(store, "UPDATE Racers SET R_AVG = 0, HEATS_RUN = 0, PLACE = NULL");
+    RaceStoreSql::exec(store, "UPDATE Teams SET Runs = NULL, T_Avg = NULL");
 }
 
 void countRace(benchmark::State& state)
@@ -80,7 +81,7 @@ void BM_CalcPlaces(benchmark::State& state)
 {
     BenchRace& race = BenchRace::get();
     measureAgainstFloor(
-        state, race.store(), [&] { race.store().exec("UPDATE Racers SET PLACE = NULL"); },
+        state, race.store(), [&] { RaceStoreSql::exec(race.store(), "UPDATE Racers SET PLACE = NULL"); },
         [&] { Standings::CalcPlaces(race.store(), race.session->settings().TieTime); });
     countRace(state);
 }

@@ -6,6 +6,7 @@
 // race's own steps, so the figure under load shows what the clients cost the race.
 
 #include "BenchSupport.h"
+#include "RaceStoreSql.h"
 
 #include "operations/GroupTablePortMemory.h"
 #include "operations/RaceBoard.h"
@@ -162,9 +163,9 @@ void BM_AcceptPass(benchmark::State& state)
         // The race's thread serves whatever the clients asked meanwhile, as the event loop does
         // between the operator's clicks.
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        const qint64 before = store.scalar("SELECT max(RecordID) FROM Heats").toLongLong();
+        const qint64 before = RaceStoreSql::scalar(store, "SELECT max(RecordID) FROM Heats").toLongLong();
         floorTotal += timed([&] { acceptFloor(store); });
-        store.exec("DELETE FROM Heats WHERE RecordID > ?", {before});
+        RaceStoreSql::exec(store, "DELETE FROM Heats WHERE RecordID > ?", {before});
         r.scheduleSix();
         r.heat->loadLineup();
         r.timer->TimerReply() = sixLaneBlock();

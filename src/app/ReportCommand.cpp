@@ -10,7 +10,6 @@
 #include "store/RaceFiles.h"
 #include "store/RaceSettings.h"
 #include "store/RaceStore.h"
-#include "store/SqlConnection.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -34,10 +33,7 @@ void snapshot(const DataFolder& from, const QString& raceName, const QString& in
         const QString dat = from.resolve(name);
         if (!QFileInfo::exists(dat))
             throw HkError(QString("The race %1 has no file \"%2\".").arg(raceName, name));
-        {
-            SqlConnection source(dat, true);
-            source.exec("VACUUM INTO ?", {QDir(into).filePath(name)});
-        }
+        RaceStore::copyTableFile(dat, QDir(into).filePath(name));
         const QString idx = from.resolve(QFileInfo(name).completeBaseName() + ".idx");
         if (QFileInfo::exists(idx) && !QFile::copy(idx, QDir(into).filePath(QFileInfo(idx).fileName())))
             throw HkError(QString("The file \"%1\" could not be read.").arg(QDir::toNativeSeparators(idx)));

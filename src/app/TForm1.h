@@ -2,6 +2,7 @@
 
 #include "screens/ScreenContext.h"
 #include "screens/Shell.h"
+#include "web/LiveResultsServer.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -25,7 +26,6 @@ class ReportsScreen;
 class ReRaceScreen;
 class HiddenScreen;
 class AudienceDisplay;
-class LiveResultsServer;
 class QLabel;
 class RaceBoard;
 class GuideWindow;
@@ -176,6 +176,6 @@ private:
     std::unique_ptr<RaceBoard> m_board;
     std::unique_ptr<LiveResultsServer> m_liveResults;
     std::unique_ptr<AudienceDisplay> m_audience;
-    quint16 m_livePort = 8080;
+    quint16 m_livePort = LiveResultsServer::DefaultPort;
     GuideWindow* m_guide = nullptr;
 };

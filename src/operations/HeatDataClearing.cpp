@@ -6,8 +6,6 @@
 #include "operations/RaceRecalculation.h"
 #include "store/RaceStore.h"
 
-#include <QSqlQuery>
-
 bool HeatDataClearing::startOver(RaceRecalculation& recalc)
 {
     RaceSession& session = recalc.session();
@@ -22,10 +20,7 @@ bool HeatDataClearing::startOver(RaceRecalculation& recalc)
     BusyGuard busy(session.busy());
     {
         RaceStore::Transaction tx(store);
-        // The schedule itself (LANE, HEAT) stays; every racer waits to be scheduled again.
-        store.exec("UPDATE Racers SET R_AVG = 0, HEATS_RUN = 0, PLACE = NULL, NOT_ASSIGNED = 1");
-        store.exec("UPDATE Teams SET T_Avg = 0, Runs = 0");
-        store.exec("DELETE FROM Heats");
+        store.clearAllHeatData();
         tx.commit();
     }
     recalc.clearRecord();
@@ -42,12 +37,11 @@ bool HeatDataClearing::clearThisPeriod(RaceRecalculation& recalc, int CurrentSet
     int n = 0;
     bool resultsOfPeriod = false;
     {
-        QSqlQuery q =
-            store.exec("SELECT HEATS_RUN, NOT_ASSIGNED FROM Racers "
-                       "ORDER BY RUNNING DESC, NOT_ASSIGNED DESC, R_AVG DESC, RecordID DESC LIMIT 1");
-        if (q.next()) {
-            n = q.value(0).toInt();
-            resultsOfPeriod = !q.value(1).isNull() && q.value(1).toInt() != 0;
+        const std::vector<RacerRow> racers = store.racers(RacerOrder::Speed);
+        if (!racers.empty()) {
+            const RacerRow& last = racers.back();
+            n = last.HEATS_RUN;
+            resultsOfPeriod = last.NOT_ASSIGNED.value_or(false);
         }
     }
 
@@ -71,11 +65,8 @@ bool HeatDataClearing::clearThisPeriod(RaceRecalculation& recalc, int CurrentSet
         RaceStore::Transaction tx(store);
         if (resultsOfPeriod && n > 0)
             // Each car's n-th result in the order recorded; cars with fewer results keep theirs.
-            store.exec("DELETE FROM Heats WHERE RecordID IN (SELECT RecordID FROM (SELECT RecordID, "
-                       "row_number() OVER (PARTITION BY CAR_NUM ORDER BY RecordID) AS nth FROM Heats) "
-                       "WHERE nth = ?)",
-                       {n});
-        store.exec("UPDATE Racers SET LANE = NULL, HEAT = NULL, NOT_ASSIGNED = 1");
+            store.deleteNthResultOfEachCar(n);
+        store.unscheduleAll();
         outcome = recalc.rebuild();
         tx.commit();
     }

@@ -10,45 +10,29 @@
 #include "store/RaceStore.h"
 
 #include <QHash>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <bit>
 #include <memory>
 
 namespace {
 
-QVariant nullableInt(const std::optional<int>& v)
-{
-    return v ? QVariant(*v) : QVariant(QMetaType::fromType<int>());
-}
-
-// The running racers in speed order (by average, then order of entry), each with the lanes
-// it has run in the current set. Both tables are read once.
+// The running racers in speed order, each with the lanes it has run in the current set. Both
+// tables are read once.
 std::vector<HeatPlanner::Racer> readRunningRacers(const RaceStore& store, int lanesUsedMask)
 {
     QHash<int, int> setLanes;
-    {
-        QSqlQuery q = store.exec("SELECT CAR_NUM, LANE FROM Heats WHERE CAR_NUM IS NOT NULL "
-                                 "ORDER BY CAR_NUM, RecordID");
-        while (q.next())
-            HeatPlanner::collectLane(setLanes[q.value(0).toInt()], q.value(1).toInt(), lanesUsedMask);
-    }
+    for (const HeatRow& h : store.carResults())
+        HeatPlanner::collectLane(setLanes[h.CAR_NUM], h.LANE, lanesUsedMask);
 
     std::vector<HeatPlanner::Racer> racers;
-    QSqlQuery q = store.exec("SELECT RecordID, CAR_NUM, HEATS_RUN, NOT_ASSIGNED, LANE, HEAT FROM Racers "
-                             "WHERE RUNNING = 1 ORDER BY R_AVG, RecordID");
-    while (q.next()) {
+    for (const RacerRow& row : store.runningInSpeedOrder()) {
         HeatPlanner::Racer r;
-        r.RecordID = q.value(0).toLongLong();
-        if (!q.value(1).isNull())
-            r.setLanes = setLanes.value(q.value(1).toInt());
-        r.HEATS_RUN = q.value(2).toInt();
-        if (!q.value(3).isNull())
-            r.NOT_ASSIGNED = q.value(3).toInt() != 0;
-        if (!q.value(4).isNull())
-            r.LANE = q.value(4).toInt();
-        if (!q.value(5).isNull())
-            r.HEAT = q.value(5).toInt();
+        r.RecordID = row.RecordID;
+        if (row.CAR_NUM)
+            r.setLanes = setLanes.value(*row.CAR_NUM);
+        r.HEATS_RUN = row.HEATS_RUN;
+        r.NOT_ASSIGNED = row.NOT_ASSIGNED;
+        r.LANE = row.LANE;
+        r.HEAT = row.HEAT;
         racers.push_back(r);
     }
     return racers;
@@ -56,20 +40,11 @@ std::vector<HeatPlanner::Racer> readRunningRacers(const RaceStore& store, int la
 
 void writeSchedule(RaceStore& store, const std::vector<HeatPlanner::Racer>& racers)
 {
-    QSqlQuery u(store.db());
-    if (!u.prepare("UPDATE Racers SET LANE = ?, HEAT = ?, NOT_ASSIGNED = ? WHERE RecordID = ?"))
-        throw HkError(QString("The heat order could not be stored (%1).").arg(u.lastError().text()));
-    for (const auto& r : racers) {
-        if (!r.changed)
-            continue;
-        u.bindValue(0, nullableInt(r.LANE));
-        u.bindValue(1, nullableInt(r.HEAT));
-        u.bindValue(2, r.NOT_ASSIGNED ? QVariant(*r.NOT_ASSIGNED ? 1 : 0)
-                                      : QVariant(QMetaType::fromType<int>()));
-        u.bindValue(3, r.RecordID);
-        if (!u.exec())
-            throw HkError(QString("The heat order could not be stored (%1).").arg(u.lastError().text()));
-    }
+    std::vector<ScheduleEntry> changed;
+    for (const auto& r : racers)
+        if (r.changed)
+            changed.push_back({r.RecordID, r.LANE, r.HEAT, r.NOT_ASSIGNED});
+    store.storeSchedule(changed);
 }
 
 // Keeps the screen usable whatever happens: if the run ends early, scheduling is offered
@@ -114,14 +89,13 @@ HeatScheduler::Outcome HeatScheduler::CreateHeatOrder(bool timerConnected)
     m_session.refreshEntryCounts();
     int runningCount = 0;
     {
-        QSqlQuery q = store.exec("SELECT count(*), count(CASE WHEN RUNNING = 1 THEN 1 END) FROM Racers");
-        q.next();
-        if (q.value(0).toInt() == 0) {
+        const RacerCounts counts = store.racerCounts();
+        if (counts.all == 0) {
             dialogs.notice("There are no racers!");
             out.stop = Stop::NoRacers;
             return out;
         }
-        runningCount = q.value(1).toInt();
+        runningCount = counts.running;
     }
     if (runningCount == 0) {
         dialogs.notice("No Racers have been set as Running!\nUse Entries Screen to set cars Running.");
@@ -172,10 +146,7 @@ HeatScheduler::Outcome HeatScheduler::CreateHeatOrder(bool timerConnected)
         int visited = planner->reverseHeats(out.heats);
         // Racers who are not running keep an old heat number; it is renumbered alike
         // and never read, since every reader wants a scheduled racer.
-        QSqlQuery q = store.exec("UPDATE Racers SET HEAT = ? + 1 - HEAT "
-                                 "WHERE HEAT IS NOT NULL AND RUNNING IS NOT 1",
-                                 {out.heats});
-        visited += q.numRowsAffected();
+        visited += store.renumberStaleHeats(out.heats);
         busy.progressAdvance(visited);
     }
     writeSchedule(store, racers);

@@ -6,7 +6,6 @@
 #include "store/RaceStore.h"
 
 #include <QLocale>
-#include <QSqlQuery>
 #include <QTimer>
 #include <algorithm>
 #include <limits>
@@ -89,12 +88,8 @@ QList<RaceBoard::Car> RaceBoard::carsOfHeat(int heat) const
     QList<Car> cars;
     if (heat <= 0)
         return cars;
-    QSqlQuery q = m_session.store().exec(QString("SELECT %1 FROM Racers WHERE HEAT = ? AND RUNNING = 1 AND "
-                                                 "NOT_ASSIGNED = 0 ORDER BY LANE, RecordID")
-                                             .arg(RaceStore::racerColumns()),
-                                         {heat});
-    while (q.next())
-        cars << carOf(RaceStore::readRacer(q));
+    for (const RacerRow& r : m_session.store().scheduledInHeat(heat))
+        cars << carOf(r);
     return cars;
 }
 
@@ -137,7 +132,7 @@ void RaceBoard::refresh()
         s->deckCars = carsOfHeat(s->deckHeat);
     }
 
-    for (const RacerRow& r : store.racers("HEATS_RUN DESC, R_AVG, CAR_NUM, RecordID")) {
+    for (const RacerRow& r : store.racers(RacerOrder::Result)) {
         if (!r.RUNNING || !r.isCompeting() || r.HEATS_RUN <= 0)
             continue;
         Standing st;

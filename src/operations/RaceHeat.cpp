@@ -2,32 +2,16 @@
 
 #include "RaceSession.h"
 #include "core/HkError.h"
+#include "standings/ExactAverage.h"
 #include "standings/Standings.h"
 #include "standings/StandingsMath.h"
+#include "standings/TeamTally.h"
 #include "store/RaceStore.h"
 #include "store/TextLogs.h"
 #include "timer/TimerProtocol.h"
 
 #include <QHash>
 #include <QLocale>
-#include <QSqlQuery>
-
-namespace {
-
-QString placeholders(qsizetype n)
-{
-    QStringList marks;
-    for (qsizetype i = 0; i < n; ++i)
-        marks << "?";
-    return marks.join(", ");
-}
-
-QString teamKey(const QString& groupN, const QString& team)
-{
-    return groupN + QChar(0) + team;
-}
-
-} // namespace
 
 RaceHeat::RaceHeat(RaceSession& session, TimerLink& timer, QObject* parent)
     : QObject(parent), m_session(session), m_timer(timer)
@@ -53,16 +37,9 @@ RaceHeat::Lineup RaceHeat::readLineup() const
 {
     Lineup l;
     const RaceStore& store = m_session.store();
-    QSqlQuery q =
-        store.exec(QString("SELECT %1 FROM Racers WHERE RUNNING = 1 AND NOT_ASSIGNED = 0 AND HEAT = "
-                           "(SELECT min(HEAT) FROM Racers WHERE HEAT > 0 AND RUNNING = 1 AND "
-                           "NOT_ASSIGNED = 0) ORDER BY LANE, RecordID")
-                       .arg(RaceStore::racerColumns()));
-    while (q.next()) {
-        const RacerRow r = RaceStore::readRacer(q);
+    for (const RacerRow& r : store.lowestScheduledHeatRacers()) {
         l.heat = r.HEAT.value_or(0);
-        if (r.LANE && *r.LANE >= 1 && *r.LANE <= 6)
-            l.laneMask |= 1 << (*r.LANE - 1);
+        l.laneMask |= laneBit(r.LANE.value_or(0));
         l.racers << r;
     }
     return l;
@@ -70,9 +47,7 @@ RaceHeat::Lineup RaceHeat::readLineup() const
 
 int RaceHeat::nextHeat() const
 {
-    return m_session.store()
-        .scalar("SELECT min(HEAT) FROM Racers WHERE HEAT > 0 AND RUNNING = 1 AND NOT_ASSIGNED = 0")
-        .toInt();
+    return m_session.store().lowestScheduledHeat().value_or(0);
 }
 
 const RaceHeat::Lineup& RaceHeat::loadLineup()
@@ -80,9 +55,7 @@ const RaceHeat::Lineup& RaceHeat::loadLineup()
     m_results.reset();
     m_lineup = readLineup();
     if (!m_lineup.racers.isEmpty())
-        m_session.store().exec(
-            "UPDATE Racers SET Displayed = 0 WHERE RUNNING = 1 AND NOT_ASSIGNED = 0 AND HEAT = ?",
-            {m_lineup.heat});
+        m_session.store().clearDisplayedOfHeat(m_lineup.heat);
     return m_lineup;
 }
 
@@ -138,7 +111,7 @@ HeatResults::Input RaceHeat::resultsInput(const QByteArray& block, HeatResults::
     in.block = block;
     in.TieTime = s.TieTime;
     in.EndTime = s.EndTime;
-    in.RecordTime = HeatResults::recordOf(m_session.RecordTime);
+    in.RecordTime = m_session.RecordTime;
     in.firstHeatOfRace = progress.CurrentSet == 1 && progress.CurrentPeriod == 1 && m_lineup.heat == 1;
     in.AnnounceStyle = s.AnnounceStyle;
     in.pass = pass;
@@ -168,7 +141,7 @@ void RaceHeat::resultsShown()
 {
     if (!m_results)
         return;
-    QVariantList shown, all;
+    QList<qint64> shown, all;
     for (const HeatResults::LaneResult& r : m_results->lanes()) {
         all << r.RecordID;
         if (r.finished)
@@ -177,12 +150,8 @@ void RaceHeat::resultsShown()
     if (!all.isEmpty()) {
         RaceStore& store = m_session.store();
         RaceStore::Transaction tx(store);
-        store.exec("UPDATE Racers SET Displayed = 0 WHERE RecordID IN (" + placeholders(all.size()) + ")",
-                   all);
-        if (!shown.isEmpty())
-            store.exec("UPDATE Racers SET Displayed = 1 WHERE RecordID IN (" + placeholders(shown.size()) +
-                           ")",
-                       shown);
+        store.markDisplayed(all, false);
+        store.markDisplayed(shown, true);
         tx.commit();
     }
     if (m_results->sendRecordPhrase())
@@ -201,23 +170,16 @@ RaceHeat::Accepted RaceHeat::accept(int okLaneMask)
         // The racers still waiting in the heat, read once: a racer released since (by another
         // screen, or an earlier acceptance) is never counted twice.
         QHash<qint64, RacerRow> waiting;
-        if (!lanes.isEmpty()) {
-            QVariantList ids;
+        {
+            QList<qint64> ids;
             for (const auto& r : lanes)
                 ids << r.RecordID;
-            QSqlQuery q =
-                store.exec(QString("SELECT %1 FROM Racers WHERE NOT_ASSIGNED = 0 AND RecordID IN (%2)")
-                               .arg(RaceStore::racerColumns(), placeholders(ids.size())),
-                           ids);
-            while (q.next()) {
-                const RacerRow r = RaceStore::readRacer(q);
+            for (const RacerRow& r : store.waitingRacers(ids))
                 waiting.insert(r.RecordID, r);
-            }
         }
-        QHash<QString, TeamRow> teams;
-        for (const TeamRow& t : store.teams())
-            teams.insert(teamKey(t.GroupN, t.Team), t);
-        QSet<QString> teamsChanged;
+        std::vector<TeamFigures> teams = store.teamFigures();
+        TeamTally tally(teams);
+        QSet<int> teamsChanged;
 
         for (const HeatResults::LaneResult& lane : lanes) {
             auto it = waiting.find(lane.RecordID);
@@ -234,29 +196,21 @@ RaceHeat::Accepted RaceHeat::accept(int okLaneMask)
             r.Displayed = lane.finished;
             store.updateRacer(r);
             store.insertHeat(lane.CAR_NUM, lane.lane, t);
-            if (r.isCompeting()) {
-                // A team row missing for a group value is not made here: the rebuild makes them.
-                for (int k = 1; k <= 3; ++k) {
-                    const QString key = teamKey(QString::number(k), r.group(k));
-                    auto team = teams.find(key);
-                    if (r.group(k).isEmpty() || team == teams.end())
-                        continue;
-                    team->T_Avg = StandingsMath::nextAverage(team->T_Avg, team->Runs, t);
-                    team->Runs += 1;
-                    teamsChanged.insert(key);
-                }
+            // A team row missing for a group value is not made here: the rebuild makes them.
+            for (int team : tally.teamsOf(r, false)) {
+                if (team < 0)
+                    continue;
+                tally.add(team, 1, ExactAverage::toTenThousandths(t));
+                teamsChanged.insert(team);
             }
             ++out.stored;
         }
-        for (const QString& key : teamsChanged) {
-            const TeamRow& t = teams[key];
-            store.exec("UPDATE Teams SET Runs = ?, T_Avg = ? WHERE GroupN = ? AND Team = ?",
-                       {t.Runs, t.T_Avg, t.GroupN, t.Team});
-        }
+        for (int team : teamsChanged)
+            store.updateTeamFigures(teams[size_t(team)]);
         Standings::CalcPlaces(store, m_session.settings().TieTime);
         tx.commit();
     }
-    m_session.progress().ScheduledCount -= out.stored;
+    m_session.progress().recountScheduled(store);
     m_results.reset();
     m_savedReply.clear();
     setState(State::Ready);
@@ -279,15 +233,13 @@ QStringList RaceHeat::onDeckTexts(int deckHeat, const QString& recordText, int p
     QStringList texts(7);
     texts[0] = recordText;
     bool any = false;
-    QSqlQuery q = m_session.store().exec("SELECT LANE, CAR_NUM, FIRST, LAST FROM Racers WHERE HEAT = ? AND "
-                                         "RUNNING = 1 AND NOT_ASSIGNED = 0 ORDER BY R_AVG, RecordID",
-                                         {deckHeat});
-    while (q.next()) {
-        const int lane = q.value(0).toInt();
-        if (lane < 1 || lane > 6)
+    for (const RacerRow& r : m_session.store().onDeck(deckHeat)) {
+        const int lane = r.LANE.value_or(0);
+        if (!laneBit(lane))
             continue;
-        texts[lane] = "On Deck - Lane " + QString::number(lane) + " - Car " + q.value(1).toString() + " - " +
-                      q.value(2).toString() + " " + q.value(3).toString();
+        const QString car = r.CAR_NUM ? QString::number(*r.CAR_NUM) : QString();
+        texts[lane] =
+            "On Deck - Lane " + QString::number(lane) + " - Car " + car + " - " + r.FIRST + " " + r.LAST;
         any = true;
     }
     if (!any)

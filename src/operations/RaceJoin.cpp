@@ -7,65 +7,11 @@
 #include "operations/RaceRecalculation.h"
 #include "store/RaceFiles.h"
 #include "store/RaceStore.h"
-#include "store/SqlConnection.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace {
-
-const QString kRacerCopyColumns =
-    "CAR_NUM, FIRST, LAST, GROUP1, GROUP2, GROUP3, R_AVG, PLACE, MISC, RUNNING, "
-    "HEATS_RUN, NOT_ASSIGNED, LANE, HEAT, Displayed";
-const QString kHeatCopyColumns = "CAR_NUM, LANE, TIME";
-
-// Reads every row of one table of a source file and inserts it into the open race.
-void copyTable(RaceStore& target, const QString& sourcePath, const QString& table, const QString& columns)
-{
-    if (!QFileInfo::exists(sourcePath))
-        throw HkError(QString("The race file \"%1\" is missing. Nothing was joined.").arg(sourcePath));
-    SqlConnection source(sourcePath, true);
-    // A damaged source would give some of its rows and no word: it is checked whole first.
-    auto damaged = [&](const QString& why) {
-        return HkError(QString("The table file \"%1\" is damaged: %2.\nNothing was joined; restore it from a "
-                               "copy of the race.")
-                           .arg(QDir::toNativeSeparators(sourcePath), why));
-    };
-    if (source
-            .scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE",
-                    {table})
-            .toInt() == 0)
-        throw damaged(QString("it holds no %1 table").arg(table));
-    QStringList problems;
-    for (QSqlQuery check = source.exec("PRAGMA quick_check"); check.next() && problems.size() < 3;)
-        for (const QString& line : check.value(0).toString().split('\n', Qt::SkipEmptyParts))
-            if (!line.startsWith("***")) // the heading of each file's findings
-                problems << line;
-    if (problems != QStringList{"ok"})
-        throw damaged(problems.join("; "));
-    QSqlQuery read = source.exec(QString("SELECT %1 FROM %2 ORDER BY CAR_NUM, RecordID").arg(columns, table));
-    const int n = columns.count(',') + 1;
-    QStringList marks;
-    for (int i = 0; i < n; ++i)
-        marks << "?";
-    const QString targetFile = RaceStore::fileName(target.raceName(), table.toLower());
-    auto writeFailed = [&](const QSqlQuery& q) {
-        return HkError(
-            QString("The joined race could not be written (%1).\n%2").arg(q.lastError().text(), targetFile));
-    };
-    QSqlQuery write(target.db());
-    if (!write.prepare(QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, marks.join(", "))))
-        throw writeFailed(write);
-    while (read.next()) {
-        for (int i = 0; i < n; ++i)
-            write.bindValue(i, read.value(i));
-        if (!write.exec())
-            throw writeFailed(write);
-    }
-}
 
 QString joinText(const QString& a, const QString& b)
 {
@@ -77,8 +23,8 @@ QString joinText(const QString& a, const QString& b)
 void RaceJoin::copyRace(RaceStore& target, const QString& racersPath, const QString& heatsPath)
 {
     RaceStore::Transaction tx(target);
-    copyTable(target, racersPath, "Racers", kRacerCopyColumns);
-    copyTable(target, heatsPath, "Heats", kHeatCopyColumns);
+    target.appendRaceFile(TableKind::Racers, racersPath);
+    target.appendRaceFile(TableKind::Heats, heatsPath);
     tx.commit();
 }
 
@@ -94,14 +40,14 @@ void RaceJoin::mergeRepeatedCarNumbers(RaceStore& store)
     };
     std::vector<Kept> kept;
     std::vector<qint64> gone;
-    QSqlQuery q = store.exec("SELECT RecordID, CAR_NUM, FIRST, LAST FROM Racers WHERE CAR_NUM IS NOT NULL "
-                             "ORDER BY CAR_NUM, RecordID");
-    while (q.next()) {
-        const int car = q.value(1).toInt();
-        const QString first = q.value(2).toString();
-        const QString last = q.value(3).toString();
+    for (const RacerRow& r : store.racers(RacerOrder::CarNumber)) {
+        if (!r.CAR_NUM)
+            continue;
+        const int car = *r.CAR_NUM;
+        const QString& first = r.FIRST;
+        const QString& last = r.LAST;
         if (kept.empty() || kept.back().car != car) {
-            kept.push_back({q.value(0).toLongLong(), car, first, last, false});
+            kept.push_back({r.RecordID, car, first, last, false});
             continue;
         }
         Kept& k = kept.back();
@@ -109,14 +55,14 @@ void RaceJoin::mergeRepeatedCarNumbers(RaceStore& store)
         if (last != k.last)
             k.last = joinText(k.last, last);
         k.changed = true;
-        gone.push_back(q.value(0).toLongLong());
+        gone.push_back(r.RecordID);
     }
     RaceStore::Transaction tx(store);
     for (const Kept& k : kept)
         if (k.changed)
-            store.exec("UPDATE Racers SET FIRST = ?, LAST = ? WHERE RecordID = ?", {k.first, k.last, k.id});
+            store.renameRacer(k.id, k.first, k.last);
     for (qint64 id : gone)
-        store.exec("DELETE FROM Racers WHERE RecordID = ?", {id});
+        store.deleteRacer(id);
     tx.commit();
 }
 

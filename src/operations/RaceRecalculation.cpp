@@ -15,7 +15,6 @@ RaceRecalculation::RaceRecalculation(RaceSession& session, QObject* parent)
 AverageRecord RaceRecalculation::noRecord()
 {
     AverageRecord none;
-    none.RecordTime = 100.0;
     none.recordLine = "Record -";
     return none;
 }
@@ -25,7 +24,7 @@ AverageRecord RaceRecalculation::currentRecord() const
     if (m_published)
         return *m_published;
     // Worked out from no results, the record would read as a holder with empty values.
-    if (m_recordCleared && m_session.store().scalar("SELECT EXISTS (SELECT 1 FROM Heats)").toInt() == 0)
+    if (m_recordCleared && !m_session.store().heatsExist())
         return noRecord();
     return Standings::CalcAverageRecord(m_session.store());
 }

@@ -57,8 +57,7 @@ void RaceSession::OpenDataFiles(const QString& name)
     m_store.open(m_folder, m_raceName);
     // Remembered only once its tables opened: a damaged race is not the next start's race.
     GroupTable(programTablePath()).setName(4, m_raceName);
-    CurrentCarNumber =
-        m_store.scalar("SELECT CAR_NUM FROM Racers ORDER BY CAR_NUM, RecordID LIMIT 1").toInt();
+    CurrentCarNumber = m_store.firstCarNumber();
     GetUserSettings();
     emit raceOpened();
 }

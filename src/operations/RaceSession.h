@@ -33,7 +33,7 @@ public:
     const RaceSettings& settings() const { return m_settings; }
 
     int CurrentCarNumber = 0;
-    double RecordTime = 100.0; // the track record; 100 s means none yet
+    std::optional<qint64> RecordTime; // the track record in ten-thousandths; empty while none
 
     RaceProgress& progress() { return m_progress; }
     const RaceProgress& progress() const { return m_progress; }

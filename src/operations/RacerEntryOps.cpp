@@ -5,17 +5,11 @@
 #include "operations/RaceRecalculation.h"
 #include "store/RaceStore.h"
 
-#include <QSqlQuery>
 #include <algorithm>
 
 QSet<int> RacerEntryOps::carNumbers(const RaceStore& store, qint64 exceptRecordId)
 {
-    QSet<int> taken;
-    QSqlQuery q = store.exec(
-        "SELECT DISTINCT CAR_NUM FROM Racers WHERE CAR_NUM IS NOT NULL AND RecordID <> ?", {exceptRecordId});
-    while (q.next())
-        taken.insert(q.value(0).toInt());
-    return taken;
+    return store.carNumbersExcept(exceptRecordId);
 }
 
 int RacerEntryOps::FreeCarNumbers::firstNotTaken(int from)
@@ -121,9 +115,7 @@ CarNumberChange RacerEntryOps::changeCarNumber(RaceStore& store, qint64 recordId
         tx.commit();
         return out;
     }
-    store.exec("UPDATE Racers SET CAR_NUM = ? WHERE RecordID = ?", {a, recordId});
-    if (own)
-        store.exec("UPDATE Heats SET CAR_NUM = ? WHERE CAR_NUM = ?", {a, *own});
+    store.renumberCar(recordId, a, own);
     tx.commit();
     out.kind = CarNumberChange::Kind::Renumbered;
     out.carNumber = a;
@@ -153,7 +145,7 @@ void RacerEntryOps::deleteRacer(RaceStore& store, qint64 recordId)
     store.deleteRacer(recordId);
     // Results stay only while another racer still carries the number.
     if (row->CAR_NUM && !store.racerByCar(*row->CAR_NUM))
-        store.exec("DELETE FROM Heats WHERE CAR_NUM = ?", {*row->CAR_NUM});
+        store.deleteResultsOfCar(*row->CAR_NUM);
     tx.commit();
 }
 
@@ -162,10 +154,7 @@ bool RacerEntryOps::addTeamIfMissing(RaceStore& store, int grouping, const QStri
     if (team.isEmpty() || grouping < 1 || grouping > 3)
         return false;
     const QString groupN = QString::number(grouping);
-    if (store.scalar("SELECT count(*) FROM Teams WHERE GroupN = ? AND Team = ?", {groupN, team}).toInt() > 0)
-        return false;
-    store.exec("INSERT INTO Teams (GroupN, Team, Runs, T_Avg) VALUES (?, ?, 0, 0)", {groupN, team});
-    return true;
+    return store.addTeamIfMissing(groupN, team);
 }
 
 int RacerEntryOps::completeTeamName(const QStringList& items, const QString& typed)
@@ -180,11 +169,7 @@ int RacerEntryOps::completeTeamName(const QStringList& items, const QString& typ
 
 int RacerEntryOps::deleteIncompleteRacers(RaceStore& store)
 {
-    QSqlQuery q =
-        store.exec("DELETE FROM Racers WHERE (CAR_NUM IS NULL OR trim(CAST(CAR_NUM AS TEXT), ' ') = '' "
-                   "OR FIRST IS NULL OR trim(FIRST, ' ') = '') "
-                   "AND NOT EXISTS (SELECT 1 FROM Heats h WHERE h.CAR_NUM = Racers.CAR_NUM)");
-    return q.numRowsAffected();
+    return store.deleteIncompleteRacers();
 }
 
 void RacerEntryOps::recalculateAfter(RaceRecalculation& recalc, const std::function<void(RaceStore&)>& change)
@@ -202,10 +187,7 @@ void RacerEntryOps::recalculateAfter(RaceRecalculation& recalc, const std::funct
 
 void RacerEntryOps::setRunning(RaceStore& store, std::optional<qint64> recordId, bool running)
 {
-    if (recordId)
-        store.exec("UPDATE Racers SET RUNNING = ? WHERE RecordID = ?", {running ? 1 : 0, *recordId});
-    else
-        store.exec("UPDATE Racers SET RUNNING = ?", {running ? 1 : 0});
+    store.setRunning(recordId, running);
 }
 
 void RacerEntryOps::leaveEntries(RaceRecalculation& recalc)
@@ -218,11 +200,9 @@ EntryCounts RacerEntryOps::entryCounts(const RaceStore& store)
     EntryCounts c;
     if (!store.isOpen())
         return c;
-    QSqlQuery q = store.exec("SELECT count(*), count(CASE WHEN RUNNING THEN 1 END) FROM Racers");
-    if (q.next()) {
-        c.records = q.value(0).toInt();
-        c.RunningCount = q.value(1).toInt();
-    }
+    const RacerCounts counts = store.racerCounts();
+    c.records = counts.all;
+    c.RunningCount = counts.running;
     // An empty table shows 1: the screen is about to make its first racer.
     const int shown = c.records == 0 ? 1 : c.records;
     c.entriesText = QString("Entries: %1").arg(shown);

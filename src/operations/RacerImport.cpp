@@ -211,8 +211,7 @@ RacerImport::Outcome RacerImport::importFile(RaceRecalculation& recalc,
         busy.emplace(session.busy());
         session.CurrentCarNumber = current;
         out.lastCarNumber = current;
-        store.exec(
-            "DELETE FROM Racers WHERE CAR_NUM = 0 AND COALESCE(FIRST, '') = '' AND COALESCE(LAST, '') = ''");
+        store.deleteNamelessCarZero();
         rebuilt = recalc.rebuild();
         tx.commit();
     }

@@ -6,13 +6,12 @@
 #include "store/RaceStore.h"
 
 #include <QScopeGuard>
-#include <QSqlQuery>
 
 ReRacing::ReRacing(RaceRecalculation& recalc) : m_recalc(recalc), m_session(recalc.session()) {}
 
 bool ReRacing::begin()
 {
-    if (m_session.store().scalar("SELECT count(*) FROM Heats").toInt() == 0)
+    if (m_session.store().heatCount() == 0)
         return false;
     m_nextReRaceHeat = NextHeatAfterSchedule();
     return true;
@@ -20,14 +19,13 @@ bool ReRacing::begin()
 
 int ReRacing::NextHeatAfterSchedule() const
 {
-    const QVariant last = m_session.store().scalar(
-        "SELECT MAX(HEAT) FROM Racers WHERE HEAT > 0 AND RUNNING = 1 AND NOT_ASSIGNED = 0");
-    return last.isNull() ? 1 : last.toInt() + 1;
+    const std::optional<int> last = m_session.store().highestScheduledHeat();
+    return !last ? 1 : *last + 1;
 }
 
 bool ReRacing::heatsInLane(int lane) const
 {
-    return m_session.store().scalar("SELECT count(*) FROM Heats WHERE LANE = ?", {lane}).toInt() > 0;
+    return m_session.store().resultCount(std::nullopt, lane) > 0;
 }
 
 ReRacing::Check ReRacing::check(std::optional<int> car, std::optional<int> lane) const
@@ -36,7 +34,7 @@ ReRacing::Check ReRacing::check(std::optional<int> car, std::optional<int> lane)
     const RaceStore& store = m_session.store();
 
     if (car) {
-        const bool carRan = store.scalar("SELECT count(*) FROM Heats WHERE CAR_NUM = ?", {*car}).toInt() > 0;
+        const bool carRan = store.resultCount(*car, std::nullopt) > 0;
         std::optional<RacerRow> racer = carRan ? store.racerByCar(*car) : std::nullopt;
         if (!carRan) {
             out.car = Entry::NoHeats;
@@ -45,10 +43,8 @@ ReRacing::Check ReRacing::check(std::optional<int> car, std::optional<int> lane)
         } else {
             out.car = Entry::Accepted;
             out.racer = std::move(racer);
-            QSqlQuery q =
-                store.exec("SELECT LANE, TIME FROM Heats WHERE CAR_NUM = ? ORDER BY RecordID", {*car});
-            while (q.next())
-                out.results.append({q.value(0).toInt(), q.value(1).toDouble()});
+            for (const HeatRow& h : store.resultsOfCar(*car))
+                out.results.append({h.LANE, h.TIME});
         }
     }
 
@@ -56,10 +52,7 @@ ReRacing::Check ReRacing::check(std::optional<int> car, std::optional<int> lane)
         out.lane = heatsInLane(*lane) ? Entry::Accepted : Entry::NoHeats;
 
     if (out.car == Entry::Accepted && out.lane == Entry::Accepted) {
-        const bool ranLane =
-            store.scalar("SELECT count(*) FROM Heats WHERE CAR_NUM = ? AND LANE = ?", {*car, *lane}).toInt() >
-            0;
-        if (!ranLane)
+        if (store.resultCount(*car, *lane) == 0)
             out.lane = Entry::NotInLane;
     }
     return out;
@@ -74,21 +67,13 @@ std::optional<int> ReRacing::reRace(int carNum, int laneNum)
     BusyGuard busy(m_session.busy());
     RaceRecalculation::Outcome outcome;
     int heat = m_nextReRaceHeat > 0 ? m_nextReRaceHeat : NextHeatAfterSchedule();
-    bool wasScheduled = false;
     {
         RaceStore::Transaction tx(store);
         // The earliest, when the car has run the lane in several sets.
-        store.exec(
-            "DELETE FROM Heats WHERE RecordID = (SELECT RecordID FROM Heats WHERE CAR_NUM = ? AND LANE = ? "
-            "ORDER BY RecordID LIMIT 1)",
-            {carNum, laneNum});
-        while (store
-                   .scalar("SELECT count(*) FROM Racers WHERE HEAT = ? AND LANE = ? AND NOT_ASSIGNED = 0",
-                           {heat, laneNum})
-                   .toInt() > 0)
+        store.deleteFirstResult(carNum, laneNum);
+        while (store.scheduledInHeatLane(heat, laneNum) > 0)
             ++heat;
         RacerRow racer = *store.racerByCar(carNum);
-        wasScheduled = racer.NOT_ASSIGNED.has_value() && !*racer.NOT_ASSIGNED;
         // A place in a heat of the period is given up for the added one.
         racer.HEAT = heat;
         racer.LANE = laneNum;
@@ -98,26 +83,10 @@ std::optional<int> ReRacing::reRace(int carNum, int laneNum)
         outcome = m_recalc.rebuild();
         tx.commit();
     }
-    if (!wasScheduled)
-        ++m_session.progress().ScheduledCount;
+    m_session.progress().recountScheduled(store);
     m_recalc.publish(RaceRecalculation::Sender::Other, outcome, &busy);
     return heat;
 }
-
-namespace {
-
-// The running cars left behind the others once the heats waiting for them are run; scheduling
-// gives them make-up heats before anyone runs ahead again.
-int carsBehind(const RaceStore& store)
-{
-    return store
-        .scalar("SELECT count(*) FROM Racers r, (SELECT max(HEATS_RUN + (NOT_ASSIGNED = 0)) AS most FROM "
-                "Racers WHERE RUNNING = 1 AND NOT_ASSIGNED IS NOT NULL) m WHERE r.RUNNING = 1 AND "
-                "r.NOT_ASSIGNED IS NOT NULL AND r.HEATS_RUN + (r.NOT_ASSIGNED = 0) < m.most")
-        .toInt();
-}
-
-} // namespace
 
 ReRacing::LaneRefusal ReRacing::laneRemovalRefusal(int lane) const
 {
@@ -145,7 +114,7 @@ ReRacing::LaneRemoval ReRacing::removeLane(int laneNum)
         const int maskBefore = m_session.settings().LanesUsedMask;
         auto putBack = qScopeGuard([&] { m_session.settings().LanesUsedMask = maskBefore; });
         RaceStore::Transaction tx(store);
-        out.deleted = store.exec("DELETE FROM Heats WHERE LANE = ?", {laneNum}).numRowsAffected();
+        out.deleted = store.deleteResultsInLane(laneNum);
         m_session.takeLaneOutOfUse(laneNum);
         outcome = m_recalc.rebuild();
         tx.commit();
@@ -153,6 +122,6 @@ ReRacing::LaneRemoval ReRacing::removeLane(int laneNum)
     }
     m_session.announceLanesUsed();
     m_recalc.publish(RaceRecalculation::Sender::None, outcome, &busy);
-    out.behind = carsBehind(store);
+    out.behind = store.runningCarsBehind();
     return out;
 }

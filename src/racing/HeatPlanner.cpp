@@ -1,6 +1,7 @@
 #include "HeatPlanner.h"
 
 #include "core/HkError.h"
+#include "store/RaceRows.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,11 +9,6 @@
 namespace {
 
 constexpr int kAllLanes = 63;
-
-int laneBit(int lane)
-{
-    return 1 << (lane - 1);
-}
 
 } // namespace
 

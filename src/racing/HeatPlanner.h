@@ -27,8 +27,8 @@ public:
         int count = 0;  // N: cars this run will place
     };
 
-    // racers: every running racer, by average and then order of entry (speed order without
-    // the scheduled/free split, which the planner keeps itself). lanesUsedMask must name a lane.
+    // racers: every running racer in speed order (the planner keeps the free ones apart
+    // itself, so only the order among equals matters). lanesUsedMask must name a lane.
     HeatPlanner(std::vector<Racer>& racers, int lanesUsedMask);
 
     // P from the fewest heats run among the free racers, and N: the free racers that have run

@@ -26,11 +26,6 @@ int laneOf(const QString& text)
     return text[0].unicode() - u'0';
 }
 
-int laneBit(int lane)
-{
-    return lane >= 1 && lane <= 6 ? 1 << (lane - 1) : 0;
-}
-
 QString carText(const RacerRow& racer)
 {
     return QString::asprintf("%4d", racer.CAR_NUM.value_or(0));
@@ -73,13 +68,6 @@ double HeatResults::LaneResult::seconds() const
 QStringList HeatResults::headerCells()
 {
     return {"Ps", " Ln", " Car", "Name", " Time", "", " Diff"};
-}
-
-std::optional<qint64> HeatResults::recordOf(double RecordTime)
-{
-    if (RecordTime >= 900.0)
-        return std::nullopt;
-    return ExactAverage::toTenThousandths(RecordTime);
 }
 
 HeatResults::HeatResults(const Input& input, const BlockReader& reader) : m_recordTime(input.RecordTime)

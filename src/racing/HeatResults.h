@@ -86,8 +86,6 @@ public:
 
     // Row 0 of the grid: "Ps", " Ln", " Car", "Name", " Time", "", " Diff".
     static QStringList headerCells();
-    // The record as Input wants it: nullopt for the "no record" value (900 s or more).
-    static std::optional<qint64> recordOf(double RecordTime);
 
     // Finishers and unreadable lines in block order, then the dnf rows in lane order. Unreadable
     // lines can make more rows than the heat has lanes.

@@ -4,7 +4,6 @@
 #include "core/Dialogs.h"
 #include "store/RaceStore.h"
 
-#include <QSqlQuery>
 #include <bit>
 
 namespace {
@@ -24,12 +23,11 @@ void RaceProgress::DeriveSetAndPeriod(const RaceStore& store, int lanesUsedMask)
 
     // The first running racer in speed order: a scheduled one if any is scheduled (its heat of
     // this period still to come), otherwise the free one with the best average.
-    QSqlQuery q = store.exec("SELECT HEATS_RUN, NOT_ASSIGNED FROM Racers WHERE RUNNING = 1 "
-                             "ORDER BY NOT_ASSIGNED, R_AVG, RecordID LIMIT 1");
+    const std::optional<RacerRow> first = store.firstRunningInSpeedOrder();
     int raw = 1;
-    if (q.next()) {
-        const bool scheduled = !q.value(1).isNull() && q.value(1).toInt() == 0;
-        raw = q.value(0).toInt() + (scheduled ? 1 : 0);
+    if (first) {
+        const bool scheduled = first->NOT_ASSIGNED.has_value() && !*first->NOT_ASSIGNED;
+        raw = first->HEATS_RUN + (scheduled ? 1 : 0);
     }
     if (raw < 1)
         raw = 1;
@@ -39,17 +37,18 @@ void RaceProgress::DeriveSetAndPeriod(const RaceStore& store, int lanesUsedMask)
         CurrentPeriod = LanesUsedCount;
 }
 
+void RaceProgress::recountScheduled(const RaceStore& store)
+{
+    const RacerCounts c = store.racerCounts();
+    FreeCount = c.free;
+    ScheduledCount = c.scheduled;
+}
+
 RaceState RaceProgress::CaptionCalculate(const RaceStore& store, int lanesUsedMask, const QString& raceName,
                                          const TimerLaneFacts& timer)
 {
-    QSqlQuery q = store.exec("SELECT "
-                             "(SELECT count(*) FROM Racers WHERE RUNNING = 1 AND NOT_ASSIGNED = 1), "
-                             "(SELECT count(*) FROM Racers WHERE RUNNING = 1 AND NOT_ASSIGNED = 0), "
-                             "EXISTS (SELECT 1 FROM Heats)");
-    q.next();
-    FreeCount = q.value(0).toInt();
-    ScheduledCount = q.value(1).toInt();
-    const bool heatsExist = q.value(2).toInt() != 0;
+    recountScheduled(store);
+    const bool heatsExist = store.heatsExist();
 
     DeriveSetAndPeriod(store, lanesUsedMask);
 

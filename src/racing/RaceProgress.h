@@ -21,8 +21,7 @@ public:
     int LanesUsedCount = 0;
     int CurrentSet = 0;
     int CurrentPeriod = 0;
-    // Running racers waiting in a heat of the current period. Accepting a lane result takes
-    // one off; adding a car to a heat from the re-race screen adds one.
+    // Running racers waiting in a heat of the current period; set by recountScheduled only.
     int ScheduledCount = 0;
     // Free running racers counted by the last CaptionCalculate (run already in this period).
     int FreeCount = 0;
@@ -33,6 +32,10 @@ public:
     // Recounts the lanes in use and derives set and period from the first running racer in
     // speed order. With no lane in use the set and period keep their values.
     void DeriveSetAndPeriod(const RaceStore& store, int lanesUsedMask);
+
+    // Counts the free and the scheduled running racers again (after a heat is accepted, or a
+    // car added to a heat).
+    void recountScheduled(const RaceStore& store);
 
     // Recounts the period's racers, derives set and period and returns where the race stands.
     // The caller shows it and then refreshes the record line (CalcAverageRecord).

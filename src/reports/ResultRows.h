@@ -9,8 +9,8 @@
 class ResultRows
 {
 public:
-    // Race order: most heats first, then the lowest average, then the car number; each racer's
-    // results stay together in the order they were stored.
+    // Result order (RaceOrder::resultBefore); each racer's results stay together in the order
+    // they were stored.
     static std::vector<DetailRow> inRaceOrder(std::vector<DetailRow> rows);
     // The racers of rows in race order, once each.
     static std::vector<RacerRow> racers(const std::vector<DetailRow>& rows);

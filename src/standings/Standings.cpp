@@ -2,8 +2,6 @@
 
 #include "store/RaceStore.h"
 
-#include <QSqlQuery>
-
 int Standings::CalcRacerAverages(RaceStore& store)
 {
     RaceStore::Transaction tx(store);
@@ -68,5 +66,5 @@ AverageRecord Standings::CalcAverageRecord(const RaceStore& store, const QLocale
 
 bool Standings::HeatsExist(const RaceStore& store)
 {
-    return store.scalar("SELECT EXISTS (SELECT 1 FROM Heats)").toInt() != 0;
+    return store.heatsExist();
 }

@@ -1,67 +1,22 @@
 #include "StandingsModel.h"
 
+#include "ExactAverage.h"
 #include "Standings.h"
 #include "StandingsMath.h"
+#include "TeamTally.h"
 #include "core/HkError.h"
 #include "store/FieldText.h"
+#include "store/RaceOrder.h"
 #include "store/RaceStore.h"
 #include "store/TableSchema.h"
 
 #include <QHash>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <algorithm>
-
-namespace {
-
-QString teamKey(const QString& groupN, const QString& team)
-{
-    return groupN + QChar(0x1f) + team;
-}
-
-// A statement prepared once and run for many rows of one write.
-class PreparedWrite
-{
-public:
-    PreparedWrite(const RaceStore& store, const QString& sql) : m_q(store.db())
-    {
-        if (!m_q.prepare(sql))
-            fail();
-    }
-    void run(const QVariantList& values)
-    {
-        for (int i = 0; i < values.size(); ++i)
-            m_q.bindValue(i, values[i]);
-        if (!m_q.exec())
-            fail();
-    }
-
-private:
-    [[noreturn]] void fail() const
-    {
-        throw HkError(QString("The standings could not be stored (%1).").arg(m_q.lastError().text()));
-    }
-    QSqlQuery m_q;
-};
-
-QVariant textOrNull(const QString& s)
-{
-    return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
-}
-
-bool notAssignedBefore(const std::optional<bool>& a, const std::optional<bool>& b)
-{
-    // The index puts empty before false before true.
-    const int ka = a ? (*a ? 2 : 1) : 0;
-    const int kb = b ? (*b ? 2 : 1) : 0;
-    return ka < kb;
-}
-
-} // namespace
 
 void StandingsModel::loadRacers(const RaceStore& store)
 {
-    m_racers = store.racers("CAR_NUM, RecordID");
+    m_summed = false;
+    m_racers = store.racers(RacerOrder::CarNumber);
     m_loaded.clear();
     m_removed.clear();
     m_loaded.reserve(m_racers.size());
@@ -71,26 +26,13 @@ void StandingsModel::loadRacers(const RaceStore& store)
 
 void StandingsModel::loadHeats(const RaceStore& store)
 {
-    m_heats.clear();
-    m_heats.reserve(store.scalar("SELECT count(*) FROM Heats").toLongLong());
-    QSqlQuery q = store.exec("SELECT RecordID, CAR_NUM, LANE, TIME FROM Heats ORDER BY RecordID");
-    while (q.next())
-        m_heats.push_back(
-            {q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toDouble()});
+    m_summed = false;
+    m_heats = store.heatsInOrderRecorded();
 }
 
 void StandingsModel::loadTeams(const RaceStore& store)
 {
-    m_teams.clear();
-    QSqlQuery q = store.exec("SELECT GroupN, Team, Runs, T_Avg FROM Teams ORDER BY rowid");
-    while (q.next()) {
-        Team t{q.value(0).toString(), q.value(1).toString(), std::nullopt, std::nullopt};
-        if (!q.value(2).isNull())
-            t.Runs = q.value(2).toInt();
-        if (!q.value(3).isNull())
-            t.T_Avg = q.value(3).toDouble();
-        m_teams.push_back(t);
-    }
+    m_teams = store.teamFigures();
 }
 
 TeamNameLists StandingsModel::fixTeamNames()
@@ -104,7 +46,7 @@ TeamNameLists StandingsModel::fixTeamNames()
             if (name.isEmpty())
                 continue;
             const QString groupN = QString::number(k);
-            const QString key = teamKey(groupN, name);
+            const QString key = TeamFigures::key(groupN, name);
             if (seen.contains(key))
                 continue;
             seen.insert(key, int(m_teams.size()));
@@ -123,33 +65,37 @@ int StandingsModel::racerAverages()
         if (blank(r))
             m_removed.push_back(r.RecordID);
     m_racers.erase(std::remove_if(m_racers.begin(), m_racers.end(), blank), m_racers.end());
+    m_summed = false;
 
-    for (RacerRow& r : m_racers) {
-        r.R_AVG = 0;
-        r.HEATS_RUN = 0;
-    }
-    auto byCar = [](const RacerRow& r, int car) { return *r.CAR_NUM < car; };
-    for (const HeatRow& h : m_heats) {
-        auto it = std::lower_bound(m_racers.begin(), m_racers.end(), h.CAR_NUM, byCar);
-        for (; it != m_racers.end() && *it->CAR_NUM == h.CAR_NUM; ++it) {
-            it->R_AVG = StandingsMath::nextAverage(it->R_AVG, it->HEATS_RUN, h.TIME);
-            ++it->HEATS_RUN;
-        }
-    }
-    for (RacerRow& r : m_racers)
+    const std::vector<ResultSum>& sums = resultSums();
+    for (size_t i = 0; i < m_racers.size(); ++i) {
+        RacerRow& r = m_racers[i];
+        r.HEATS_RUN = sums[i].runs;
+        r.R_AVG = ExactAverage::average(sums[i].tenThousandths, sums[i].runs);
         if (r.HEATS_RUN == 0)
             r.PLACE.clear();
+    }
     return m_racers.empty() ? 0 : *m_racers.front().CAR_NUM;
 }
 
-int StandingsModel::teamIndex(int grouping, const QString& name)
+const std::vector<StandingsModel::ResultSum>& StandingsModel::resultSums()
 {
-    const QString groupN = QString::number(grouping);
-    for (size_t i = 0; i < m_teams.size(); ++i)
-        if (m_teams[i].GroupN == groupN && m_teams[i].Team == name)
-            return int(i);
-    m_teams.push_back({groupN, name, std::nullopt, std::nullopt});
-    return int(m_teams.size() - 1);
+    if (m_summed)
+        return m_sums;
+    // Times are whole ten-thousandths, so the sum is exact and the average made from it is the
+    // one the result-by-result figures reach.
+    m_sums.assign(m_racers.size(), {});
+    auto byCar = [](const RacerRow& r, int car) { return r.CAR_NUM.value_or(INT_MIN) < car; };
+    for (const HeatRow& h : m_heats) {
+        auto it = std::lower_bound(m_racers.begin(), m_racers.end(), h.CAR_NUM, byCar);
+        for (; it != m_racers.end() && it->CAR_NUM == h.CAR_NUM; ++it) {
+            ResultSum& s = m_sums[size_t(it - m_racers.begin())];
+            s.tenThousandths += ExactAverage::toTenThousandths(h.TIME);
+            ++s.runs;
+        }
+    }
+    m_summed = true;
+    return m_sums;
 }
 
 void StandingsModel::teamAverages()
@@ -159,43 +105,18 @@ void StandingsModel::teamAverages()
         t.T_Avg.reset();
     }
     // Each counting racer's team rows, looked up once.
-    QHash<QString, int> index;
-    for (size_t i = 0; i < m_teams.size(); ++i)
-        index.insert(teamKey(m_teams[i].GroupN, m_teams[i].Team), int(i));
-    std::vector<std::array<int, 3>> memberOf(m_racers.size(), {-1, -1, -1});
-    for (size_t r = 0; r < m_racers.size(); ++r) {
-        if (!m_racers[r].isCompeting())
-            continue;
-        for (int k = 1; k <= 3; ++k) {
-            const QString name = m_racers[r].group(k);
-            if (name.isEmpty())
-                continue;
-            auto it = index.constFind(teamKey(QString::number(k), name));
-            memberOf[r][k - 1] = it != index.constEnd() ? *it : teamIndex(k, name);
-            if (it == index.constEnd())
-                index.insert(teamKey(QString::number(k), name), memberOf[r][k - 1]);
-        }
-    }
-    auto byCar = [](const RacerRow& r, int car) { return r.CAR_NUM.value_or(INT_MIN) < car; };
-    for (const HeatRow& h : m_heats) {
-        auto it = std::lower_bound(m_racers.begin(), m_racers.end(), h.CAR_NUM, byCar);
-        for (; it != m_racers.end() && it->CAR_NUM == h.CAR_NUM; ++it) {
-            for (int t : memberOf[size_t(it - m_racers.begin())]) {
-                if (t < 0)
-                    continue;
-                Team& team = m_teams[size_t(t)];
-                const int runs = team.Runs.value_or(0);
-                team.T_Avg = StandingsMath::nextAverage(team.T_Avg.value_or(0), runs, h.TIME);
-                team.Runs = runs + 1;
-            }
-        }
-    }
+    TeamTally tally(m_teams);
+    const std::vector<ResultSum>& sums = resultSums();
+    for (size_t i = 0; i < m_racers.size(); ++i)
+        for (int t : tally.teamsOf(m_racers[i], true))
+            if (t >= 0 && sums[i].runs > 0)
+                tally.add(t, sums[i].runs, sums[i].tenThousandths);
 }
 
 void StandingsModel::places(double tieTimeMs)
 {
     const double w = StandingsMath::tieWindow(tieTimeMs);
-    // Running, competing racers in ranking order: not assigned, then average, then order of entry.
+    // Running, competing racers in speed order.
     // Non-competing racers take no part at all, so they can neither stop nor split the ranking.
     std::vector<RacerRow*> ranked;
     for (RacerRow& r : m_racers) {
@@ -204,13 +125,8 @@ void StandingsModel::places(double tieTimeMs)
             ranked.push_back(&r);
         }
     }
-    std::sort(ranked.begin(), ranked.end(), [](const RacerRow* a, const RacerRow* b) {
-        if (a->NOT_ASSIGNED != b->NOT_ASSIGNED)
-            return notAssignedBefore(a->NOT_ASSIGNED, b->NOT_ASSIGNED);
-        if (a->R_AVG != b->R_AVG)
-            return a->R_AVG < b->R_AVG;
-        return a->RecordID < b->RecordID;
-    });
+    std::sort(ranked.begin(), ranked.end(),
+              [](const RacerRow* a, const RacerRow* b) { return RaceOrder::speedBefore(*a, *b); });
     if (ranked.empty())
         return;
 
@@ -250,11 +166,7 @@ void StandingsModel::places(double tieTimeMs)
 
 void StandingsModel::writeRacers(RaceStore& store) const
 {
-    if (!m_removed.empty()) {
-        PreparedWrite del(store, "DELETE FROM Racers WHERE RecordID = ?");
-        for (qint64 id : m_removed)
-            del.run({id});
-    }
+    store.deleteRacers(m_removed);
     // The place field keeps four characters ("1000*" is stored as "1000"): compared as it is
     // stored, or every ranking would write those racers again.
     static const int placeSize = [] {
@@ -263,27 +175,20 @@ void StandingsModel::writeRacers(RaceStore& store) const
                 return c.size;
         return 0;
     }();
-    std::optional<PreparedWrite> upd;
+    std::vector<RacerFigures> changed;
     for (const RacerRow& r : m_racers) {
         auto it = m_loaded.find(r.RecordID);
         if (it != m_loaded.end() && it->second.R_AVG == r.R_AVG && it->second.HEATS_RUN == r.HEATS_RUN &&
             it->second.PLACE == (placeSize > 0 ? FieldText::cut(r.PLACE, placeSize) : r.PLACE))
             continue;
-        if (!upd)
-            upd.emplace(store, "UPDATE Racers SET R_AVG = ?, HEATS_RUN = ?, PLACE = ? WHERE RecordID = ?");
-        upd->run({r.R_AVG, r.HEATS_RUN, textOrNull(r.PLACE), r.RecordID});
+        changed.push_back({r.RecordID, r.R_AVG, r.HEATS_RUN, r.PLACE});
     }
+    store.storeFigures(changed);
 }
 
 void StandingsModel::writeTeams(RaceStore& store) const
 {
-    store.exec("DELETE FROM Teams");
-    if (m_teams.empty())
-        return;
-    PreparedWrite ins(store, "INSERT INTO Teams (GroupN, Team, Runs, T_Avg) VALUES (?, ?, ?, ?)");
-    for (const Team& t : m_teams)
-        ins.run({t.GroupN, t.Team, t.Runs ? QVariant(*t.Runs) : QVariant(QMetaType(QMetaType::Int)),
-                 t.T_Avg ? QVariant(*t.T_Avg) : QVariant(QMetaType(QMetaType::Double))});
+    store.replaceTeams(m_teams);
 }
 
 AverageRecord StandingsModel::averageRecord(const QLocale& locale) const
@@ -326,13 +231,12 @@ AverageRecord StandingsModel::averageRecord(const QLocale& locale) const
 
     AverageRecord out;
     QString time, car, first, last;
-    if (best && bestHeat->TIME <= 999.0) {
-        out.RecordTime = bestHeat->TIME;
+    if (best) {
+        out.RecordTime = ExactAverage::toTenThousandths(bestHeat->TIME);
         car = QString::number(*best->CAR_NUM);
         first = best->FIRST;
         last = best->LAST;
-        if (out.RecordTime < 900.0)
-            time = Standings::timeText(out.RecordTime, locale);
+        time = Standings::timeText(bestHeat->TIME, locale);
     }
     out.recordLine = "Record - " + time + "  Car #" + car + "  " + first + " " + last;
 

@@ -20,13 +20,7 @@ using TeamNameLists = std::array<QStringList, 3>;
 class StandingsModel
 {
 public:
-    struct Team
-    {
-        QString GroupN;
-        QString Team;
-        std::optional<int> Runs; // empty until a counting member has a result
-        std::optional<double> T_Avg;
-    };
+    using Team = TeamFigures;
 
     void loadRacers(const RaceStore& store);
     void loadHeats(const RaceStore& store);
@@ -62,9 +56,17 @@ private:
         QString PLACE;
     };
 
-    int teamIndex(int grouping, const QString& name); // creates a missing row
+    struct ResultSum
+    {
+        int runs = 0;
+        qint64 tenThousandths = 0;
+    };
+    // Each racer's results, counted and summed in one pass over them.
+    const std::vector<ResultSum>& resultSums();
 
     std::vector<RacerRow> m_racers; // car-number order, then order of entry
+    std::vector<ResultSum> m_sums;  // by racer, while m_racers and m_heats are as summed
+    bool m_summed = false;
     std::unordered_map<qint64, Figures> m_loaded;
     std::vector<qint64> m_removed;
     std::vector<HeatRow> m_heats; // order recorded

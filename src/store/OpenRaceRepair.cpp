@@ -75,6 +75,24 @@ void OpenRaceRepair::repairTable(RaceStore& store, TableKind kind)
             return;
         }
     }
+    // The results file is the large one. Found sound once, it is checked again only when it may
+    // have changed since: a commit of another connection (data_version), a change of its schema
+    // or indexes (schema_version), or a write of this connection (counted by a temporary
+    // trigger, which rolls back with the write).
+    QString state;
+    if (kind == TableKind::Heats) {
+        auto value = [&](const QString& sql) {
+            QSqlQuery q = run(sql);
+            return q.next() ? q.value(0).toString() : QString();
+        };
+        state = value(QString("PRAGMA %1.data_version").arg(alias)) + "/" +
+                value(QString("PRAGMA %1.schema_version").arg(alias)) + "/" +
+                value("SELECT n FROM temp.result_writes");
+        if (store.m_soundFiles.value(alias) == state) {
+            tx.commit();
+            return;
+        }
+    }
     auto integrityProblems = [&] {
         QStringList problems;
         QSqlQuery check = run(QString("PRAGMA %1.integrity_check").arg(alias));
@@ -103,6 +121,8 @@ void OpenRaceRepair::repairTable(RaceStore& store, TableKind kind)
                     QString("CREATE INDEX \"%1\" ON %2 (%3)").arg(i.name, schema.tableName, i.columns))
                 sound = false;
     }
+    if (sound && !state.isEmpty())
+        store.m_soundFiles.insert(alias, state);
     if (!sound) {
         // The named indexes go first: a damaged index is rebuilt rather than reported, and the
         // check then covers what cannot be rebuilt, the rows themselves.

@@ -4,10 +4,20 @@
 #include "GroupTable.h"
 #include "RaceRows.h"
 #include "SqlConnection.h"
+#include "TableSchema.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <memory>
 #include <vector>
+
+enum class RacerOrder {
+    Entry,     // RecordID
+    CarNumber, // then order of entry
+    Speed,     // RaceOrder::speedBefore
+    Result     // RaceOrder::resultBefore
+};
 
 // The four tables of the open race on one connection: the racer file is the main database,
 // the heat, team and group files are attached as "heats", "teams" and "grp". Unqualified
@@ -29,10 +39,6 @@ public:
         return raceName + " " + table + ".dat";
     }
 
-    QSqlDatabase db() const;
-    QSqlQuery exec(const QString& sql, const QVariantList& binds = {}) const;
-    QVariant scalar(const QString& sql, const QVariantList& binds = {}) const;
-
     // One unit of work across all attached files: all of it is stored or none.
     // Nested transactions join the outermost one.
     class Transaction
@@ -51,7 +57,7 @@ public:
     void FlushAllTables();
 
     // Racer rows
-    std::vector<RacerRow> racers(const QString& orderBy = "CAR_NUM, RecordID") const;
+    std::vector<RacerRow> racers(RacerOrder order = RacerOrder::CarNumber) const;
     std::optional<RacerRow> racer(qint64 recordId) const;
     std::optional<RacerRow> racerByCar(int carNum) const;
     qint64 insertRacer(const RacerRow& r);
@@ -78,8 +84,90 @@ public:
     static QString racerColumns(const QString& alias = QString());
     static RacerRow readRacer(const QSqlQuery& q, int first = 0);
 
+    // --- The named queries of the layers above: every statement on the race stays here. ---
+
+    // Racers
+    RacerCounts racerCounts() const;
+    int firstCarNumber() const; // in car-number order; 0 when there is none
+    QSet<int> carNumbersExcept(qint64 recordId) const;
+    std::optional<RacerRow> firstRunningInSpeedOrder() const;
+    std::vector<RacerRow> runningInSpeedOrder() const;
+    void setRunning(std::optional<qint64> recordId, bool running); // every racer when empty
+    void renameRacer(qint64 recordId, const QString& first, const QString& last);
+    void deleteRacers(const std::vector<qint64>& recordIds);
+    // Racers without a car number or first name and without results; returns how many.
+    int deleteIncompleteRacers();
+    // Car 0 without any name: what an import leaves of an empty line.
+    void deleteNamelessCarZero();
+    // The racer's new number, its results carried along from the old one.
+    void renumberCar(qint64 recordId, int newCar, std::optional<int> oldCar);
+    // Stores R_AVG, HEATS_RUN and PLACE of each racer given.
+    void storeFigures(const std::vector<RacerFigures>& figures);
+
+    // The schedule
+    std::optional<int> lowestScheduledHeat() const;
+    std::optional<int> highestScheduledHeat() const;
+    std::vector<RacerRow> scheduledInHeat(int heat) const;   // by lane
+    std::vector<RacerRow> lowestScheduledHeatRacers() const; // by lane, in one statement
+    std::vector<RacerRow> onDeck(int heat) const;            // in speed order
+    int scheduledInHeatLane(int heat, int lane) const;
+    // Those of the racers given that still wait in a heat.
+    std::vector<RacerRow> waitingRacers(const QList<qint64>& recordIds) const;
+    void markDisplayed(const QList<qint64>& recordIds, bool shown);
+    void clearDisplayedOfHeat(int heat);
+    void storeSchedule(const std::vector<ScheduleEntry>& entries);
+    // heats + 1 - HEAT for racers not running that keep an old heat number; returns how many.
+    int renumberStaleHeats(int heats);
+    void unscheduleAll();
+    // Running racers that will still have fewer heats than the most once every waiting heat has run.
+    int runningCarsBehind() const;
+
+    // Results
+    bool heatsExist() const;
+    int heatCount() const;
+    std::vector<HeatRow> heatsInOrderRecorded() const;
+    std::vector<HeatRow> resultsOfCar(int carNum) const; // in the order recorded
+    // Results with a car number, by car and then in the order recorded.
+    std::vector<HeatRow> carResults() const;
+    int resultCount(std::optional<int> carNum, std::optional<int> lane) const;
+    void deleteResultsOfCar(int carNum);
+    void deleteFirstResult(int carNum, int lane); // the earliest recorded
+    int deleteResultsInLane(int lane);            // returns how many
+    void deleteNthResultOfEachCar(int n);         // n-th in the order recorded
+    // Every result, figure and place goes; every racer waits to be scheduled again.
+    void clearAllHeatData();
+
+    // Teams
+    std::vector<TeamFigures> teamFigures() const; // in table order
+    void replaceTeams(const std::vector<TeamFigures>& teams);
+    void updateTeamFigures(const TeamFigures& team);
+    // A team row with Runs and T_Avg 0 when none exists; true when made.
+    bool addTeamIfMissing(const QString& groupN, const QString& team);
+
+    // Files
+    // Appends every row of the racer or heat table of another race's file, checked whole first.
+    void appendRaceFile(TableKind table, const QString& sourcePath);
+    // A consistent copy of one table file, read without writing a byte to it.
+    static void copyTableFile(const QString& from, const QString& to);
+
 private:
+    // The store's own readers and repair reach the connection; nothing above the store does.
+    friend class OpenRaceRepair;
+    friend class RacerBrowser;
+    friend class TextLogs;
+    friend class RaceStoreSql; // tests and benches build states no operation makes
+
+    QSqlDatabase db() const;
+    QSqlQuery exec(const QString& sql, const QVariantList& binds = {}) const;
+    QVariant scalar(const QString& sql, const QVariantList& binds = {}) const;
+    std::vector<RacerRow> selectRacers(const QString& where, const QString& orderBy,
+                                       const QVariantList& binds = {}) const;
+    // Runs one statement for each row of values.
+    void execEach(const QString& sql, const std::vector<QVariantList>& rows, const QString& failure);
+
     std::unique_ptr<SqlConnection> m_conn;
+    // Files found sound by the repair, with the state they were found in (OpenRaceRepair).
+    QHash<QString, QString> m_soundFiles;
     QString m_raceName;
     int m_txDepth = 0;
     bool m_txFailed = false;

@@ -2,6 +2,7 @@
 
 #include "Cp1252.h"
 #include "DataFolder.h"
+#include "RaceOrder.h"
 #include "RaceSettings.h"
 #include "RaceStore.h"
 #include "core/HkError.h"
@@ -67,9 +68,8 @@ void TextLogs::WriteTextLogs(const RaceStore& store, const DataFolder& folder)
 
     QByteArray racers = encodeLine(racerHeader(groupNames));
     // Running racers in speed order: those with a heat waiting first, each part fastest first.
-    QSqlQuery q =
-        store.exec(QString("SELECT %1 FROM Racers WHERE RUNNING ORDER BY NOT_ASSIGNED, R_AVG, RecordID")
-                       .arg(RaceStore::racerColumns()));
+    QSqlQuery q = store.exec(QString("SELECT %1 FROM Racers WHERE RUNNING ORDER BY %2")
+                                 .arg(RaceStore::racerColumns(), RaceOrder::speedSql()));
     while (q.next())
         racers += encodeLine(racerLine(RaceStore::readRacer(q)));
 

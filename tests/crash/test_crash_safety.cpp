@@ -18,6 +18,7 @@
 #include "store/SqlConnection.h"
 #include "store/TableSchema.h"
 #include "support/RaceGenerator.h"
+#include "support/RaceStoreSql.h"
 #include "support/ResultBlock.h"
 #include "support/ScriptedDialogs.h"
 #include "timer/TimerLink.h"
@@ -202,14 +203,16 @@ void prepare(const QString& op, const QString& path)
         store.open(folder, "Big");
         if (op == "accept") {
             // Six running, competing racers wait in heat 1, one a lane.
-            QSqlQuery q = store.exec("SELECT RecordID FROM Racers WHERE RUNNING = 1 AND FIRST NOT LIKE '.%' "
-                                     "ORDER BY RecordID LIMIT 6");
+            QSqlQuery q = RaceStoreSql::exec(
+                store, "SELECT RecordID FROM Racers WHERE RUNNING = 1 AND FIRST NOT LIKE '.%' "
+                       "ORDER BY RecordID LIMIT 6");
             QVariantList ids;
             while (q.next())
                 ids << q.value(0);
             for (int lane = 1; lane <= ids.size(); ++lane)
-                store.exec("UPDATE Racers SET HEAT = 1, LANE = ?, NOT_ASSIGNED = 0 WHERE RecordID = ?",
-                           {lane, ids[lane - 1]});
+                RaceStoreSql::exec(
+                    store, "UPDATE Racers SET HEAT = 1, LANE = ?, NOT_ASSIGNED = 0 WHERE RecordID = ?",
+                    {lane, ids[lane - 1]});
         }
     }
     settle(folder, "Big");
@@ -217,8 +220,8 @@ void prepare(const QString& op, const QString& path)
         // Figures gone stale: the rebuild has every racer and team to write.
         RaceStore store;
         store.open(folder, "Big");
-        store.exec("UPDATE Racers SET R_AVG = 0, HEATS_RUN = 0, PLACE = ''");
-        store.exec("DELETE FROM Teams");
+        RaceStoreSql::exec(store, "UPDATE Racers SET R_AVG = 0, HEATS_RUN = 0, PLACE = ''");
+        RaceStoreSql::exec(store, "DELETE FROM Teams");
     } else if (op == "import") {
         QFile f(QDir(path).filePath("entries.txt"));
         if (!f.open(QIODevice::WriteOnly))
@@ -280,13 +283,15 @@ QStringList figures(const RaceStore& store)
     auto exact = [](const QVariant& v) {
         return v.isNull() ? QString("-") : QString::number(v.toDouble(), 'g', 17);
     };
-    QSqlQuery q = store.exec("SELECT RecordID, CAR_NUM, R_AVG, HEATS_RUN, COALESCE(PLACE, '') FROM Racers "
-                             "ORDER BY RecordID");
+    QSqlQuery q = RaceStoreSql::exec(
+        store, "SELECT RecordID, CAR_NUM, R_AVG, HEATS_RUN, COALESCE(PLACE, '') FROM Racers "
+               "ORDER BY RecordID");
     while (q.next())
         out << QString("racer %1 car %2: %3 %4 %5")
                    .arg(q.value(0).toString(), q.value(1).toString(), exact(q.value(2)),
                         q.value(3).toString(), q.value(4).toString());
-    QSqlQuery t = store.exec("SELECT GroupN, Team, Runs, T_Avg FROM Teams ORDER BY GroupN, Team");
+    QSqlQuery t =
+        RaceStoreSql::exec(store, "SELECT GroupN, Team, Runs, T_Avg FROM Teams ORDER BY GroupN, Team");
     while (t.next())
         out << QString("team %1/%2: %3 %4")
                    .arg(t.value(0).toString(), t.value(1).toString(), exact(t.value(2)), exact(t.value(3)));
@@ -330,8 +335,8 @@ Race open(const QString& path, const QString& race)
     out.digests = digests(path, race);
     RaceStore& store = session.store();
     out.racers = store.racerCount();
-    out.heats = store.scalar("SELECT count(*) FROM Heats").toInt();
-    out.waiting = store.scalar("SELECT count(*) FROM Racers WHERE NOT_ASSIGNED = 0").toInt();
+    out.heats = RaceStoreSql::scalar(store, "SELECT count(*) FROM Heats").toInt();
+    out.waiting = RaceStoreSql::scalar(store, "SELECT count(*) FROM Racers WHERE NOT_ASSIGNED = 0").toInt();
     const QStringList stored = figures(store);
     RaceRecalculation recalc(session);
     QStringList rebuilt;

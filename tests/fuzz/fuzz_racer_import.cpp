@@ -93,7 +93,7 @@ void runImport(Race& r, const QByteArray& bytes)
     RaceStore& store = r.fx.store();
     RaceStore::Transaction rollback(store);
     r.fx.session->CurrentCarNumber = 7;
-    const std::vector<RacerRow> before = store.racers("RecordID");
+    const std::vector<RacerRow> before = store.racers(RacerOrder::Entry);
     const qint64 lastBefore = before.back().RecordID;
     QSet<int> taken;
     for (const RacerRow& racer : before)
@@ -105,7 +105,7 @@ void runImport(Race& r, const QByteArray& bytes)
 
     const QStringList lines = RacerImport::splitLines(RacerImport::decodeFile(bytes));
     FUZZ_CHECK(out.ran == (!lines.isEmpty() && lines.front().contains(',')));
-    const std::vector<RacerRow> after = store.racers("RecordID");
+    const std::vector<RacerRow> after = store.racers(RacerOrder::Entry);
     if (!out.ran) {
         FUZZ_CHECK(after.size() == before.size());
         return;

@@ -7,6 +7,7 @@
 #include "operations/GroupTablePortMemory.h"
 #include "operations/RaceHeat.h"
 #include "standings/Standings.h"
+#include "support/RaceStoreSql.h"
 #include "support/StandingsFixture.h"
 #include "timer/TimerLink.h"
 
@@ -95,18 +96,19 @@ void runHeat(Race& r, const uint8_t* data, size_t size)
     settings.EndTime = how & 8 ? 0 : 7;
     settings.TieTime = (how >> 4 & 3) * 0.7;
     settings.AnnounceStyle = 1;
-    r.fx.session->RecordTime = how & 64 ? 3.0 : 100.0;
+    r.fx.session->RecordTime = how & 64 ? std::optional<qint64>(30000) : std::nullopt;
 
     RaceStore::Transaction rollback(store);
-    store.exec("UPDATE Racers SET HEAT = 0, LANE = 0, NOT_ASSIGNED = 1, Displayed = 0");
+    RaceStoreSql::exec(store, "UPDATE Racers SET HEAT = 0, LANE = 0, NOT_ASSIGNED = 1, Displayed = 0");
     int cars = 0;
     for (int lane = 1; lane <= 6; ++lane)
         if (layout[lane - 1]) {
-            store.exec("UPDATE Racers SET HEAT = ?, LANE = ?, NOT_ASSIGNED = 0 WHERE CAR_NUM = ?",
-                       {heatNumber, lane, layout[lane - 1]});
+            RaceStoreSql::exec(store,
+                               "UPDATE Racers SET HEAT = ?, LANE = ?, NOT_ASSIGNED = 0 WHERE CAR_NUM = ?",
+                               {heatNumber, lane, layout[lane - 1]});
             ++cars;
         }
-    r.fx.session->progress().ScheduledCount = cars;
+    r.fx.session->progress().recountScheduled(store);
     const auto heatsBefore = store.heats().size();
     QHash<int, int> runsBefore;
     for (const RacerRow& racer : store.racers())

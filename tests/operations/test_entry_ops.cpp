@@ -1,3 +1,4 @@
+#include "support/RaceStoreSql.h"
 #include "support/StandingsFixture.h"
 
 #include "core/HkError.h"
@@ -16,7 +17,7 @@ private:
     static QStringList cars(StandingsFixture& f)
     {
         QStringList out;
-        for (const RacerRow& r : f.store().racers("RecordID"))
+        for (const RacerRow& r : f.store().racers(RacerOrder::Entry))
             out << QString("%1=%2").arg(r.FIRST, r.CAR_NUM ? QString::number(*r.CAR_NUM) : QString("-"));
         return out;
     }
@@ -113,13 +114,13 @@ private slots:
         StandingsFixture f;
         const qint64 gus = f.addRacer("7|Gus");
         f.addHeat("7|1|3.1");
-        f.store().exec("CREATE TEMP TRIGGER fail_move BEFORE UPDATE ON heats.Heats "
-                       "BEGIN SELECT RAISE(ABORT, 'disk gone'); END");
+        RaceStoreSql::exec(f.store(), "CREATE TEMP TRIGGER fail_move BEFORE UPDATE ON heats.Heats "
+                                      "BEGIN SELECT RAISE(ABORT, 'disk gone'); END");
         QVERIFY_THROWS_EXCEPTION(HkError, RacerEntryOps::changeCarNumber(f.store(), gus, "9"));
         QCOMPARE(cars(f), QStringList{"Gus=7"});
         QCOMPARE(heatCars(f), QList<int>{7});
         // and the store takes the next change as usual
-        f.store().exec("DROP TRIGGER fail_move");
+        RaceStoreSql::exec(f.store(), "DROP TRIGGER fail_move");
         QCOMPARE(int(RacerEntryOps::changeCarNumber(f.store(), gus, "9").kind), int(Kind::Renumbered));
         QCOMPARE(heatCars(f), QList<int>{9});
     }
@@ -151,8 +152,9 @@ private slots:
     void noCarNumberLeft()
     {
         StandingsFixture f;
-        f.store().exec("WITH RECURSIVE n(c) AS (SELECT 1 UNION ALL SELECT c + 1 FROM n WHERE c < 99999) "
-                       "INSERT INTO Racers (CAR_NUM, FIRST) SELECT c, 'R' FROM n");
+        RaceStoreSql::exec(f.store(),
+                           "WITH RECURSIVE n(c) AS (SELECT 1 UNION ALL SELECT c + 1 FROM n WHERE c < 99999) "
+                           "INSERT INTO Racers (CAR_NUM, FIRST) SELECT c, 'R' FROM n");
         QVERIFY_THROWS_EXCEPTION(HkError, RacerEntryOps::newRacerCarNumber(f.store(), 5));
     }
 

@@ -5,6 +5,7 @@
 #include "operations/ReRacing.h"
 #include "operations/SchedulingUi.h"
 #include "reports/SpeedReport.h"
+#include "support/RaceStoreSql.h"
 #include "support/ReportPages.h"
 #include "support/ResultBlock.h"
 #include "support/StandingsFixture.h"
@@ -80,7 +81,7 @@ struct DayRig : StandingsFixture
     QList<int> cars(const QString& sql)
     {
         QList<int> out;
-        QSqlQuery q = store().exec(sql);
+        QSqlQuery q = RaceStoreSql::exec(store(), sql);
         while (q.next())
             out << q.value(0).toInt();
         return out;
@@ -131,10 +132,12 @@ private slots:
             for (const QChar l : p[1])
                 f.addHeat(QString("%1|%2|3.5").arg(p[0]).arg(l));
             if (flags.contains('s'))
-                f.store().exec("UPDATE Racers SET HEAT = 1, LANE = 6, NOT_ASSIGNED = 0 WHERE CAR_NUM = ?",
-                               {p[0]});
+                RaceStoreSql::exec(f.store(),
+                                   "UPDATE Racers SET HEAT = 1, LANE = 6, NOT_ASSIGNED = 0 WHERE CAR_NUM = ?",
+                                   {p[0]});
             if (flags.contains('n'))
-                f.store().exec("UPDATE Racers SET NOT_ASSIGNED = NULL WHERE CAR_NUM = ?", {p[0]});
+                RaceStoreSql::exec(f.store(), "UPDATE Racers SET NOT_ASSIGNED = NULL WHERE CAR_NUM = ?",
+                                   {p[0]});
         }
         recalc.rebuild();
         const ReRacing::LaneRemoval removal = reRacing.removeLane(lane);
@@ -165,7 +168,8 @@ private slots:
             QCOMPARE(day.createRaceOrder().period, period);
             day.runScheduledHeats();
         }
-        const int times = day.store().scalar("SELECT count(*) FROM Heats WHERE LANE = ?", {lane}).toInt();
+        const int times =
+            RaceStoreSql::scalar(day.store(), "SELECT count(*) FROM Heats WHERE LANE = ?", {lane}).toInt();
         const QList<int> losers = day.cars(
             QString("SELECT DISTINCT CAR_NUM FROM Heats WHERE LANE = %1 ORDER BY CAR_NUM").arg(lane));
         QVERIFY(!losers.isEmpty());
@@ -181,9 +185,9 @@ private slots:
         QCOMPARE(day.cars("SELECT CAR_NUM FROM Racers WHERE NOT_ASSIGNED = 0 ORDER BY CAR_NUM"), losers);
         for (const RacerRow& r : day.store().heatSchedule()) {
             QVERIFY(*r.LANE != lane);
-            QCOMPARE(day.store()
-                         .scalar("SELECT count(*) FROM Heats WHERE CAR_NUM = ? AND LANE = ?",
-                                 {*r.CAR_NUM, *r.LANE})
+            QCOMPARE(RaceStoreSql::scalar(day.store(),
+                                          "SELECT count(*) FROM Heats WHERE CAR_NUM = ? AND LANE = ?",
+                                          {*r.CAR_NUM, *r.LANE})
                          .toInt(),
                      0);
         }
@@ -198,9 +202,9 @@ private slots:
                  QList<int>{periods + 1});
 
         // Every running competing racer is placed, and the speed report lists each with its place.
-        QCOMPARE(day.store()
-                     .scalar("SELECT count(*) FROM Racers WHERE RUNNING = 1 AND FIRST NOT LIKE '.%' "
-                             "AND COALESCE(PLACE, '') = ''")
+        QCOMPARE(RaceStoreSql::scalar(day.store(),
+                                      "SELECT count(*) FROM Racers WHERE RUNNING = 1 AND FIRST NOT LIKE '.%' "
+                                      "AND COALESCE(PLACE, '') = ''")
                      .toInt(),
                  0);
         const ReportDocument speed = SpeedReport::build(day.store().detail(), 7, testCaptions());

@@ -5,6 +5,7 @@
 #include "operations/RaceSession.h"
 #include "standings/Standings.h"
 #include "support/HeldPort.h"
+#include "support/RaceStoreSql.h"
 #include "support/ResultBlock.h"
 #include "support/StandingsFixture.h"
 #include "timer/TimerLink.h"
@@ -38,11 +39,11 @@ struct HeatRig : StandingsFixture
     {
         for (const QString& s : entries) {
             const QStringList p = s.split('|');
-            store().exec("UPDATE Racers SET HEAT = ?, LANE = ?, NOT_ASSIGNED = 0 WHERE CAR_NUM = ?",
-                         {p[2].toInt(), p[1].toInt(), p[0].toInt()});
+            RaceStoreSql::exec(store(),
+                               "UPDATE Racers SET HEAT = ?, LANE = ?, NOT_ASSIGNED = 0 WHERE CAR_NUM = ?",
+                               {p[2].toInt(), p[1].toInt(), p[0].toInt()});
         }
-        session->progress().ScheduledCount =
-            store().scalar("SELECT count(*) FROM Racers WHERE NOT_ASSIGNED = 0").toInt();
+        session->progress().recountScheduled(store());
     }
 
     HeldPort& port() { return static_cast<HeldPort&>(timer->port()); }
@@ -124,9 +125,9 @@ private slots:
         QCOMPARE(r.rows().size(), 4);
         QCOMPARE(r.rows()[3].position, QString("dnf"));
         QVERIFY(f.heatRows().isEmpty()); // the display pass stores no result
-        QCOMPARE(f.store()
-                     .scalar("SELECT group_concat(CAR_NUM) FROM (SELECT CAR_NUM FROM Racers WHERE "
-                             "Displayed = 1 ORDER BY CAR_NUM)")
+        QCOMPARE(RaceStoreSql::scalar(f.store(),
+                                      "SELECT group_concat(CAR_NUM) FROM (SELECT CAR_NUM FROM Racers WHERE "
+                                      "Displayed = 1 ORDER BY CAR_NUM)")
                      .toString(),
                  QString("1,2,3"));
 
@@ -225,7 +226,7 @@ private slots:
         Standings::FixTeamNames(f.store());
         f.schedule({"1|1|1", "2|2|1"});
         f.show({"1:2.5000", "2:3.0000"});
-        f.store().exec("UPDATE Racers SET NOT_ASSIGNED = 1 WHERE CAR_NUM = 2");
+        RaceStoreSql::exec(f.store(), "UPDATE Racers SET NOT_ASSIGNED = 1 WHERE CAR_NUM = 2");
         const RaceHeat::Accepted a = f.heat->accept(63);
         QCOMPARE(a.stored, 1);
         QCOMPARE(a.skipped, 1);
@@ -244,8 +245,9 @@ private slots:
         f.schedule({"1|1|1", "2|2|1", "3|3|1"});
         f.show({"1:2.9", "2:3.0", "3:3.1"});
         const QStringList racers = f.racers(), teams = f.teams();
-        f.store().exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON heats.Heats WHEN NEW.CAR_NUM = 3 "
-                       "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        RaceStoreSql::exec(f.store(),
+                           "CREATE TEMP TRIGGER refuse BEFORE INSERT ON heats.Heats WHEN NEW.CAR_NUM = 3 "
+                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
         QVERIFY_THROWS_EXCEPTION(HkError, f.heat->accept(63));
         QVERIFY(f.heatRows().isEmpty());
         QCOMPARE(f.racers(), racers);
@@ -254,7 +256,7 @@ private slots:
         QCOMPARE(f.heat->state(), RaceHeat::State::ResultsShown);
         QVERIFY(f.heat->results());
 
-        f.store().exec("DROP TRIGGER temp.refuse");
+        RaceStoreSql::exec(f.store(), "DROP TRIGGER temp.refuse");
         QCOMPARE(f.heat->accept(63).stored, 3);
         QCOMPARE(f.heatRows().size(), 3);
         QCOMPARE(f.session->progress().ScheduledCount, 0);
@@ -288,6 +290,35 @@ private slots:
         recalc.rebuild();
         tx.commit();
         QCOMPARE(f.exactFigures(), kept);
+    }
+
+    // Without a time-out a winner may take 100 s or more. With no record yet, whether the
+    // results were cleared or never stored, such a winner sets one.
+    void slowWinnerWithoutRecordSetsIt_data()
+    {
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("heat data cleared") << true;
+        QTest::newRow("no result stored yet") << false;
+    }
+
+    void slowWinnerWithoutRecordSetsIt()
+    {
+        QFETCH(bool, cleared);
+        HeatRig f;
+        f.session->settings().EndTime = 0;
+        f.addRacer("1|Ann|Lee|1");
+        f.addRacer("2|Bob|Kay|1");
+        RaceRecalculation recalc(*f.session);
+        if (cleared)
+            recalc.clearRecord();
+        else
+            recalc.refreshRecord();
+        QCOMPARE(f.session->RecordTime, std::nullopt);
+        f.schedule({"1|1|2", "2|2|2"});
+
+        const HeatResults& r = f.show({"2:100.1234", "1:101.0000"});
+        QCOMPARE(r.rows()[0].diff, QString("Record"));
+        QCOMPARE(r.newRecord(r.okLaneMask()), std::optional<qint64>(1001234));
     }
 };
 

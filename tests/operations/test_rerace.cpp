@@ -7,6 +7,7 @@
 #include "operations/ReRacing.h"
 #include "operations/SchedulingUi.h"
 #include "store/RaceSettings.h"
+#include "support/RaceStoreSql.h"
 #include "support/ResultBlock.h"
 #include "support/StandingsFixture.h"
 #include "timer/TimerLink.h"
@@ -40,8 +41,9 @@ struct ReRaceRig : StandingsFixture
     {
         for (const QString& s : entries) {
             const QStringList p = s.split('|');
-            store().exec("UPDATE Racers SET HEAT = ?, LANE = ?, NOT_ASSIGNED = 0 WHERE CAR_NUM = ?",
-                         {p[1].toInt(), p[2].toInt(), p[0].toInt()});
+            RaceStoreSql::exec(store(),
+                               "UPDATE Racers SET HEAT = ?, LANE = ?, NOT_ASSIGNED = 0 WHERE CAR_NUM = ?",
+                               {p[1].toInt(), p[2].toInt(), p[0].toInt()});
         }
     }
 
@@ -67,7 +69,7 @@ struct ReRaceRig : StandingsFixture
 
     int heatsInLane(int lane)
     {
-        return store().scalar("SELECT count(*) FROM Heats WHERE LANE = ?", {lane}).toInt();
+        return RaceStoreSql::scalar(store(), "SELECT count(*) FROM Heats WHERE LANE = ?", {lane}).toInt();
     }
 
     // Every file of the data folder, byte for byte.
@@ -359,14 +361,14 @@ private slots:
         const QString place = f.placeOf(12);
         const int storedBits = f.storedLaneBits();
         // The rebuild fails while it writes the team rows.
-        f.store().exec("CREATE TEMP TRIGGER failing BEFORE INSERT ON Teams "
-                       "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        RaceStoreSql::exec(f.store(), "CREATE TEMP TRIGGER failing BEFORE INSERT ON Teams "
+                                      "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
         QSignalSpy lanesTold(f.session.get(), &RaceSession::lanesUsedChanged);
         if (operation == "rerace")
             QVERIFY_THROWS_EXCEPTION(HkError, f.reRacing.reRace(12, 3));
         else
             QVERIFY_THROWS_EXCEPTION(HkError, f.reRacing.removeLane(3));
-        f.store().exec("DROP TRIGGER temp.failing");
+        RaceStoreSql::exec(f.store(), "DROP TRIGGER temp.failing");
 
         QCOMPARE(f.heatsOf(12), (QStringList{"3:3.1", "2:3.2", "3:3.3"}));
         QCOMPARE(f.heatsInLane(3), 3);

@@ -1,4 +1,5 @@
 #include "support/BusyRecorder.h"
+#include "support/RaceStoreSql.h"
 #include "support/StandingsFixture.h"
 
 #include "core/HkError.h"
@@ -58,7 +59,7 @@ private:
     static QStringList joined(StandingsFixture& f)
     {
         QStringList out;
-        for (const RacerRow& r : f.store().racers("CAR_NUM, RecordID"))
+        for (const RacerRow& r : f.store().racers(RacerOrder::CarNumber))
             out << QString("%1|%2|%3|%4|%5")
                        .arg(*r.CAR_NUM)
                        .arg(r.FIRST, r.LAST)
@@ -120,7 +121,7 @@ private slots:
         f.addHeat("1|2|3.25");
         f.addHeat("2|3|3.0");
         Standings::CalcRacerAverages(f.store());
-        f.store().exec("UPDATE Racers SET NOT_ASSIGNED = 0 WHERE CAR_NUM = 2");
+        RaceStoreSql::exec(f.store(), "UPDATE Racers SET NOT_ASSIGNED = 0 WHERE CAR_NUM = 2");
         TextLogs::WriteTextLogs(f.store(), DataFolder(f.dir.path()));
         QFile racers(f.dir.filePath("Pinewood racers.txt")), heats(f.dir.filePath("Pinewood heats.txt"));
         QVERIFY(racers.open(QIODevice::ReadOnly) && heats.open(QIODevice::ReadOnly));
@@ -133,8 +134,8 @@ private slots:
                                              "2,  1, 3.5000\r\n"
                                              "2,  3, 3.0000\r\n"));
         // Nothing running and nothing run: the headers alone, and no temporary file left behind.
-        f.store().exec("UPDATE Racers SET RUNNING = 0");
-        f.store().exec("DELETE FROM Heats");
+        RaceStoreSql::exec(f.store(), "UPDATE Racers SET RUNNING = 0");
+        RaceStoreSql::exec(f.store(), "DELETE FROM Heats");
         TextLogs::WriteTextLogs(f.store(), DataFolder(f.dir.path()));
         QCOMPARE(QDir(f.dir.path()).entryList({"*.txt*"}, QDir::Files).size(), 2);
         racers.seek(0);
@@ -171,7 +172,7 @@ private slots:
         f.addRacer("1|Ann|Lee|1|T");
         f.addHeat("1|1|3.0");
         RaceRecalculation(*f.session).recalculate(RaceRecalculation::Sender::Other);
-        f.store().exec("UPDATE Racers SET NOT_ASSIGNED = 0, HEAT = 2, LANE = 3");
+        RaceStoreSql::exec(f.store(), "UPDATE Racers SET NOT_ASSIGNED = 0, HEAT = 2, LANE = 3");
         const QStringList before = f.exactFigures();
         f.dialogs.answer(Button(answer));
         const bool yes = Button(answer) == Button::Yes;
@@ -189,22 +190,22 @@ private slots:
             return;
         }
         QCOMPARE(f.racerFigures(), QStringList{"1|Ann|0.0000|0|"});
-        QCOMPARE(f.store().scalar("SELECT count(*) FROM Heats").toInt(), 0);
+        QCOMPARE(RaceStoreSql::scalar(f.store(), "SELECT count(*) FROM Heats").toInt(), 0);
         const RacerRow r = f.store().racers().front();
         QCOMPARE(r.NOT_ASSIGNED, std::optional<bool>(true));
         QCOMPARE(r.HEAT, std::optional<int>(2)); // the schedule fields stay
         QCOMPARE(f.store().teams().front().Runs, 0);
-        QCOMPARE(f.session->RecordTime, 100.0);
+        QCOMPARE(f.session->RecordTime, std::optional<qint64>());
         // The recount that follows shows no record, until a result is stored again.
         QStringList lines;
         connect(&recalc, &RaceRecalculation::averageRecordChanged, this,
                 [&](const AverageRecord& record) { lines << record.recordLine; });
         recalc.refreshRecord();
-        QCOMPARE(f.session->RecordTime, 100.0);
+        QCOMPARE(f.session->RecordTime, std::optional<qint64>());
         f.addHeat("1|2|3.5");
         recalc.refreshRecord();
         QCOMPARE(lines, (QStringList{"Record -", "Record -  3.5000  Car #1  Ann Lee"}));
-        QCOMPARE(f.session->RecordTime, 3.5);
+        QCOMPARE(f.session->RecordTime, std::optional<qint64>(35000));
     }
 
     void clearThisPeriod_data()
@@ -257,8 +258,8 @@ private slots:
             f.addHeat(h);
         Standings::CalcRacerAverages(f.store());
         for (const QString& r : racers)
-            f.store().exec(
-                "UPDATE Racers SET NOT_ASSIGNED = ?, HEAT = ?, LANE = ? WHERE CAR_NUM = ?",
+            RaceStoreSql::exec(
+                f.store(), "UPDATE Racers SET NOT_ASSIGNED = ?, HEAT = ?, LANE = ? WHERE CAR_NUM = ?",
                 {r.section('|', 2, 2).toInt(),
                  r.section('|', 3, 3).isEmpty() ? QVariant() : QVariant(r.section('|', 3, 3).toInt()),
                  r.section('|', 3, 3).isEmpty() ? QVariant() : QVariant(1), r.section('|', 0, 0).toInt()});
@@ -546,7 +547,7 @@ private slots:
         QCOMPARE(f.dialogs.fileDialogs.first().title, QString("Import Racers from Text File"));
         QCOMPARE(f.dialogs.fileDialogs.first().filter, QString("Text (*.txt)|*.txt;*.csv"));
         QStringList got;
-        for (const RacerRow& r : f.store().racers("CAR_NUM")) {
+        for (const RacerRow& r : f.store().racers(RacerOrder::CarNumber)) {
             if (r.FIRST == "Old")
                 continue;
             QVERIFY(r.RUNNING);
@@ -561,7 +562,7 @@ private slots:
                        .join('|');
         }
         QCOMPARE(got, added);
-        QCOMPARE(f.store().scalar("SELECT count(*) FROM Racers WHERE CAR_NUM = 0").toInt(), 0);
+        QCOMPARE(RaceStoreSql::scalar(f.store(), "SELECT count(*) FROM Racers WHERE CAR_NUM = 0").toInt(), 0);
     }
 
     void importStopsAtABadCarNumber()

@@ -3,6 +3,7 @@
 #include "screens/ReRaceScreen.h"
 #include "screens/ReportsScreen.h"
 #include "support/RaceRig.h"
+#include "support/RaceStoreSql.h"
 #include "support/ReportPages.h"
 
 #include <QLineEdit>
@@ -76,7 +77,8 @@ private slots:
             [this](const ScreenContext&, const ReportDocument& d, ReportFormat) { m_reports << d; });
         session().settings().LanesUsedMask = 63;
         m_rig->addRacers(kRacers, true);
-        session().store().exec("UPDATE Racers SET FIRST = '.Guest' WHERE CAR_NUM = ?", {kRacers});
+        RaceStoreSql::exec(session().store(), "UPDATE Racers SET FIRST = '.Guest' WHERE CAR_NUM = ?",
+                           {kRacers});
         m_rig->addRacers(1, false, 99);
     }
 
@@ -94,13 +96,15 @@ private slots:
                 return;
         }
         RaceStore& store = session().store();
-        QCOMPARE(store.scalar("SELECT count(DISTINCT HEATS_RUN) FROM Racers WHERE RUNNING = 1").toInt(), 1);
+        QCOMPARE(RaceStoreSql::scalar(store, "SELECT count(DISTINCT HEATS_RUN) FROM Racers WHERE RUNNING = 1")
+                     .toInt(),
+                 1);
         QList<int> losers;
-        QSqlQuery q = store.exec("SELECT DISTINCT CAR_NUM FROM Heats WHERE LANE = 6");
+        QSqlQuery q = RaceStoreSql::exec(store, "SELECT DISTINCT CAR_NUM FROM Heats WHERE LANE = 6");
         while (q.next())
             losers << q.value(0).toInt();
         losers = sortedCars(losers);
-        const int times = store.scalar("SELECT count(*) FROM Heats WHERE LANE = 6").toInt();
+        const int times = RaceStoreSql::scalar(store, "SELECT count(*) FROM Heats WHERE LANE = 6").toInt();
         QVERIFY(!losers.isEmpty());
 
         // Lane 6 erased on the Re-Race tab.
@@ -131,14 +135,17 @@ private slots:
             QCOMPARE(race()->heat().state(), RaceHeat::State::ResultsShown);
             race()->btAccept->click();
         }
-        QCOMPARE(store.scalar("SELECT count(DISTINCT HEATS_RUN) FROM Racers WHERE RUNNING = 1").toInt(), 1);
+        QCOMPARE(RaceStoreSql::scalar(store, "SELECT count(DISTINCT HEATS_RUN) FROM Racers WHERE RUNNING = 1")
+                     .toInt(),
+                 1);
 
         // Period 3 takes every running car again.
         runPeriod();
-        QCOMPARE(store.scalar("SELECT min(HEATS_RUN) || '/' || max(HEATS_RUN) FROM Racers WHERE RUNNING = 1")
+        QCOMPARE(RaceStoreSql::scalar(
+                     store, "SELECT min(HEATS_RUN) || '/' || max(HEATS_RUN) FROM Racers WHERE RUNNING = 1")
                      .toString(),
                  QString("3/3"));
-        QCOMPARE(store.scalar("SELECT count(*) FROM Heats WHERE LANE = 6").toInt(), 0);
+        QCOMPARE(RaceStoreSql::scalar(store, "SELECT count(*) FROM Heats WHERE LANE = 6").toInt(), 0);
         m_raced = true;
     }
 

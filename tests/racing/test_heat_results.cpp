@@ -332,8 +332,6 @@ void TestHeatResults::differencesUseTheShownDecimalPoint()
     QCOMPARE(results.rows()[1].diff, QString("0,0005"));
     QCOMPARE(results.rows()[2].diff, QString("9,4331"));
     QCOMPARE(HeatResults::headerCells(), (QStringList{"Ps", " Ln", " Car", "Name", " Time", "", " Diff"}));
-    QCOMPARE(HeatResults::recordOf(999.0), std::nullopt);
-    QCOMPARE(HeatResults::recordOf(2.912), std::optional<qint64>(29120));
 }
 
 void TestHeatResults::averagesAreExact_data()

@@ -3,6 +3,7 @@
 #include "operations/RaceRecalculation.h"
 #include "operations/ReRacing.h"
 #include "support/RaceFixture.h"
+#include "support/RaceStoreSql.h"
 
 #include <QtTest>
 #include <algorithm>
@@ -153,9 +154,9 @@ private slots:
         QVERIFY(fx.dialogs.texts("notice").isEmpty());
 
         // Every car has run every lane exactly once.
-        QSqlQuery q =
-            fx.store().exec("SELECT CAR_NUM, group_concat(LANE) FROM "
-                            "(SELECT CAR_NUM, LANE FROM Heats ORDER BY CAR_NUM, LANE) GROUP BY CAR_NUM");
+        QSqlQuery q = RaceStoreSql::exec(
+            fx.store(), "SELECT CAR_NUM, group_concat(LANE) FROM "
+                        "(SELECT CAR_NUM, LANE FROM Heats ORDER BY CAR_NUM, LANE) GROUP BY CAR_NUM");
         int cars = 0;
         while (q.next()) {
             QCOMPARE(q.value(1).toString(), QString("1,2,3,4"));
@@ -278,7 +279,8 @@ private slots:
         QCOMPARE(repairs, repaired ? 1 : 0);
         QCOMPARE(fx.schedule(), schedule);
         // A racer with NOT_ASSIGNED empty keeps it.
-        QCOMPARE(fx.store().scalar("SELECT count(*) FROM Racers WHERE NOT_ASSIGNED IS NULL").toInt(),
+        QCOMPARE(RaceStoreSql::scalar(fx.store(), "SELECT count(*) FROM Racers WHERE NOT_ASSIGNED IS NULL")
+                     .toInt(),
                  racers.count('n'));
     }
 
@@ -334,7 +336,7 @@ private slots:
         for (const QString& step : script.split(' ')) {
             if (step.startsWith('C')) {
                 const int lane = step.mid(1).toInt();
-                fx.store().exec("DELETE FROM Heats WHERE LANE = ?", {lane});
+                RaceStoreSql::exec(fx.store(), "DELETE FROM Heats WHERE LANE = ?", {lane});
                 fx.setLanes(fx.session->settings().LanesUsedMask & ~(1 << (lane - 1)));
                 fx.rebuildFigures();
                 continue;
@@ -345,7 +347,8 @@ private slots:
                 continue;
             }
             // The free cars with the fewest heats, as the table holds them before the run.
-            QSqlQuery q = fx.store().exec(
+            QSqlQuery q = RaceStoreSql::exec(
+                fx.store(),
                 "SELECT CAR_NUM FROM Racers WHERE RUNNING = 1 AND NOT_ASSIGNED = 1 AND HEATS_RUN = "
                 "(SELECT min(HEATS_RUN) FROM Racers WHERE RUNNING = 1 AND NOT_ASSIGNED = 1) ORDER BY "
                 "CAR_NUM");
@@ -374,11 +377,11 @@ private slots:
         // lanes last changed, whatever it lost or missed.
         const int mask = fx.session->settings().LanesUsedMask;
         const int inUse = std::popcount(static_cast<unsigned>(mask));
-        QSqlQuery q =
-            fx.store().exec("SELECT r.CAR_NUM, r.HEATS_RUN, "
-                            "(SELECT group_concat(LANE, '') FROM "
-                            "(SELECT LANE FROM Heats h WHERE h.CAR_NUM = r.CAR_NUM ORDER BY RecordID)) "
-                            "FROM Racers r ORDER BY r.CAR_NUM");
+        QSqlQuery q = RaceStoreSql::exec(
+            fx.store(), "SELECT r.CAR_NUM, r.HEATS_RUN, "
+                        "(SELECT group_concat(LANE, '') FROM "
+                        "(SELECT LANE FROM Heats h WHERE h.CAR_NUM = r.CAR_NUM ORDER BY RecordID)) "
+                        "FROM Racers r ORDER BY r.CAR_NUM");
         int racers = 0;
         while (q.next()) {
             const QString lanesRun = q.value(2).toString();
@@ -398,7 +401,7 @@ private slots:
         }
         QCOMPARE(racers, nextCar - 1);
         // Level again: every car has run as many heats as the others.
-        QCOMPARE(fx.store().scalar("SELECT count(DISTINCT HEATS_RUN) FROM Racers").toInt(), 1);
+        QCOMPARE(RaceStoreSql::scalar(fx.store(), "SELECT count(DISTINCT HEATS_RUN) FROM Racers").toInt(), 1);
     }
 
     // A result voided on the Re-Race page puts its car into an added heat at once; scheduling the
@@ -414,7 +417,8 @@ private slots:
             fx.acceptAll(steadyTime);
         }
         const int lane =
-            fx.store().scalar("SELECT LANE FROM Heats WHERE CAR_NUM = 3 ORDER BY RecordID").toInt();
+            RaceStoreSql::scalar(fx.store(), "SELECT LANE FROM Heats WHERE CAR_NUM = 3 ORDER BY RecordID")
+                .toInt();
         RaceRecalculation recalc(*fx.session);
         ReRacing reRacing(recalc);
         QVERIFY(reRacing.ReRaceShow());
@@ -428,7 +432,9 @@ private slots:
         QStringList heats = fx.schedule().split(" | ");
         QCOMPARE(heats.value(0), QString("3@%1").arg(lane));
         QCOMPARE(heats.size(), 1 + out.heats);
-        QCOMPARE(fx.store().scalar("SELECT count(*) FROM Racers WHERE NOT_ASSIGNED = 0").toInt(), 8);
+        QCOMPARE(
+            RaceStoreSql::scalar(fx.store(), "SELECT count(*) FROM Racers WHERE NOT_ASSIGNED = 0").toInt(),
+            8);
         fx.acceptAll(steadyTime);
 
         // Car 3 has run its added heat and is now the only car a period behind.
@@ -443,9 +449,9 @@ private slots:
         fx.acceptAll(steadyTime);
 
         // The set is whole for every car, car 3 included.
-        QSqlQuery q =
-            fx.store().exec("SELECT CAR_NUM, group_concat(LANE, '') FROM "
-                            "(SELECT CAR_NUM, LANE FROM Heats ORDER BY CAR_NUM, LANE) GROUP BY CAR_NUM");
+        QSqlQuery q = RaceStoreSql::exec(
+            fx.store(), "SELECT CAR_NUM, group_concat(LANE, '') FROM "
+                        "(SELECT CAR_NUM, LANE FROM Heats ORDER BY CAR_NUM, LANE) GROUP BY CAR_NUM");
         int cars = 0;
         while (q.next()) {
             QCOMPARE(q.value(1).toString(), QString("1234"));
@@ -461,7 +467,7 @@ private slots:
         RaceFixture fx;
         fx.setLanes(15);
         fx.seed("1/3.1/1 2/3.2/2 3/3.3/3 4/3.4/4");
-        fx.store().exec("UPDATE Racers SET HEATS_RUN = 0, R_AVG = 0 WHERE CAR_NUM = 1");
+        RaceStoreSql::exec(fx.store(), "UPDATE Racers SET HEATS_RUN = 0, R_AVG = 0 WHERE CAR_NUM = 1");
         int repairs = 0;
         RecordingUi ui(fx);
         const auto out = createHeatOrder(fx, ui, &repairs);
@@ -510,7 +516,7 @@ private slots:
         fx.setLanes(15);
         fx.addRacers(5);
         fx.addRacer(6, false);
-        fx.store().exec("UPDATE Racers SET HEAT = 1, LANE = 2 WHERE CAR_NUM = 6");
+        RaceStoreSql::exec(fx.store(), "UPDATE Racers SET HEAT = 1, LANE = 2 WHERE CAR_NUM = 6");
         for (int i = 0; i < periods; ++i) {
             createHeatOrder(fx);
             fx.acceptAll(steadyTime);
@@ -597,11 +603,11 @@ private slots:
         RaceFixture fx;
         fx.setLanes(15);
         fx.seed("1/3.1/1 2/3.2/2 3/3.3/3 4/3.4/4 5/3.5/1 6/3.6/2");
-        fx.store().exec("UPDATE Racers SET HEATS_RUN = 0, R_AVG = 0 WHERE CAR_NUM = 1");
+        RaceStoreSql::exec(fx.store(), "UPDATE Racers SET HEATS_RUN = 0, R_AVG = 0 WHERE CAR_NUM = 1");
         const QString before = fx.snapshot();
-        fx.store().exec("CREATE TEMP TRIGGER refuse_car_5 BEFORE UPDATE ON main.Racers "
-                        "WHEN NEW.CAR_NUM = 5 AND NEW.NOT_ASSIGNED = 0 "
-                        "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        RaceStoreSql::exec(fx.store(), "CREATE TEMP TRIGGER refuse_car_5 BEFORE UPDATE ON main.Racers "
+                                       "WHEN NEW.CAR_NUM = 5 AND NEW.NOT_ASSIGNED = 0 "
+                                       "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
         RecordingUi ui(fx);
         int repairs = 0;
         try {
@@ -611,7 +617,7 @@ private slots:
             QVERIFY(e.message().contains("disk full"));
         }
         QCOMPARE(repairs, 1);
-        fx.store().exec("DROP TRIGGER refuse_car_5");
+        RaceStoreSql::exec(fx.store(), "DROP TRIGGER refuse_car_5");
         QCOMPARE(fx.snapshot(), before);
         QVERIFY(!ui.calls.contains("showRacePage"));
         const QStringList tail = ui.calls.mid(ui.calls.indexOf("scheduleOffered"));

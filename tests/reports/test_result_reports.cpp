@@ -107,20 +107,21 @@ private slots:
 
     void raceOrder()
     {
-        // Given in store order; the report sets them out by heats, average, then car number.
-        const auto rows = join({racer(5, "Fast", {2.8}), racer(9, "Tied9", {3.0, 3.0}, "1*"),
-                                racer(3, "Slow", {3.6, 3.6}, "3"), racer(4, "Tied4", {3.0, 3.0}, "1*")});
+        // Given in store order; the report sets them out by heats, average, then order of entry:
+        // car 9 was entered before car 4.
+        const auto rows = join({racer(5, "Fast", {2.8}), racer(4, "Tied4", {3.0, 3.0}, "1*"),
+                                racer(3, "Slow", {3.6, 3.6}, "3"), racer(9, "Tied9", {3.0, 3.0}, "1*", 1)});
         const ReportDocument speed = SpeedReport::build(rows, 7, testCaptions());
         QCOMPARE(partTexts(speed, "QRGroup1", "Name"),
-                 QStringList({"Tied4 Lee", "Tied9 Lee", "Slow Lee", "Fast Lee"}));
-        QCOMPARE(partTexts(speed, "QRGroup1", "CAR_NUM"), QStringList({"4", "9", "3", "5"}));
+                 QStringList({"Tied9 Lee", "Tied4 Lee", "Slow Lee", "Fast Lee"}));
+        QCOMPARE(partTexts(speed, "QRGroup1", "CAR_NUM"), QStringList({"9", "4", "3", "5"}));
         QCOMPARE(partTexts(speed, "QRGroup1", "PLACE"), QStringList({"1*", "1*", "3", ""}));
         QCOMPARE(partTexts(speed, "QRGroup1", "HEATS_RUN"), QStringList({"2", "2", "2", "1"}));
         QCOMPARE(partTexts(speed, "QRGroup1", "R_AVG"),
                  QStringList({fixed4(3.0), fixed4(3.0), fixed4(3.6), fixed4(2.8)}));
         const ReportDocument detail = DetailReport::build(rows, {}, testCaptions());
         QCOMPARE(partTexts(detail, "QRDetailGroup", "Name"),
-                 QStringList({"Tied4 Lee", "Tied9 Lee", "Slow Lee", "Fast Lee"}));
+                 QStringList({"Tied9 Lee", "Tied4 Lee", "Slow Lee", "Fast Lee"}));
     }
 
     void speedLayout()

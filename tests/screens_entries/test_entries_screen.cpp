@@ -8,6 +8,7 @@
 #include "screens/SetupScreen.h"
 #include "screens/widgets/GroupComboBox.h"
 #include "store/DataFolder.h"
+#include "support/RaceStoreSql.h"
 #include "support/RacerRows.h"
 #include "support/ScriptedDialogs.h"
 
@@ -110,7 +111,7 @@ struct Desk
     QStringList racers()
     {
         QStringList out;
-        for (const RacerRow& r : hk->session().store().racers("CAR_NUM, RecordID"))
+        for (const RacerRow& r : hk->session().store().racers(RacerOrder::CarNumber))
             out << QString("%1|%2|%3|%4|%5|%6|%7")
                        .arg(r.CAR_NUM ? QString::number(*r.CAR_NUM) : QString())
                        .arg(r.FIRST, r.LAST)
@@ -810,22 +811,22 @@ private slots:
         d.e->EditLAST->setFocus();
         d.replace("Brown");
         RaceStore& s = d.hk->session().store();
-        s.exec("CREATE TEMP TRIGGER fail_teams BEFORE INSERT ON teams.Teams "
-               "BEGIN SELECT RAISE(ABORT, 'disk gone'); END");
+        RaceStoreSql::exec(s, "CREATE TEMP TRIGGER fail_teams BEFORE INSERT ON teams.Teams "
+                              "BEGIN SELECT RAISE(ABORT, 'disk gone'); END");
         QTest::mouseClick(d.e->LRunSel, Qt::LeftButton);
         QCOMPARE(d.criticals().size(), 1);
         QCOMPARE(d.racers().value(1), QString("2|Bob|Brown|0|DOGS||"));
         QCOMPARE(d.e->CBRunning->text(), QString("No"));
         QCOMPARE(d.current(), QString("2|Bob"));
-        s.exec("DROP TRIGGER fail_teams");
+        RaceStoreSql::exec(s, "DROP TRIGGER fail_teams");
         QTest::mouseClick(d.e->LRunSel, Qt::LeftButton);
         QCOMPARE(d.racers().value(1), QString("2|Bob|Brown|1|DOGS||"));
         QCOMPARE(d.criticals().size(), 1);
 
         // a renumbering whose results cannot follow: the racer keeps its number, and shows it
         s.insertHeat(2, 1, 3.2);
-        s.exec("CREATE TEMP TRIGGER fail_move BEFORE UPDATE ON heats.Heats "
-               "BEGIN SELECT RAISE(ABORT, 'disk gone'); END");
+        RaceStoreSql::exec(s, "CREATE TEMP TRIGGER fail_move BEFORE UPDATE ON heats.Heats "
+                              "BEGIN SELECT RAISE(ABORT, 'disk gone'); END");
         d.e->EditCAR_NUM->setFocus();
         d.replace("9");
         d.key(Qt::Key_Return);
@@ -867,12 +868,12 @@ private slots:
         Desk d({"1|Ann|A|1|CATS"});
         QVERIFY(d.ready());
         RaceStore& s = d.hk->session().store();
-        s.exec("CREATE TEMP TRIGGER fail_teams BEFORE INSERT ON teams.Teams "
-               "BEGIN SELECT RAISE(ABORT, 'disk gone'); END");
+        RaceStoreSql::exec(s, "CREATE TEMP TRIGGER fail_teams BEFORE INSERT ON teams.Teams "
+                              "BEGIN SELECT RAISE(ABORT, 'disk gone'); END");
         d.show(1);
         QCOMPARE(d.criticals().size(), 1);
         QVERIFY(d.criticals().value(0).contains("disk gone"));
-        s.exec("DROP TRIGGER fail_teams");
+        RaceStoreSql::exec(s, "DROP TRIGGER fail_teams");
         d.e->EditLAST->setFocus();
         d.replace("Lee");
         d.key(Qt::Key_Return);

@@ -3,6 +3,7 @@
 #include "screens/widgets/HeatGrid.h"
 #include "support/HeldPort.h"
 #include "support/RaceRig.h"
+#include "support/RaceStoreSql.h"
 #include "support/ResultBlock.h"
 #include "timer/TimerProtocol.h"
 
@@ -347,15 +348,15 @@ private slots:
         LoopRig rig(4, {"1:2.5 2:2.6 3:2.7 4:2.8"});
         QVERIFY(rig.race);
         rig.runHeat();
-        rig.store().exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON heats.Heats "
-                         "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        RaceStoreSql::exec(rig.store(), "CREATE TEMP TRIGGER refuse BEFORE INSERT ON heats.Heats "
+                                        "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
         rig.race->btAccept->click();
         QCOMPARE(rig.dialogs.texts("critical").size(), 1);
         QCOMPARE(rig.race->heat().state(), RaceHeat::State::ResultsShown);
         QVERIFY(rig.race->btAccept->isVisible() && rig.race->btAccept->isEnabled());
         QVERIFY(rig.heatRows().isEmpty());
 
-        rig.store().exec("DROP TRIGGER temp.refuse");
+        RaceStoreSql::exec(rig.store(), "DROP TRIGGER temp.refuse");
         rig.race->btAccept->click();
         QCOMPARE(rig.heatRows().size(), 4);
         QCOMPARE(rig.race->heat().state(), RaceHeat::State::Ready);

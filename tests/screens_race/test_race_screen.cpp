@@ -9,6 +9,7 @@
 #include "store/RaceFiles.h"
 #include "support/BusyRecorder.h"
 #include "support/RaceRig.h"
+#include "support/RaceStoreSql.h"
 #include "support/ScheduleText.h"
 #include "support/ScriptedDialogs.h"
 #include "timer/TimerLink.h"
@@ -202,7 +203,9 @@ private slots:
         QCOMPARE(rig.dialogs.texts("notice"), QStringList{message});
         QCOMPARE(rig.form->Z->currentWidget()->objectName(), page);
         QCOMPARE(rig.schedule(), QString());
-        QCOMPARE(rig.store().scalar("SELECT count(*) FROM Racers WHERE NOT_ASSIGNED IS NOT 1").toInt(), 0);
+        QCOMPARE(RaceStoreSql::scalar(rig.store(), "SELECT count(*) FROM Racers WHERE NOT_ASSIGNED IS NOT 1")
+                     .toInt(),
+                 0);
         rig.verifyScreenBack("Create Heat Order");
         QVERIFY(rig.race->btCreateRuns->isEnabled());
     }
@@ -247,8 +250,9 @@ private slots:
         rig.form->CaptionCalculate();
         QCOMPARE(rig.counters(), (QStringList{"7", "0", "0", "1", "1", "X"}));
         QVERIFY(rig.race->btCreateRuns->isEnabled());
-        const QVariant rightAverage = rig.store().scalar("SELECT R_AVG FROM Racers WHERE CAR_NUM = 3");
-        rig.store().exec("UPDATE Racers SET R_AVG = 9 WHERE CAR_NUM = 3");
+        const QVariant rightAverage =
+            RaceStoreSql::scalar(rig.store(), "SELECT R_AVG FROM Racers WHERE CAR_NUM = 3");
+        RaceStoreSql::exec(rig.store(), "UPDATE Racers SET R_AVG = 9 WHERE CAR_NUM = 3");
         rig.addRacers(1, true, 8);
         duringRun.clear();
 
@@ -256,7 +260,8 @@ private slots:
 
         QCOMPARE(rig.dialogs.shown.size(), 0);
         QCOMPARE(rig.schedule(), QString("8@1"));
-        QCOMPARE(rig.store().scalar("SELECT R_AVG FROM Racers WHERE CAR_NUM = 3"), rightAverage);
+        QCOMPARE(RaceStoreSql::scalar(rig.store(), "SELECT R_AVG FROM Racers WHERE CAR_NUM = 3"),
+                 rightAverage);
         QCOMPARE(rig.counters(), (QStringList{"8", "1", "7", "1", "1", "X"}));
         QCOMPARE(duringRun.last(), QString("1/1 disabled wait Working"));
         rig.verifyScreenBack("Create Race Order");
@@ -294,8 +299,8 @@ private slots:
         QVERIFY(rig.race);
         QVERIFY(rig.form->timer().TimerConnected());
         rig.addRacers(7, true);
-        rig.store().exec("CREATE TEMP TRIGGER fail_schedule BEFORE UPDATE OF HEAT ON Racers "
-                         "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        RaceStoreSql::exec(rig.store(), "CREATE TEMP TRIGGER fail_schedule BEFORE UPDATE OF HEAT ON Racers "
+                                        "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
 
         bool progressShown = false;
         QObject::connect(rig.form->ProgressBar, &QProgressBar::valueChanged, rig.form,
@@ -304,7 +309,9 @@ private slots:
 
         QVERIFY(progressShown); // it failed part-way, not before it began
         QCOMPARE(rig.schedule(), QString());
-        QCOMPARE(rig.store().scalar("SELECT count(*) FROM Racers WHERE NOT_ASSIGNED IS NOT 1").toInt(), 0);
+        QCOMPARE(RaceStoreSql::scalar(rig.store(), "SELECT count(*) FROM Racers WHERE NOT_ASSIGNED IS NOT 1")
+                     .toInt(),
+                 0);
         rig.verifyScreenBack("Create Heat Order");
         QVERIFY(rig.race->btCreateRuns->isEnabled());
         QVERIFY(!rig.race->btRunHeat->isEnabled());

@@ -7,6 +7,7 @@
 #include "screens/ReportPreviewWindow.h"
 #include "screens/ReportsScreen.h"
 #include "store/RaceFiles.h"
+#include "support/RaceStoreSql.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QAction>
@@ -358,7 +359,7 @@ private slots:
         rig.addRacer(1, "Ann", "Lee", true, 3.1, 2, 1);
         rig.addRacer(2, "Bo", "Ray", true, 3.2, 1, 2);
         rig.addRacer(3, "Cy", "Abe", true, 3.0, 1, 1);
-        rig.store().exec("UPDATE Racers SET PLACE = ''");
+        RaceStoreSql::exec(rig.store(), "UPDATE Racers SET PLACE = ''");
         rig.reports->bRePrint->click();
         QVERIFY(rig.dialogs.shown.isEmpty());
         QCOMPARE(rig.previews.size(), 1);

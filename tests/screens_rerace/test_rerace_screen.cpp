@@ -6,6 +6,7 @@
 #include "screens/ReRaceScreen.h"
 #include "screens/ReportPreview.h"
 #include "screens/SetupScreen.h"
+#include "support/RaceStoreSql.h"
 #include "support/RacerRows.h"
 #include "support/ScriptedDialogs.h"
 
@@ -206,7 +207,7 @@ private slots:
     void nothingToReRun()
     {
         Rig rig;
-        rig.store().exec("DELETE FROM Heats");
+        RaceStoreSql::exec(rig.store(), "DELETE FROM Heats");
         QVERIFY(rig.show());
         QCOMPARE(rig.dialogs.texts("notice"),
                  QStringList{"No heats have been run, there is nothing to re-run."});
@@ -248,7 +249,8 @@ private slots:
         QCOMPARE(racer.HEAT.value_or(0), 1);
         QCOMPARE(racer.LANE.value_or(0), 3);
         QVERIFY(!racer.NOT_ASSIGNED.value_or(true));
-        QCOMPARE(rig.store().scalar("SELECT count(*) FROM Heats WHERE CAR_NUM = 12").toInt(), 1);
+        QCOMPARE(RaceStoreSql::scalar(rig.store(), "SELECT count(*) FROM Heats WHERE CAR_NUM = 12").toInt(),
+                 1);
         // Ready for the next car.
         QVERIFY(rig.r->eCarNum->text().isEmpty() && rig.r->eLaneNum->text().isEmpty());
         QVERIFY(rig.r->lReRaceName->text().isEmpty() && rig.r->lReRaceLanes->text().isEmpty());
@@ -292,7 +294,7 @@ private slots:
         QCOMPARE(rig.hk->session().lanesUsedMask(), mask & ~0b10);
         QCOMPARE(lanesTold.count(), 1);
         QCOMPARE(rig.form->Z->currentWidget(), rig.form->Setup);
-        QCOMPARE(rig.store().scalar("SELECT count(*) FROM Heats").toInt(), 2);
+        QCOMPARE(RaceStoreSql::scalar(rig.store(), "SELECT count(*) FROM Heats").toInt(), 2);
         // The Setup tab shows the lane out of use, although its boxes can no longer change.
         QVERIFY(!rig.form->Setup->XLane[1]->isChecked());
     }
@@ -467,7 +469,8 @@ private slots:
         Rig rig;
         QVERIFY(rig.show());
         if (scheduled)
-            rig.store().exec("UPDATE Racers SET HEAT = 1, LANE = 1, NOT_ASSIGNED = 0 WHERE CAR_NUM = 15");
+            RaceStoreSql::exec(rig.store(),
+                               "UPDATE Racers SET HEAT = 1, LANE = 1, NOT_ASSIGNED = 0 WHERE CAR_NUM = 15");
         if (answer >= 0)
             rig.dialogs.answer(Button(answer));
         QSignalSpy create(rig.r, &ReRaceScreen::createHeatOrderRequested);

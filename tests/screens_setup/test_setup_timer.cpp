@@ -3,6 +3,7 @@
 #include "screens/widgets/ServiceConsole.h"
 #include "screens/widgets/UpDown.h"
 #include "store/RaceStore.h"
+#include "support/RaceStoreSql.h"
 #include "support/SetupFixture.h"
 #include "support/SimProcess.h"
 #include "timer/TimerLink.h"
@@ -185,7 +186,7 @@ void TestSetupTimer::laneBoxesStayLockedAcrossAReconnect()
     QCOMPARE(f.hk->session().settings().LanesUsedMask, mask);
 
     // Lost for good: the boxes say so at once.
-    f.hk->session().store().exec("DELETE FROM Heats");
+    RaceStoreSql::exec(f.hk->session().store(), "DELETE FROM Heats");
     f.form()->CaptionCalculate();
     QVERIFY(s->XLane[0]->isEnabled());
     again.kill();

@@ -1,10 +1,13 @@
 #include "support/BusyRecorder.h"
+#include "support/RaceStoreSql.h"
 #include "support/StandingsFixture.h"
 
 #include "core/HkError.h"
 #include "operations/RaceRecalculation.h"
 #include "standings/Standings.h"
 #include "standings/StandingsMath.h"
+#include "store/OpenRaceRepair.h"
+#include "store/SqlConnection.h"
 #include "store/TextLogs.h"
 
 #include <QFile>
@@ -27,7 +30,8 @@ private:
         for (const QString& fields : racers) {
             const QStringList p = fields.split('|');
             const qint64 id = f.addRacer(QString("%1|%2|L|%3").arg(++car).arg(p[0], p[1]));
-            f.store().exec(
+            RaceStoreSql::exec(
+                f.store(),
                 "UPDATE Racers SET NOT_ASSIGNED = ?, R_AVG = ?, HEATS_RUN = ?, PLACE = ? WHERE RecordID = ?",
                 {p[2].toInt(), p[3].toDouble(), p[4].toInt(), p[5], id});
         }
@@ -36,7 +40,7 @@ private:
     static QStringList places(StandingsFixture& f)
     {
         QStringList out;
-        for (const RacerRow& r : f.store().racers("CAR_NUM"))
+        for (const RacerRow& r : f.store().racers(RacerOrder::CarNumber))
             out << r.PLACE;
         return out;
     }
@@ -44,7 +48,8 @@ private:
     static QStringList teamRows(StandingsFixture& f)
     {
         QStringList out;
-        QSqlQuery q = f.store().exec("SELECT GroupN, Team, Runs, T_Avg FROM Teams ORDER BY rowid");
+        QSqlQuery q =
+            RaceStoreSql::exec(f.store(), "SELECT GroupN, Team, Runs, T_Avg FROM Teams ORDER BY rowid");
         while (q.next())
             out << QString("%1|%2|%3|%4")
                        .arg(q.value(0).toString(), q.value(1).toString(),
@@ -73,7 +78,7 @@ private slots:
         StandingsFixture f;
         const qint64 id = f.addRacer("1|Ann|Lee");
         f.addRacer("2|Bob|Kay");
-        f.store().exec("UPDATE Racers SET PLACE = '2', R_AVG = 5, HEATS_RUN = 9");
+        RaceStoreSql::exec(f.store(), "UPDATE Racers SET PLACE = '2', R_AVG = 5, HEATS_RUN = 9");
         for (const QString& r : results)
             f.addHeat("1|" + r);
         f.addHeat("2|1|3.9");
@@ -92,7 +97,7 @@ private slots:
         f.addRacer("|Other|Blank");
         QCOMPARE(Standings::CalcRacerAverages(f.store()), 7);
         QCOMPARE(f.racerFigures(), QStringList{"7|Ann|0.0000|0|"});
-        f.store().exec("DELETE FROM Racers");
+        RaceStoreSql::exec(f.store(), "DELETE FROM Racers");
         QCOMPARE(Standings::CalcRacerAverages(f.store()), 0);
     }
 
@@ -161,26 +166,29 @@ private slots:
         QTest::addColumn<QStringList>("heats");
         QTest::addColumn<QString>("record");
         QTest::addColumn<QString>("lanes");
-        QTest::addColumn<double>("recordTime");
+        QTest::addColumn<qint64>("recordTime"); // ten-thousandths, -1 for none
         QTest::newRow("the fastest time belongs to a racer not running")
             << QStringList{"1|Ann|Lee|1", "2|Bob|Kay|0"} << QStringList{"1|1|3.1", "1|2|3.2", "2|1|2.9"}
             << "Record -  3.1000  Car #1  Ann Lee"
-            << "1/2: 3.0000    2/1: 3.2000" << 3.1;
+            << "1/2: 3.0000    2/1: 3.2000" << qint64(31000);
         QTest::newRow("results only in lanes 1, 2 and 4")
             << QStringList{"1|Ann|Lee|1"} << QStringList{"1|1|3.0", "1|2|3.5", "1|4|4.0"}
             << "Record -  3.0000  Car #1  Ann Lee"
-            << "1/1: 3.0000    2/1: 3.5000    4/1: 4.0000" << 3.0;
+            << "1/1: 3.0000    2/1: 3.5000    4/1: 4.0000" << qint64(30000);
         QTest::newRow("no results: the fixed words only")
             << QStringList{"1|Ann|Lee|1"} << QStringList{} << "Record -   Car #   "
-            << "" << 999.0;
+            << "" << qint64(-1);
         QTest::newRow("non-competing racers, zero times and unknown lanes never hold the record")
             << QStringList{"1|Ann|Lee|1", "2|.Zed|Fox|1"}
             << QStringList{"2|1|2.5", "1|2|0", "1|3|3.3", "1|7|2.0"} << "Record -  3.3000  Car #1  Ann Lee"
-            << "1/1: 2.5000    3/1: 3.3000" << 3.3;
+            << "1/1: 2.5000    3/1: 3.3000" << qint64(33000);
         QTest::newRow("equal times: the racer with more heats holds it")
             << QStringList{"1|Ann|Lee|1", "2|Bob|Kay|1"} << QStringList{"1|1|3.0", "2|2|3.0", "2|3|3.5"}
             << "Record -  3.0000  Car #2  Bob Kay"
-            << "1/1: 3.0000    2/1: 3.0000    3/1: 3.5000" << 3.0;
+            << "1/1: 3.0000    2/1: 3.0000    3/1: 3.5000" << qint64(30000);
+        QTest::newRow("a record of 950 s is a record like any other")
+            << QStringList{"1|Ann|Lee|1"} << QStringList{"1|1|950.0"} << "Record - 950.0000  Car #1  Ann Lee"
+            << "1/1:950.0000" << qint64(9500000);
     }
 
     void averageRecord()
@@ -189,7 +197,7 @@ private slots:
         QFETCH(QStringList, heats);
         QFETCH(QString, record);
         QFETCH(QString, lanes);
-        QFETCH(double, recordTime);
+        QFETCH(qint64, recordTime);
         StandingsFixture f;
         for (const QString& r : racers)
             f.addRacer(r);
@@ -200,7 +208,7 @@ private slots:
         QCOMPARE(a.recordLine, record);
         QCOMPARE(a.laneLine, lanes);
         QCOMPARE(a.laneHeading, lanes.isEmpty() ? QString() : QString("Lane / Runs : Avg"));
-        QCOMPARE(a.RecordTime, recordTime);
+        QCOMPARE(a.RecordTime.value_or(-1), recordTime);
     }
 
     void recordUsesTheLocaleDecimalPoint()
@@ -301,7 +309,7 @@ private slots:
         StandingsFixture f;
         f.addRacer("1|Ann|Lee|1|T");
         f.addRacer("2|Bob|Kay|1|T");
-        f.store().exec("UPDATE Racers SET R_AVG = 3.5, HEATS_RUN = 2, PLACE = '1'");
+        RaceStoreSql::exec(f.store(), "UPDATE Racers SET R_AVG = 3.5, HEATS_RUN = 2, PLACE = '1'");
         f.session->settings().textLogs = textLogs;
         RaceRecalculation recalc(*f.session);
         QStringList events;
@@ -331,7 +339,7 @@ private slots:
         QCOMPARE(events, expected);
         QCOMPARE(f.racerFigures(), (QStringList{"1|Ann|0.0000|0|", "2|Bob|0.0000|0|"}));
         QCOMPARE(seen.laneHeading, QString());
-        QCOMPARE(f.session->RecordTime, 999.0);
+        QCOMPARE(f.session->RecordTime, std::optional<qint64>());
         QCOMPARE(f.session->CurrentCarNumber, 1);
         const QString logs = f.dir.filePath("Pinewood racers.txt");
         QCOMPARE(QFile::exists(logs), textLogs);
@@ -405,8 +413,8 @@ private slots:
             f.addHeat(QString("%1|%2|%3").arg(r.car).arg(result % 6 + 1).arg(time, 0, 'f', 4));
             r.avg = StandingsMath::nextAverage(r.avg, r.runs, time);
             ++r.runs;
-            f.store().exec("UPDATE Racers SET R_AVG = ?, HEATS_RUN = ? WHERE RecordID = ?",
-                           {r.avg, r.runs, r.id});
+            RaceStoreSql::exec(f.store(), "UPDATE Racers SET R_AVG = ?, HEATS_RUN = ? WHERE RecordID = ?",
+                               {r.avg, r.runs, r.id});
             if (!r.competing)
                 continue;
             for (int k = 0; k < 3; ++k) {
@@ -415,8 +423,9 @@ private slots:
                 auto& [avg, runs] = teamFigures[QString::number(k + 1) + "|" + r.groups[k]];
                 avg = StandingsMath::nextAverage(avg, runs, time);
                 ++runs;
-                f.store().exec("UPDATE Teams SET T_Avg = ?, Runs = ? WHERE GroupN = ? AND Team = ?",
-                               {avg, runs, QString::number(k + 1), r.groups[k]});
+                RaceStoreSql::exec(f.store(),
+                                   "UPDATE Teams SET T_Avg = ?, Runs = ? WHERE GroupN = ? AND Team = ?",
+                                   {avg, runs, QString::number(k + 1), r.groups[k]});
             }
         }
         tx.commit();
@@ -441,7 +450,8 @@ private slots:
             for (int i = 0; i < 1002; ++i) {
                 const qint64 id = f.addRacer(QString("%1|R%1|L").arg(i + 1));
                 const double avg = 3.0 + std::min(i, 999) * 0.01;
-                f.store().exec(
+                RaceStoreSql::exec(
+                    f.store(),
                     "UPDATE Racers SET NOT_ASSIGNED = 0, R_AVG = ?, HEATS_RUN = 1 WHERE RecordID = ?",
                     {avg, id});
             }
@@ -451,11 +461,11 @@ private slots:
         const QStringList first = places(f);
         QCOMPARE(first.mid(998), (QStringList{"999", "1000", "1000", "1000"}));
 
-        f.store().exec("CREATE TEMP TABLE writes (id INTEGER)");
-        f.store().exec("CREATE TEMP TRIGGER count_writes AFTER UPDATE ON main.Racers "
-                       "BEGIN INSERT INTO writes VALUES (NEW.RecordID); END");
+        RaceStoreSql::exec(f.store(), "CREATE TEMP TABLE writes (id INTEGER)");
+        RaceStoreSql::exec(f.store(), "CREATE TEMP TRIGGER count_writes AFTER UPDATE ON main.Racers "
+                                      "BEGIN INSERT INTO writes VALUES (NEW.RecordID); END");
         Standings::CalcPlaces(f.store(), 1.0);
-        QCOMPARE(f.store().scalar("SELECT count(*) FROM writes").toInt(), 0);
+        QCOMPARE(RaceStoreSql::scalar(f.store(), "SELECT count(*) FROM writes").toInt(), 0);
         QCOMPARE(places(f), first);
     }
 
@@ -488,12 +498,12 @@ private slots:
             ++runs;
         }
         for (const auto& [car, fig] : figures)
-            f.store().exec("UPDATE Racers SET R_AVG = ?, HEATS_RUN = ? WHERE CAR_NUM = ?",
-                           {fig.first, fig.second, car});
+            RaceStoreSql::exec(f.store(), "UPDATE Racers SET R_AVG = ?, HEATS_RUN = ? WHERE CAR_NUM = ?",
+                               {fig.first, fig.second, car});
         Standings::CalcPlaces(f.store(), 1.0);
         QCOMPARE(places(f), expected);
 
-        f.store().exec("UPDATE Racers SET R_AVG = 0, HEATS_RUN = 0, PLACE = NULL");
+        RaceStoreSql::exec(f.store(), "UPDATE Racers SET R_AVG = 0, HEATS_RUN = 0, PLACE = NULL");
         RaceRecalculation recalc(*f.session);
         f.session->settings().TieTime = 1.0;
         recalc.recalculate(RaceRecalculation::Sender::Other);
@@ -505,9 +515,10 @@ private slots:
         StandingsFixture f;
         f.addRacer("1|Ann|Lee|1|T");
         f.addHeat("1|1|3.0");
-        f.store().exec("UPDATE Racers SET R_AVG = 9, HEATS_RUN = 4, PLACE = '3'");
+        RaceStoreSql::exec(f.store(), "UPDATE Racers SET R_AVG = 9, HEATS_RUN = 4, PLACE = '3'");
         const QStringList before = f.exactFigures();
-        f.store().exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON teams.Teams BEGIN SELECT RAISE(ABORT, "
+        RaceStoreSql::exec(
+            f.store(), "CREATE TEMP TRIGGER refuse BEFORE INSERT ON teams.Teams BEGIN SELECT RAISE(ABORT, "
                        "'disk full'); END");
         RaceRecalculation recalc(*f.session);
         QList<bool> cursor;
@@ -516,10 +527,12 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(HkError, recalc.recalculate(RaceRecalculation::Sender::MenuItem));
         QCOMPARE(cursor, (QList<bool>{true, false})); // the wait cursor is put back
         QCOMPARE(f.exactFigures(), before);
-        QCOMPARE(f.store().scalar("SELECT count(*) FROM heats.sqlite_master WHERE type = 'index'").toInt(),
-                 2);
+        QCOMPARE(
+            RaceStoreSql::scalar(f.store(), "SELECT count(*) FROM heats.sqlite_master WHERE type = 'index'")
+                .toInt(),
+            2);
         QCOMPARE(f.dialogs.texts("notice"), QStringList{RaceRecalculation::explanationText()});
-        f.store().exec("DROP TRIGGER temp.refuse");
+        RaceStoreSql::exec(f.store(), "DROP TRIGGER temp.refuse");
         recalc.recalculate(RaceRecalculation::Sender::Other);
         QCOMPARE(f.racerFigures(), QStringList{"1|Ann|3.0000|1|1"});
     }
@@ -530,19 +543,47 @@ private slots:
         StandingsFixture f;
         f.addRacer("1|Ann|Lee");
         f.addHeat("1|2|3.0");
-        f.store().exec("DROP INDEX heats.lane");
-        f.store().exec("DROP INDEX heats.Car_Num");
-        f.store().exec("CREATE INDEX heats.Car_Num ON Heats (TIME)");
+        RaceStoreSql::exec(f.store(), "DROP INDEX heats.lane");
+        RaceStoreSql::exec(f.store(), "DROP INDEX heats.Car_Num");
+        RaceStoreSql::exec(f.store(), "CREATE INDEX heats.Car_Num ON Heats (TIME)");
         RaceRecalculation recalc(*f.session);
         recalc.recalculate(RaceRecalculation::Sender::Other);
-        QSqlQuery q =
-            f.store().exec("SELECT name, sql FROM heats.sqlite_master WHERE type = 'index' ORDER BY name");
+        QSqlQuery q = RaceStoreSql::exec(
+            f.store(), "SELECT name, sql FROM heats.sqlite_master WHERE type = 'index' ORDER BY name");
         QStringList indexes;
         while (q.next())
             indexes << q.value(0).toString() + ": " + q.value(1).toString();
         QCOMPARE(indexes, (QStringList{"Car_Num: CREATE INDEX \"Car_Num\" ON Heats (CAR_NUM)",
                                        "lane: CREATE INDEX \"lane\" ON Heats (LANE)"}));
         QCOMPARE(f.racerFigures(), QStringList{"1|Ann|3.0000|1|1"});
+    }
+
+    // Found sound once, the results file is checked again as soon as anything changed it.
+    void repairChecksResultsAgainOnceChanged_data()
+    {
+        QTest::addColumn<bool>("otherConnection");
+        QTest::newRow("changed by the race's own connection") << false;
+        QTest::newRow("changed by another program") << true;
+    }
+
+    void repairChecksResultsAgainOnceChanged()
+    {
+        QFETCH(bool, otherConnection);
+        StandingsFixture f;
+        f.addRacer("1|Ann|Lee");
+        f.addHeat("1|2|3.0");
+        RaceRecalculation recalc(*f.session);
+        recalc.recalculate(RaceRecalculation::Sender::Other);
+        if (otherConnection) {
+            SqlConnection other(OpenRaceRepair::filePathOf(f.store(), "heats"));
+            other.exec("DROP INDEX lane");
+        } else {
+            RaceStoreSql::exec(f.store(), "DROP INDEX heats.lane");
+        }
+        recalc.recalculate(RaceRecalculation::Sender::Other);
+        QCOMPARE(RaceStoreSql::scalar(f.store(), "SELECT sql FROM heats.sqlite_master WHERE name = 'lane'")
+                     .toString(),
+                 QString("CREATE INDEX \"lane\" ON Heats (LANE)"));
     }
 
     void damagedTableIsReportedByName()
@@ -556,8 +597,9 @@ private slots:
             tx.commit();
         }
         const qint64 root =
-            f.store().scalar("SELECT rootpage FROM heats.sqlite_master WHERE name = 'Heats'").toLongLong();
-        const qint64 pageSize = f.store().scalar("PRAGMA heats.page_size").toLongLong();
+            RaceStoreSql::scalar(f.store(), "SELECT rootpage FROM heats.sqlite_master WHERE name = 'Heats'")
+                .toLongLong();
+        const qint64 pageSize = RaceStoreSql::scalar(f.store(), "PRAGMA heats.page_size").toLongLong();
         f.session->CloseRaceTables();
         {
             QFile heats(f.dir.filePath("Pinewood heats.dat"));

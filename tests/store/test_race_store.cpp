@@ -1,7 +1,9 @@
 #include "core/HkError.h"
 #include "store/DataFolder.h"
+#include "store/RaceOrder.h"
 #include "store/TableFile.h"
 #include "store/TableSchema.h"
+#include "support/RaceStoreSql.h"
 #include "support/StandingsFixture.h"
 
 #include <QDir>
@@ -257,7 +259,7 @@ private slots:
         QCOMPARE(int(detail.size()), 2);
         QCOMPARE(detail[0].heat.LANE, 1);
         QCOMPARE(detail[1].heat.LANE, 2);
-        st.exec("INSERT INTO Teams (GroupN, Team, Runs, T_Avg) VALUES ('1', 'A', 4, 3.0)");
+        RaceStoreSql::exec(st, "INSERT INTO Teams (GroupN, Team, Runs, T_Avg) VALUES ('1', 'A', 4, 3.0)");
         QCOMPARE(
             cars([&] {
                 std::vector<RacerRow> rs;
@@ -266,6 +268,54 @@ private slots:
                 return rs;
             }()),
             (QList<int>{1, 3, 6, 4})); // heats run descending, then average; non-runners and "." left out
+    }
+
+    // The speed and result orders: the store's queries agree with the comparators, and racers
+    // whose keys are all equal keep their order of entry, whatever their car numbers.
+    void raceOrdersBreakTiesByEntry()
+    {
+        StandingsFixture f;
+        RaceStore& st = f.store();
+        struct Entry
+        {
+            int car;
+            bool running;
+            std::optional<bool> notAssigned;
+            double average;
+            int heats;
+        };
+        const Entry entries[] = {{9, true, true, 3.0, 2},         {2, true, true, 3.0, 2},
+                                 {5, true, false, 3.5, 1},        {1, false, true, 2.0, 2},
+                                 {7, true, std::nullopt, 3.0, 1}, {3, true, false, 3.5, 1}};
+        for (const Entry& e : entries) {
+            RacerRow r;
+            r.CAR_NUM = e.car;
+            r.FIRST = "R";
+            r.RUNNING = e.running;
+            r.NOT_ASSIGNED = e.notAssigned;
+            r.R_AVG = e.average;
+            r.HEATS_RUN = e.heats;
+            st.insertRacer(r);
+        }
+        auto cars = [](const std::vector<RacerRow>& rows) {
+            QList<int> out;
+            for (const auto& r : rows)
+                out << r.CAR_NUM.value_or(-1);
+            return out;
+        };
+        auto sorted = [&](bool (*before)(const RacerRow&, const RacerRow&)) {
+            std::vector<RacerRow> rows = st.racers(RacerOrder::CarNumber);
+            std::sort(rows.begin(), rows.end(), before);
+            return cars(rows);
+        };
+        const QList<int> speed{1, 7, 5, 3, 9, 2};
+        QCOMPARE(cars(st.racers(RacerOrder::Speed)), speed);
+        QCOMPARE(sorted(RaceOrder::speedBefore), speed);
+        const QList<int> result{1, 9, 2, 7, 5, 3};
+        QCOMPARE(cars(st.racers(RacerOrder::Result)), result);
+        QCOMPARE(sorted(RaceOrder::resultBefore), result);
+        QCOMPARE(cars(st.runningInSpeedOrder()), (QList<int>{7, 5, 3, 9, 2}));
+        QCOMPARE(st.firstRunningInSpeedOrder()->CAR_NUM, 7);
     }
 
     void transactionRollsBackEveryFile()
@@ -278,7 +328,7 @@ private slots:
             r.CAR_NUM = 1;
             st.insertRacer(r);
             st.insertHeat(1, 1, 3.0);
-            st.exec("INSERT INTO NoSuchTable VALUES (1)");
+            RaceStoreSql::exec(st, "INSERT INTO NoSuchTable VALUES (1)");
             tx.commit();
             QFAIL("the failing statement did not throw");
         } catch (const HkError&) {

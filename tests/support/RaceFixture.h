@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RaceStoreSql.h"
 #include "ScheduleText.h"
 #include "ScriptedDialogs.h"
 #include "core/BusyIndicator.h"
@@ -101,7 +102,8 @@ public:
     // Stand-in for the full recalculation: heats run and averages rebuilt from the log.
     void rebuildFigures()
     {
-        store().exec("UPDATE Racers SET "
+        RaceStoreSql::exec(
+            store(), "UPDATE Racers SET "
                      "HEATS_RUN = (SELECT count(*) FROM Heats h WHERE h.CAR_NUM = Racers.CAR_NUM), "
                      "R_AVG = COALESCE((SELECT avg(TIME) FROM Heats h WHERE h.CAR_NUM = Racers.CAR_NUM), 0)");
     }
@@ -110,7 +112,7 @@ public:
     QString snapshot() const
     {
         QStringList out;
-        for (const RacerRow& r : session->store().racers("RecordID"))
+        for (const RacerRow& r : session->store().racers(RacerOrder::Entry))
             out << QString("%1:%2:%3:%4:%5:%6")
                        .arg(r.CAR_NUM.value_or(-1))
                        .arg(r.NOT_ASSIGNED ? int(*r.NOT_ASSIGNED) : -1)

@@ -1,4 +1,5 @@
 #include "RaceGenerator.h"
+#include "RaceStoreSql.h"
 
 #include "core/HkError.h"
 #include "standings/Standings.h"
@@ -40,7 +41,7 @@ void RaceGenerator::createRace(const DataFolder& folder, const QString& name, co
 
 int RaceGenerator::resultCount(const RaceStore& store)
 {
-    return store.scalar("SELECT count(*) FROM Heats").toInt();
+    return RaceStoreSql::scalar(store, "SELECT count(*) FROM Heats").toInt();
 }
 
 void RaceGenerator::fill(RaceStore& store, const RaceShape& shape)
@@ -63,7 +64,7 @@ void RaceGenerator::fill(RaceStore& store, const RaceShape& shape)
         laneBias.push_back(0.0008 * l);
 
     RaceStore::Transaction tx(store);
-    QSqlQuery racer(store.db());
+    QSqlQuery racer(RaceStoreSql::db(store));
     prepare(racer, "INSERT INTO Racers (CAR_NUM, FIRST, LAST, GROUP1, GROUP2, GROUP3, MISC, RUNNING, "
                    "HEATS_RUN, R_AVG, NOT_ASSIGNED) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 1)");
     for (int i = 0; i < shape.racers; ++i) {
@@ -81,7 +82,7 @@ void RaceGenerator::fill(RaceStore& store, const RaceShape& shape)
         run(racer);
     }
 
-    QSqlQuery heat(store.db());
+    QSqlQuery heat(RaceStoreSql::db(store));
     prepare(heat, "INSERT INTO Heats (CAR_NUM, LANE, TIME) VALUES (?, ?, ?)");
     std::vector<size_t> order;
     for (size_t i = 0; i < cars.size(); ++i)

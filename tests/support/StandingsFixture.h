@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RaceStoreSql.h"
 #include "operations/RaceSession.h"
 #include "store/DataFolder.h"
 #include "store/RaceStore.h"
@@ -42,7 +43,7 @@ struct StandingsFixture
     QStringList racerFigures()
     {
         QStringList out;
-        for (const RacerRow& r : store().racers("CAR_NUM, RecordID"))
+        for (const RacerRow& r : store().racers(RacerOrder::CarNumber))
             out << QString("%1|%2|%3|%4|%5")
                        .arg(r.CAR_NUM ? QString::number(*r.CAR_NUM) : QString())
                        .arg(r.FIRST)
@@ -59,13 +60,15 @@ struct StandingsFixture
         auto exact = [](const QVariant& v) {
             return v.isNull() ? QString("-") : QString::number(v.toDouble(), 'g', 17);
         };
-        QSqlQuery q = store().exec("SELECT RecordID, CAR_NUM, R_AVG, HEATS_RUN, COALESCE(PLACE, '') "
-                                   "FROM Racers ORDER BY RecordID");
+        QSqlQuery q =
+            RaceStoreSql::exec(store(), "SELECT RecordID, CAR_NUM, R_AVG, HEATS_RUN, COALESCE(PLACE, '') "
+                                        "FROM Racers ORDER BY RecordID");
         while (q.next())
             out << QString("R %1|%2|%3|%4|%5")
                        .arg(q.value(0).toString(), q.value(1).toString(), exact(q.value(2)),
                             q.value(3).toString(), q.value(4).toString());
-        QSqlQuery t = store().exec("SELECT GroupN, Team, Runs, T_Avg FROM Teams ORDER BY GroupN, Team");
+        QSqlQuery t =
+            RaceStoreSql::exec(store(), "SELECT GroupN, Team, Runs, T_Avg FROM Teams ORDER BY GroupN, Team");
         while (t.next())
             out << QString("T %1|%2|%3|%4")
                        .arg(t.value(0).toString(), t.value(1).toString(), exact(t.value(2)),

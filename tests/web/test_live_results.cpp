@@ -3,6 +3,7 @@
 #include "screens/SetupScreen.h"
 #include "standings/Standings.h"
 #include "support/RaceRig.h"
+#include "support/RaceStoreSql.h"
 #include "web/LiveResultsPages.h"
 #include "web/LiveResultsServer.h"
 
@@ -99,8 +100,9 @@ struct WebRig : Rig
             store().insertRacer(r);
             store().insertHeat(car, (car - 1) % 2 + 1, r.R_AVG);
         }
-        store().exec("INSERT INTO Teams (GroupN, Team, Runs, T_Avg) VALUES ('1', 'ODD', 2, 3.2), "
-                     "('1', 'EVEN', 2, 3.3), ('2', 'ALL', 4, 3.25)");
+        RaceStoreSql::exec(store(),
+                           "INSERT INTO Teams (GroupN, Team, Runs, T_Avg) VALUES ('1', 'ODD', 2, 3.2), "
+                           "('1', 'EVEN', 2, 3.3), ('2', 'ALL', 4, 3.25)");
         Standings::CalcPlaces(store(), 1.0);
         hk->session().setCategoryNames({"Dens", "Packs", ""});
         form->recalc().refreshRecord();
