@@ -2,7 +2,7 @@
 #include "store/DataFolder.h"
 #include "store/TableFile.h"
 #include "store/TableSchema.h"
-#include "support/StandingsFixture.h"
+#include "support/StoreFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,9 +67,8 @@ private slots:
 
         // a missing table file is an error, never silently recreated
         QFile::remove(folder.resolve("Pinewood heats.dat"));
-        ScriptedDialogs dialogs;
-        RaceSession session(folder, dialogs);
-        QVERIFY_THROWS_EXCEPTION(HkError, session.OpenDataFiles("Pinewood"));
+        RaceStore store;
+        QVERIFY_THROWS_EXCEPTION(HkError, store.open(folder, "Pinewood"));
         QVERIFY(!QFile::exists(folder.resolve("Pinewood heats.dat")));
     }
 
@@ -126,16 +125,15 @@ private slots:
         const QByteArray before = in.readAll();
         in.close();
 
-        ScriptedDialogs dialogs;
-        RaceSession session(folder, dialogs);
+        RaceStore store;
         if (why.isEmpty()) {
-            session.OpenDataFiles("Pinewood");
+            store.open(folder, "Pinewood");
             QCOMPARE(TableFile::readVersion(path), QString("4.00"));
-            QCOMPARE(session.store().racerByCar(5)->FIRST, QString("Ann"));
+            QCOMPARE(store.racerByCar(5)->FIRST, QString("Ann"));
             return;
         }
         try {
-            session.OpenDataFiles("Pinewood");
+            store.open(folder, "Pinewood");
             QFAIL("a damaged table file was opened");
         } catch (const HkError& e) {
             QVERIFY2(
@@ -169,7 +167,7 @@ private slots:
     {
         QFETCH(QString, table);
         QFETCH(QString, read);
-        StandingsFixture f;
+        StoreFixture f;
         const QString dropped = "Pinewood " + table + ".dat";
         {
             SqlConnection c(DataFolder(f.dir.path()).resolve(dropped));
@@ -192,7 +190,7 @@ private slots:
 
     void textFieldsAreCutToSize()
     {
-        StandingsFixture f;
+        StoreFixture f;
         RacerRow r;
         r.CAR_NUM = 1;
         r.FIRST = "Maximilianusabcdefgh";
@@ -213,7 +211,7 @@ private slots:
 
     void queriesKeepTheirOrder()
     {
-        StandingsFixture f;
+        StoreFixture f;
         RaceStore& st = f.store();
         auto add = [&](int car, const QString& first, const QString& last, double avg, int heats,
                        bool running, std::optional<bool> notAssigned, std::optional<int> heat,
@@ -270,7 +268,7 @@ private slots:
 
     void transactionRollsBackEveryFile()
     {
-        StandingsFixture f;
+        StoreFixture f;
         RaceStore& st = f.store();
         try {
             RaceStore::Transaction tx(st);

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ScheduleText.h"
-#include "ScriptedDialogs.h"
 #include "core/BusyIndicator.h"
 #include "operations/RaceSession.h"
 #include "operations/SchedulingUi.h"
 #include "racing/RaceProgress.h"
 #include "store/DataFolder.h"
+#include "support/ScheduleText.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QSqlQuery>
 #include <QStringList>
