@@ -6,8 +6,8 @@
 #include "screens/ReRaceScreen.h"
 #include "screens/ReportPreview.h"
 #include "screens/SetupScreen.h"
+#include "support/NoTimerDialogs.h"
 #include "support/RacerRows.h"
-#include "support/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,24 +24,12 @@ namespace {
 
 using Button = Dialogs::Button;
 
-// Lets the timer search at start-up go on without a timer.
-class ReRaceDialogs : public ScriptedDialogs
-{
-public:
-    Button confirm(const QString& text, const QList<Button>& buttons) override
-    {
-        if (buttons.contains(Button::Ignore))
-            return Button::Ignore;
-        return ScriptedDialogs::confirm(text, buttons);
-    }
-};
-
 // The program on a data folder of its own with a race already run in part, on the Re-Race tab,
 // the preview window replaced by a recorder of the reports it would have shown.
 struct Rig
 {
     QTemporaryDir dir;
-    ReRaceDialogs dialogs;
+    NoTimerDialogs dialogs; // the program starts without a timer
     std::unique_ptr<Heatkeeper> hk;
     TForm1* form = nullptr;
     ReRaceScreen* r = nullptr;
