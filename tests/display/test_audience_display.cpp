@@ -2,6 +2,7 @@
 #include "screens/AudienceDisplay.h"
 #include "screens/widgets/HeatGrid.h"
 #include "support/RaceRig.h"
+#include "support/RunWhen.h"
 
 #include <QAction>
 #include <QFile>
@@ -54,16 +55,19 @@ private slots:
         for (int heat = 1; heat <= 2; ++heat) {
             QStringList onTrack, onDeckShown;
             // Inside the wait, once the heat is on the track.
-            QTimer::singleShot(50, rig.race, [&] {
-                QCoreApplication::processEvents();
-                onTrack.clear();
-                for (const QStringList& row : filledRows(*display, "track", AudienceDisplay::LaneRows))
-                    onTrack << row.mid(0, 3).join('|');
-                onTrack.prepend(display->lTrackTitle->text());
-                for (const QStringList& row : filledRows(*display, "deck", AudienceDisplay::LaneRows))
-                    onDeckShown << row.mid(0, 3).join('|');
-            });
+            RunWhen onTheTrack(
+                [&] { return rig.race->heat().state() == RaceHeat::State::Waiting; },
+                [&] {
+                    QCoreApplication::processEvents();
+                    onTrack.clear();
+                    for (const QStringList& row : filledRows(*display, "track", AudienceDisplay::LaneRows))
+                        onTrack << row.mid(0, 3).join('|');
+                    onTrack.prepend(display->lTrackTitle->text());
+                    for (const QStringList& row : filledRows(*display, "deck", AudienceDisplay::LaneRows))
+                        onDeckShown << row.mid(0, 3).join('|');
+                });
             rig.race->btRunHeat->click();
+            QVERIFY(onTheTrack.ran());
             QCOMPARE(rig.race->heat().state(), RaceHeat::State::ResultsShown);
 
             // The heat as the race page had it in its ready grid.

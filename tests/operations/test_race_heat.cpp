@@ -5,6 +5,7 @@
 #include "operations/RaceSession.h"
 #include "standings/Standings.h"
 #include "support/ResultBlock.h"
+#include "support/ScheduleText.h"
 #include "support/StandingsFixture.h"
 #include "timer/TimerLink.h"
 #include "timer/TimerProtocol.h"
@@ -53,13 +54,7 @@ struct HeatRig : StandingsFixture
         return r;
     }
 
-    QStringList heatRows()
-    {
-        QStringList out;
-        for (const HeatRow& h : store().heats())
-            out << QString("%1@%2=%3").arg(h.CAR_NUM).arg(h.LANE).arg(h.TIME, 0, 'f', 4);
-        return out;
-    }
+    QStringList heatRows() { return resultText(store()); }
 
     QStringList racers()
     {

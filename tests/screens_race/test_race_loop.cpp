@@ -2,6 +2,8 @@
 #include "operations/RaceHeat.h"
 #include "screens/widgets/HeatGrid.h"
 #include "support/RaceRig.h"
+#include "support/RunWhen.h"
+#include "support/ScheduleText.h"
 #include "timer/TimerProtocol.h"
 
 #include <QFile>
@@ -19,21 +21,22 @@ struct LoopRig : ScheduledRig
 {
     using ScheduledRig::ScheduledRig;
 
-    // "Run Heat"; `during` runs inside the wait after `afterMs`.
-    void runHeat(const std::function<void()>& during = {}, int afterMs = 300)
+    // "Run Heat"; `during` runs inside the wait, once the timer has the heat start.
+    void runHeat(const std::function<void()>& during = {})
     {
-        if (during)
-            QTimer::singleShot(afterMs, race, during);
+        const int startsBefore = timesSent(TimerProtocol::heatStartLine(15));
+        RunWhen waiting(
+            [&] {
+                return during && race->heat().state() == RaceHeat::State::Waiting &&
+                       timesSent(TimerProtocol::heatStartLine(15)) > startsBefore;
+            },
+            during);
         race->btRunHeat->click();
+        if (during)
+            QVERIFY(waiting.ran());
     }
 
-    QStringList heatRows()
-    {
-        QStringList out;
-        for (const HeatRow& h : store().heats())
-            out << QString("%1@%2=%3").arg(h.CAR_NUM).arg(h.LANE).arg(h.TIME, 0, 'f', 4);
-        return out;
-    }
+    QStringList heatRows() { return resultText(store()); }
 
     // The car scheduled in each lane of the lowest heat, lane order.
     QMap<int, int> carsByLane()
