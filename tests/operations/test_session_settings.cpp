@@ -1,3 +1,4 @@
+#include "operations/GroupTablePortMemory.h"
 #include "operations/RaceSession.h"
 #include "store/DataFolder.h"
 #include "store/GroupTable.h"
@@ -56,6 +57,27 @@ private slots:
         // whatever was read or kept is what stands in the last row now
         QCOMPARE(g.row(rowsAfter).G_NAME.left(7), SettingsCode::encode(session.settings()).left(7));
         QCOMPARE(g.row(1).G_NAME, QString("GroupA"));
+    }
+
+    // The port the timer was found on is remembered in row 5 of the program's "Group.dat",
+    // beside the rows the other settings use, which it leaves alone.
+    void portMemoryIsRowFiveOfTheProgramTable()
+    {
+        QTemporaryDir dir;
+        DataFolder folder(dir.path());
+        folder.ensureInstalled();
+        {
+            GroupTable program(folder.resolve("Group.dat"));
+            program.setName(4, "Spring");
+            program.setName(5, "1JGoFYNC");
+        }
+
+        GroupTablePortMemory memory(dir.path());
+        QCOMPARE(memory.loadName(), QString("1JGoFYNC"));
+        memory.storeName("1JGoFYNG");
+        QCOMPARE(GroupTable(folder.resolve("Group.dat")).row(5).G_NAME, QString("1JGoFYNG"));
+        QCOMPARE(GroupTable(folder.resolve("Group.dat")).row(4).G_NAME, QString("Spring"));
+        QCOMPARE(memory.loadName(), QString("1JGoFYNG"));
     }
 };
 
