@@ -48,9 +48,9 @@ struct Rig
         form = hk->form();
         r = form->ReRace;
         RaceStore& s = store();
-        for (const QString& fields : {"12|Ann|Lee|1|Wolf", "15|Bob|Ray", "17|Cy|Orr"})
+        for (const QString fields : {"12|Ann|Lee|1|Wolf", "15|Bob|Ray", "17|Cy|Orr"})
             s.insertRacer(racerFromFields(fields));
-        for (const QString& fields : {"12|3|3.1", "12|2|3.2", "15|2|3.4", "17|2|3.5", "15|1|3.3"}) {
+        for (const QString fields : {"12|3|3.1", "12|2|3.2", "15|2|3.4", "17|2|3.5", "15|1|3.3"}) {
             const QStringList p = fields.split('|');
             s.insertHeat(p[0].toInt(), p[1].toInt(), p[2].toDouble());
         }
