@@ -111,7 +111,9 @@ ReportDocument TeamReport::build(const std::vector<TeamReportRow>& given, int gr
     const std::vector<TeamReportRow> rows = inReportOrder(given);
     const PrinterStyle style = captions.printerStyle;
     const QString category = captions.categoryNames[size_t(qBound(1, grouping, 3) - 1)];
-    const auto [a, b] = otherGroupings(grouping);
+    const std::pair<int, int> others = otherGroupings(grouping);
+    const int a = others.first; // plain ints, not a structured binding: the lambdas below capture them
+    const int b = others.second;
     const QString award = awardTeam(rows);
     const QStringList places = teamPlaces(rows, TieTime);
 

@@ -36,9 +36,8 @@ private slots:
         Heatkeeper hk(dialogs, folder);
         dialogs.answer(Dialogs::Button::Ignore); // no timer: the remembered port is silent
         QVERIFY(hk.start());
-        for (const QString& f :
-             {"racers.dat", "heats.idx", "group.dat", "pinewood.hk2", "Pinewood racers.dat",
-              "Pinewood group.dat", "Pinewood teams.idx", "Pinewood heats.dat"})
+        for (const QString f : {"racers.dat", "heats.idx", "group.dat", "pinewood.hk2", "Pinewood racers.dat",
+                                "Pinewood group.dat", "Pinewood teams.idx", "Pinewood heats.dat"})
             QVERIFY2(QFile::exists(folder + "/" + f), qPrintable(f));
         TForm1* form = hk.form();
         QCOMPARE(form->windowTitle(), QString("Korvex II - Heatkeeper - Pinewood"));

@@ -21,9 +21,9 @@ private slots:
         first.setProcessEnvironment(env);
         first.start(HEATKEEPER_BIN);
         QVERIFY(first.waitForStarted());
-        // running once the race is open: its files exist and the lock is held
+        // running once the race is open: its files exist, and the lock is held and the first
+        // listens for a second start since before it opened the race
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.path() + "/Pinewood racers.dat"), 20000);
-        QTest::qWait(500);
 
         QProcess second;
         second.setProcessEnvironment(env);

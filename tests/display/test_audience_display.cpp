@@ -2,6 +2,7 @@
 #include "screens/AudienceDisplay.h"
 #include "screens/widgets/HeatGrid.h"
 #include "support/RaceRig.h"
+#include "support/RunWhen.h"
 
 #include <QAction>
 #include <QFile>

@@ -7,6 +7,7 @@
 #include "support/HeldPort.h"
 #include "support/RaceStoreSql.h"
 #include "support/ResultBlock.h"
+#include "support/ScheduleText.h"
 #include "support/StandingsFixture.h"
 #include "timer/TimerLink.h"
 #include "timer/TimerProtocol.h"
@@ -58,13 +59,7 @@ struct HeatRig : StandingsFixture
         return r;
     }
 
-    QStringList heatRows()
-    {
-        QStringList out;
-        for (const HeatRow& h : store().heats())
-            out << QString("%1@%2=%3").arg(h.CAR_NUM).arg(h.LANE).arg(h.TIME, 0, 'f', 4);
-        return out;
-    }
+    QStringList heatRows() { return resultText(store()); }
 
     QStringList racers()
     {

@@ -95,9 +95,9 @@ struct ReRaceRig : StandingsFixture
 // running any more but ran lane 4; 40 has run nothing.
 void addRefusalRace(ReRaceRig& f)
 {
-    for (const QString& r : {"12|Ann|Lee|1|Wolf|7", "15|Bob|Ray", "17|Cy|Orr", "20|Dee|Fox|0", "40|Eve|Kim"})
+    for (const QString r : {"12|Ann|Lee|1|Wolf|7", "15|Bob|Ray", "17|Cy|Orr", "20|Dee|Fox|0", "40|Eve|Kim"})
         f.addRacer(r);
-    for (const QString& h : {"12|3|3.1", "12|2|3.2", "15|1|3.4", "17|3|3.5", "20|4|3.6", "12|3|3.3"})
+    for (const QString h : {"12|3|3.1", "12|2|3.2", "15|1|3.4", "17|3|3.5", "20|4|3.6", "12|3|3.3"})
         f.addHeat(h);
     f.recalc.rebuild();
 }

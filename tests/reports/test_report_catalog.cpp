@@ -164,7 +164,7 @@ private slots:
         QTest::addColumn<QString>("report");
         QTest::addColumn<QString>("told"); // empty: the report is made
 
-        for (const QString& r : {"speed", "detail"}) {
+        for (const QString r : {"speed", "detail"}) {
             QTest::addRow("%s without heats", qPrintable(r))
                 << false << r << "No heats have been run, no report available.";
             QTest::addRow("%s with heats", qPrintable(r)) << true << r << "";

@@ -8,9 +8,9 @@
 #include "screens/SetupScreen.h"
 #include "screens/widgets/GroupComboBox.h"
 #include "store/DataFolder.h"
+#include "support/NoTimerDialogs.h"
 #include "support/RaceStoreSql.h"
 #include "support/RacerRows.h"
-#include "support/ScriptedDialogs.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -24,23 +24,11 @@
 
 using Button = Dialogs::Button;
 
-// The timer search on the Setup tab asks about a missing timer; the desk works without one.
-class DeskDialogs : public ScriptedDialogs
-{
-public:
-    Button confirm(const QString& text, const QList<Button>& buttons) override
-    {
-        if (buttons.contains(Button::Ignore))
-            return Button::Ignore;
-        return ScriptedDialogs::confirm(text, buttons);
-    }
-};
-
 // The registration desk: a started program with racers of our own, driven from the keyboard.
 struct Desk
 {
     QTemporaryDir dir;
-    DeskDialogs dialogs;
+    NoTimerDialogs dialogs; // the program starts without a timer
     std::unique_ptr<Heatkeeper> hk;
     TForm1* form = nullptr;
     EntriesScreen* e = nullptr;

@@ -5,6 +5,7 @@
 #include "support/RaceRig.h"
 #include "support/RaceStoreSql.h"
 #include "support/ResultBlock.h"
+#include "support/ScheduleText.h"
 #include "timer/TimerProtocol.h"
 
 #include <QFile>
@@ -38,13 +39,7 @@ template <class Base> struct OnTheRacePage : Base
         QTRY_COMPARE_WITH_TIMEOUT(race->heat().state(), RaceHeat::State::ResultsShown, 10000);
     }
 
-    QStringList heatRows()
-    {
-        QStringList out;
-        for (const HeatRow& h : store().heats())
-            out << QString("%1@%2=%3").arg(h.CAR_NUM).arg(h.LANE).arg(h.TIME, 0, 'f', 4);
-        return out;
-    }
+    QStringList heatRows() { return resultText(store()); }
 
     // The car scheduled in each lane of the lowest heat, lane order.
     QMap<int, int> carsByLane()

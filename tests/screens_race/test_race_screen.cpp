@@ -123,7 +123,7 @@ private slots:
         rig.form->CaptionCalculate();
 
         const DataFolder folder(rig.dir.path());
-        for (const QString& name : {"RaceA", "RaceB"}) {
+        for (const QString name : {"RaceA", "RaceB"}) {
             QVERIFY(!RaceFiles(folder).createRace(name));
             RaceStore other;
             other.open(folder, name);

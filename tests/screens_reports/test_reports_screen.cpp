@@ -7,6 +7,7 @@
 #include "screens/ReportPreviewWindow.h"
 #include "screens/ReportsScreen.h"
 #include "store/RaceFiles.h"
+#include "support/NoTimerDialogs.h"
 #include "support/RaceStoreSql.h"
 #include "support/ScriptedDialogs.h"
 
@@ -30,18 +31,6 @@
 
 namespace {
 
-// Lets the timer search at start-up go on without a timer.
-class ReportDialogs : public ScriptedDialogs
-{
-public:
-    Button confirm(const QString& text, const QList<Button>& buttons) override
-    {
-        if (text.startsWith("Expected Com Port"))
-            return Button::Ignore;
-        return ScriptedDialogs::confirm(text, buttons);
-    }
-};
-
 struct Shown
 {
     QString title;
@@ -54,7 +43,7 @@ struct Shown
 struct Rig
 {
     QTemporaryDir dir;
-    ReportDialogs dialogs;
+    NoTimerDialogs dialogs; // the program starts without a timer
     std::unique_ptr<Heatkeeper> hk;
     TForm1* form = nullptr;
     ReportsScreen* reports = nullptr;

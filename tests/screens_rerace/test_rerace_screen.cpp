@@ -6,9 +6,9 @@
 #include "screens/ReRaceScreen.h"
 #include "screens/ReportPreview.h"
 #include "screens/SetupScreen.h"
+#include "support/NoTimerDialogs.h"
 #include "support/RaceStoreSql.h"
 #include "support/RacerRows.h"
-#include "support/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,24 +25,12 @@ namespace {
 
 using Button = Dialogs::Button;
 
-// Lets the timer search at start-up go on without a timer.
-class ReRaceDialogs : public ScriptedDialogs
-{
-public:
-    Button confirm(const QString& text, const QList<Button>& buttons) override
-    {
-        if (buttons.contains(Button::Ignore))
-            return Button::Ignore;
-        return ScriptedDialogs::confirm(text, buttons);
-    }
-};
-
 // The program on a data folder of its own with a race already run in part, on the Re-Race tab,
 // the preview window replaced by a recorder of the reports it would have shown.
 struct Rig
 {
     QTemporaryDir dir;
-    ReRaceDialogs dialogs;
+    NoTimerDialogs dialogs; // the program starts without a timer
     std::unique_ptr<Heatkeeper> hk;
     TForm1* form = nullptr;
     ReRaceScreen* r = nullptr;
@@ -61,9 +49,9 @@ struct Rig
         form = hk->form();
         r = form->ReRace;
         RaceStore& s = store();
-        for (const QString& fields : {"12|Ann|Lee|1|Wolf", "15|Bob|Ray", "17|Cy|Orr"})
+        for (const QString fields : {"12|Ann|Lee|1|Wolf", "15|Bob|Ray", "17|Cy|Orr"})
             s.insertRacer(racerFromFields(fields));
-        for (const QString& fields : {"12|3|3.1", "12|2|3.2", "15|2|3.4", "17|2|3.5", "15|1|3.3"}) {
+        for (const QString fields : {"12|3|3.1", "12|2|3.2", "15|2|3.4", "17|2|3.5", "15|1|3.3"}) {
             const QStringList p = fields.split('|');
             s.insertHeat(p[0].toInt(), p[1].toInt(), p[2].toDouble());
         }

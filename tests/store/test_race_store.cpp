@@ -4,7 +4,7 @@
 #include "store/TableFile.h"
 #include "store/TableSchema.h"
 #include "support/RaceStoreSql.h"
-#include "support/StandingsFixture.h"
+#include "support/StoreFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,9 +69,8 @@ private slots:
 
         // a missing table file is an error, never silently recreated
         QFile::remove(folder.resolve("Pinewood heats.dat"));
-        ScriptedDialogs dialogs;
-        RaceSession session(folder, dialogs);
-        QVERIFY_THROWS_EXCEPTION(HkError, session.OpenDataFiles("Pinewood"));
+        RaceStore store;
+        QVERIFY_THROWS_EXCEPTION(HkError, store.open(folder, "Pinewood"));
         QVERIFY(!QFile::exists(folder.resolve("Pinewood heats.dat")));
     }
 
@@ -128,16 +127,15 @@ private slots:
         const QByteArray before = in.readAll();
         in.close();
 
-        ScriptedDialogs dialogs;
-        RaceSession session(folder, dialogs);
+        RaceStore store;
         if (why.isEmpty()) {
-            session.OpenDataFiles("Pinewood");
+            store.open(folder, "Pinewood");
             QCOMPARE(TableFile::readVersion(path), QString("4.00"));
-            QCOMPARE(session.store().racerByCar(5)->FIRST, QString("Ann"));
+            QCOMPARE(store.racerByCar(5)->FIRST, QString("Ann"));
             return;
         }
         try {
-            session.OpenDataFiles("Pinewood");
+            store.open(folder, "Pinewood");
             QFAIL("a damaged table file was opened");
         } catch (const HkError& e) {
             QVERIFY2(
@@ -171,7 +169,7 @@ private slots:
     {
         QFETCH(QString, table);
         QFETCH(QString, read);
-        StandingsFixture f;
+        StoreFixture f;
         const QString dropped = "Pinewood " + table + ".dat";
         {
             SqlConnection c(DataFolder(f.dir.path()).resolve(dropped));
@@ -194,7 +192,7 @@ private slots:
 
     void textFieldsAreCutToSize()
     {
-        StandingsFixture f;
+        StoreFixture f;
         RacerRow r;
         r.CAR_NUM = 1;
         r.FIRST = "Maximilianusabcdefgh";
@@ -215,7 +213,7 @@ private slots:
 
     void queriesKeepTheirOrder()
     {
-        StandingsFixture f;
+        StoreFixture f;
         RaceStore& st = f.store();
         auto add = [&](int car, const QString& first, const QString& last, double avg, int heats,
                        bool running, std::optional<bool> notAssigned, std::optional<int> heat,
@@ -274,7 +272,7 @@ private slots:
     // whose keys are all equal keep their order of entry, whatever their car numbers.
     void raceOrdersBreakTiesByEntry()
     {
-        StandingsFixture f;
+        StoreFixture f;
         RaceStore& st = f.store();
         struct Entry
         {
@@ -320,7 +318,7 @@ private slots:
 
     void transactionRollsBackEveryFile()
     {
-        StandingsFixture f;
+        StoreFixture f;
         RaceStore& st = f.store();
         try {
             RaceStore::Transaction tx(st);

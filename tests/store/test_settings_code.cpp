@@ -1,10 +1,5 @@
-#include "operations/RaceSession.h"
-#include "store/DataFolder.h"
-#include "store/GroupTable.h"
 #include "store/RaceSettings.h"
-#include "support/ScriptedDialogs.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 class TestSettingsCode : public QObject
@@ -78,50 +73,6 @@ private slots:
         QTEST(d.settings.teamPerPage, "teamPage");
         QTEST(d.settings.textLogs, "logs");
         QTEST(d.settings.showHints, "hints");
-    }
-
-    // Opening a race brings its group table to five rows; a sixth is never read, only overwritten.
-    void groupTableRows_data()
-    {
-        QTest::addColumn<int>("rowsBefore");
-        QTest::addColumn<int>("rowsAfter");
-        QTest::addColumn<bool>("settingsRead");
-        QTest::newRow("3 rows") << 3 << 5 << false;
-        QTest::newRow("4 rows") << 4 << 5 << false;
-        QTest::newRow("5 rows") << 5 << 5 << true;
-        QTest::newRow("6 rows") << 6 << 6 << false;
-    }
-
-    void groupTableRows()
-    {
-        QFETCH(int, rowsBefore);
-        QFETCH(int, rowsAfter);
-        QFETCH(bool, settingsRead);
-        QTemporaryDir dir;
-        DataFolder folder(dir.path());
-        folder.ensureInstalled();
-        {
-            GroupTable g(folder.resolve("Pinewood group.dat"));
-            g.setRow(5, "3T|7SNC", "Y");
-            for (int i = 5; i < rowsBefore; ++i)
-                g.appendRow("extra", "");
-        }
-        if (rowsBefore < 5) {
-            SqlConnection c(folder.resolve("Pinewood group.dat"));
-            c.exec("DELETE FROM Groups WHERE _RecordID > ?", {rowsBefore});
-        }
-        ScriptedDialogs dialogs;
-        RaceSession session(folder, dialogs);
-        session.settings().EndTime = 12;
-        session.OpenDataFiles("Pinewood");
-        GroupTable g = session.store().group();
-        QCOMPARE(g.rowCount(), rowsAfter);
-        QCOMPARE(session.settings().EndTime, settingsRead ? 60 : 12);
-        if (rowsBefore == 3)
-            QCOMPARE(g.row(4).G_NAME, QString("Pinewood"));
-        // whatever was read or kept is what stands in the last row now
-        QCOMPARE(g.row(rowsAfter).G_NAME.left(7), SettingsCode::encode(session.settings()).left(7));
-        QCOMPARE(g.row(1).G_NAME, QString("GroupA"));
     }
 };
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "RaceStoreSql.h"
-#include "ScheduleText.h"
-#include "ScriptedDialogs.h"
 #include "core/BusyIndicator.h"
 #include "operations/RaceSession.h"
 #include "operations/SchedulingUi.h"
 #include "racing/RaceProgress.h"
 #include "store/DataFolder.h"
+#include "support/RaceStoreSql.h"
+#include "support/ScheduleText.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QSqlQuery>
 #include <QStringList>

@@ -5,8 +5,8 @@
 #include "operations/RaceSession.h"
 #include "screens/RaceScreen.h"
 #include "screens/ReportPreview.h"
+#include "support/NoTimerDialogs.h"
 #include "support/ScheduleText.h"
-#include "support/ScriptedDialogs.h"
 #include "timer/TimerLink.h"
 
 #ifdef KORVEX_SIM_EXE
@@ -24,8 +24,8 @@
 #include <memory>
 
 // Scripted dialogs that also note how the window looked while each notice was up, and let
-// the timer search at start-up go on without a timer.
-class RaceDialogs : public ScriptedDialogs
+// the timer search at start-up go on without a timer (its question recorded as shown).
+class RaceDialogs : public NoTimerDialogs
 {
 public:
     QWidget* window = nullptr;
@@ -40,13 +40,12 @@ public:
             looks << window->palette().color(QPalette::Window).name() +
                          (image->isVisible() ? " shown" : " hidden") + ", " + line->text();
     }
+    using NoTimerDialogs::confirm;
     Button confirm(const QString& text, const QList<Button>& buttons) override
     {
-        if (text.startsWith("Expected Com Port")) {
+        if (isTimerQuestion(text))
             shown.append({"confirm", text});
-            return Button::Ignore;
-        }
-        return ScriptedDialogs::confirm(text, buttons);
+        return NoTimerDialogs::confirm(text, buttons);
     }
 };
 

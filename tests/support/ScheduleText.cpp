@@ -20,3 +20,11 @@ QString scheduleText(const RaceStore& store)
         heats << cars.join(' ');
     return heats.join(" | ");
 }
+
+QStringList resultText(const RaceStore& store)
+{
+    QStringList out;
+    for (const HeatRow& h : store.heats())
+        out << QString("%1@%2=%3").arg(h.CAR_NUM).arg(h.LANE).arg(h.TIME, 0, 'f', 4);
+    return out;
+}

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ScriptedDialogs.h"
 #include "app/Heatkeeper.h"
 #include "app/TForm1.h"
 #include "screens/HiddenScreen.h"
 #include "screens/SetupScreen.h"
 #include "screens/widgets/CategoryNameGrid.h"
 #include "store/GroupTable.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QTabWidget>
 #include <QTemporaryDir>

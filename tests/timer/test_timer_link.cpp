@@ -1,9 +1,8 @@
 #include "core/BusyIndicator.h"
-#include "operations/GroupTablePortMemory.h"
-#include "store/DataFolder.h"
-#include "store/GroupTable.h"
+#include "support/RunWhen.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SimProcess.h"
+#include "timer/PortMemory.h"
 #include "timer/TimerLink.h"
 #include "timer/TimerProtocol.h"
 
@@ -19,6 +18,14 @@ using Button = Dialogs::Button;
 
 namespace {
 
+// The remembered port's name, kept where the test can read it.
+struct NamePortMemory : PortMemory
+{
+    QString name;
+    QString loadName() override { return name; }
+    void storeName(const QString& n) override { name = n; }
+};
+
 const QString Prefix = "Korvex II - Heatkeeper - ";
 
 // One data folder, twenty port paths in it (none a device until a simulator links there),
@@ -27,7 +34,7 @@ struct Rig
 {
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
-    std::unique_ptr<GroupTablePortMemory> memory;
+    NamePortMemory memory;
     std::unique_ptr<TimerLink> link;
     TimerValues race; // the open race's settings, which the timer's values are read into
     QStringList events;
@@ -68,17 +75,13 @@ struct Rig
 
     explicit Rig(const QString& rememberedName)
     {
-        qputenv("HEATKEEPER_DATA_DIR", dir.path().toLocal8Bit());
-        DataFolder folder(dir.path());
-        folder.ensureInstalled();
-        GroupTable(folder.resolve("Group.dat")).setName(5, rememberedName);
+        memory.name = rememberedName;
         QStringList ports;
         for (int n = 1; n <= 20; ++n)
             ports << portPath(n);
         qputenv("HEATKEEPER_PORTS", ports.join(';').toLocal8Bit());
 
-        memory = std::make_unique<GroupTablePortMemory>(dir.path());
-        link = std::make_unique<TimerLink>(dialogs, *memory);
+        link = std::make_unique<TimerLink>(dialogs, memory);
         link->setRaceName("Pinewood");
         link->bindSettings(&race);
         TimerLink* l = link.get();
@@ -110,10 +113,7 @@ struct Rig
         return sim;
     }
 
-    QString storedName() const
-    {
-        return GroupTable(DataFolder(dir.path()).resolve("Group.dat")).row(5).G_NAME;
-    }
+    QString storedName() const { return memory.name; }
 
     QStringList captions() const
     {
@@ -476,9 +476,10 @@ void TestTimerLink::simulatorGoneDuringQuery()
     rig.events.clear();
 
     // "5A" has no answer, so the query is still polling when the cable goes.
-    QTimer::singleShot(200, [&] { first->kill(); });
+    RunWhen cableGoes([&] { return first->received().endsWith("5A\r"); }, [&] { first->kill(); });
     rig.dialogs.answer(Button::Retry);
     const QByteArray reply = rig.link->QueryTimer("5A");
+    QVERIFY(cableGoes.ran());
 
     QCOMPARE(reply, QByteArray());
     QCOMPARE(rig.dialogs.texts("notice"), QStringList({LostGet, "Korvex II found on COM 9"}));
@@ -536,11 +537,13 @@ void TestTimerLink::closingDuringASearchAsksNothing()
     // The program is being closed while the remembered port is confirmed: no question or
     // message may come up for a window that is going away.
     Rig rig("1JGoFYNC");
-    rig.startSim(3, {"--silent"});
-    QTimer::singleShot(150, [&] { rig.link->stopWaiting(); });
+    SimProcess* sim = rig.startSim(3, {"--silent"});
+    RunWhen closing([&] { return sim->received().startsWith(TimerProtocol::IdentProbe + "\r"); },
+                    [&] { rig.link->stopWaiting(); });
     QElapsedTimer t;
     t.start();
     rig.link->CheckForSerial();
+    QVERIFY(closing.ran());
     QVERIFY(t.elapsed() < 1000);
     QCOMPARE(rig.dialogs.shown.size(), 0);
     QVERIFY(!rig.link->TimerConnected());

@@ -1,4 +1,3 @@
-#include "store/RaceSettings.h"
 #include "timer/PortMap.h"
 #include "timer/PortMemory.h"
 #include "timer/TimerProtocol.h"
@@ -8,6 +7,17 @@
 #include <QtTest>
 
 using namespace TimerProtocol;
+
+namespace {
+// Settings of the open race's shape: the timer's three values among others of its own.
+struct RaceLikeSettings
+{
+    int AnnounceStyle = 1;
+    double TieTime = 1.0;
+    int EndTime = 7;
+    int LanesUsedMask = 63;
+};
+} // namespace
 
 class TestTimerProtocol : public QObject
 {
@@ -186,7 +196,7 @@ void TestTimerProtocol::settingsReply()
 {
     QFETCH(QByteArray, reply);
     TimerSettings s;
-    RaceSettings race;
+    RaceLikeSettings race;
     QTEST(s.applySettingsReply(reply, race), "carried");
     QTEST(race.TieTime, "tieTime");
     QTEST(race.EndTime, "endTime");
