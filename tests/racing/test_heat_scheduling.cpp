@@ -421,9 +421,8 @@ private slots:
                 .toInt();
         RaceRecalculation recalc(*fx.session);
         ReRacing reRacing(recalc);
-        QVERIFY(reRacing.ReRaceShow());
-        fx.dialogs.answer(Dialogs::Button::Yes);
-        QCOMPARE(reRacing.reRace("3", QString::number(lane)), std::optional<int>(1));
+        QVERIFY(reRacing.begin());
+        QCOMPARE(reRacing.reRace(3, lane), std::optional<int>(1));
         QCOMPARE(fx.store().racerByCar(3)->HEATS_RUN, 1);
 
         auto out = createHeatOrder(fx);

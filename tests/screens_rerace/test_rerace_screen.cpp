@@ -273,7 +273,7 @@ private slots:
             QStringList{"THIS WILL PERMANENTLY ERASE\n     ALL RESULTS FOR LANE 2.\n     AND DISABLE LANE 2 "
                         "FOR\n     THE REST OF THIS RACE.\n\n     Yes to continue, No to exit"});
         QVERIFY(rig.dialogs.defaultButtons.value(0) == Button::No);
-        QCOMPARE(rig.dialogs.texts("notice"), // Car 17 ran only lane 2, so it is the one car left a heat behind.
+        // Car 17 ran only lane 2, so it is the one car left a heat behind.
         QCOMPARE(
             rig.dialogs.texts("notice"),
             QStringList{"3 Times in Lane 2 were deleted.\n1 car now has fewer heats than the others; the "
@@ -408,14 +408,14 @@ private slots:
         ScriptedDialogs lastResort;
         static_cast<HkApplication*>(qApp)->setDialogs(&lastResort);
         // The rebuild after the re-race fails while it writes the team rows.
-        rig.store().exec("CREATE TEMP TRIGGER failing BEFORE INSERT ON Teams "
-                         "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        RaceStoreSql::exec(rig.store(), "CREATE TEMP TRIGGER failing BEFORE INSERT ON Teams "
+                                        "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
         rig.r->eCarNum->setText("12");
         rig.r->eLaneNum->setText("3");
         rig.dialogs.answer(Button::Yes);
         QTest::mouseClick(rig.r->bNewRun, Qt::LeftButton);
         static_cast<HkApplication*>(qApp)->setDialogs(&rig.dialogs);
-        rig.store().exec("DROP TRIGGER temp.failing");
+        RaceStoreSql::exec(rig.store(), "DROP TRIGGER temp.failing");
 
         const QStringList errors = rig.dialogs.texts("critical");
         QCOMPARE(errors.size(), 1);

@@ -1,5 +1,5 @@
 #include "RaceGenerator.h"
-#include "RaceStoreSql.h"
+#include "support/RaceStoreSql.h"
 
 #include "core/HkError.h"
 #include "standings/Standings.h"

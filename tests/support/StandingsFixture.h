@@ -1,9 +1,9 @@
 #pragma once
 
-#include "RaceStoreSql.h"
 #include "operations/RaceSession.h"
 #include "store/DataFolder.h"
 #include "store/RaceStore.h"
+#include "support/RaceStoreSql.h"
 #include "support/RacerRows.h"
 #include "support/ScriptedDialogs.h"
 
