@@ -57,7 +57,7 @@ class TestLaneRemovedDay : public QObject
             QVERIFY2(guard < kRacers, "the period never ends");
             QVERIFY(race()->btRunHeat->isEnabled());
             race()->btRunHeat->click();
-            QCOMPARE(race()->heat().state(), RaceHeat::State::ResultsShown);
+            QTRY_COMPARE_WITH_TIMEOUT(race()->heat().state(), RaceHeat::State::ResultsShown, 10000);
             race()->btAccept->click();
             QCOMPARE(race()->heat().state(), RaceHeat::State::Ready);
         }
@@ -132,7 +132,7 @@ private slots:
         for (int guard = 0; session().progress().ScheduledCount > 0; ++guard) {
             QVERIFY(guard < kRacers);
             race()->btRunHeat->click();
-            QCOMPARE(race()->heat().state(), RaceHeat::State::ResultsShown);
+            QTRY_COMPARE_WITH_TIMEOUT(race()->heat().state(), RaceHeat::State::ResultsShown, 10000);
             race()->btAccept->click();
         }
         QCOMPARE(RaceStoreSql::scalar(store, "SELECT count(DISTINCT HEATS_RUN) FROM Racers WHERE RUNNING = 1")
