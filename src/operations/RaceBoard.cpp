@@ -3,6 +3,7 @@
 #include "RaceHeat.h"
 #include "RaceRecalculation.h"
 #include "RaceSession.h"
+#include "standings/ExactAverage.h"
 #include "store/RaceStore.h"
 
 #include <QLocale>
@@ -208,7 +209,7 @@ QString RaceBoard::trackTitle(const Snapshot& s)
     return {};
 }
 
-QString RaceBoard::averageText(double seconds)
+QString RaceBoard::averageText(double average, int count)
 {
-    return QLocale::system().toString(seconds, 'f', 4);
+    return QLocale::system().toString(ExactAverage::shown(average, count), 'f', 4);
 }

@@ -105,7 +105,8 @@ public:
     void refresh();
 
     static QString trackTitle(const Snapshot& s);
-    static QString averageText(double seconds);
+    // An average over `count` results to four decimals, halves rounded up from the exact sum.
+    static QString averageText(double average, int count);
 
 signals:
     // A new snapshot is ready (the change that caused it has settled).

@@ -184,7 +184,7 @@ void AudienceDisplay::refresh()
         }
         const RaceBoard::Standing& st = s->standings[row - 1];
         fill(m_standings, row,
-             {st.place, QString::number(st.car), st.name, RaceBoard::averageText(st.average)});
+             {st.place, QString::number(st.car), st.name, RaceBoard::averageText(st.average, st.heatsRun)});
     }
 }
 

@@ -215,12 +215,12 @@ AverageRecord StandingsModel::averageRecord(const QLocale& locale) const
         return h.RecordID < bh.RecordID;
     };
     std::array<qint64, 6> laneRuns{};
-    std::array<double, 6> laneSums{};
+    std::array<qint64, 6> laneSums{}; // whole ten-thousandths: exact
     for (const HeatRow& h : m_heats) {
         if (h.TIME <= 0 || h.LANE < 1 || h.LANE > 6)
             continue;
         ++laneRuns[h.LANE - 1];
-        laneSums[h.LANE - 1] += h.TIME;
+        laneSums[h.LANE - 1] += ExactAverage::toTenThousandths(h.TIME);
         auto [from, to] = holders.equal_range(h.CAR_NUM);
         for (auto it = from; it != to; ++it)
             if (!best || before(h, *it->second, *bestHeat, *best)) {
@@ -247,7 +247,10 @@ AverageRecord StandingsModel::averageRecord(const QLocale& locale) const
             lanes << QString("%1/%2:%3")
                          .arg(lane)
                          .arg(count)
-                         .arg(Standings::timeText(laneSums[lane - 1] / count, locale));
+                         .arg(Standings::timeText(
+                             ExactAverage::shown(ExactAverage::average(laneSums[lane - 1], int(count)),
+                                                 int(count)),
+                             locale));
     }
     out.laneLine = lanes.join("    ");
     out.laneHeading = out.laneLine.isEmpty() ? QString() : QString("Lane / Runs : Avg");

@@ -72,7 +72,7 @@ QString standingsPage(const Snapshot& s)
     QList<QStringList> rows;
     for (const RaceBoard::Standing& st : s.standings)
         rows << QStringList{st.place, num(st.car), st.name, num(st.heatsRun),
-                            RaceBoard::averageText(st.average)};
+                            RaceBoard::averageText(st.average, st.heatsRun)};
     return "<h2>Standings</h2>\n" +
            table({"Place", "Car", "Name", "Heats", "Average"}, rows, "No car has a result yet.");
 }
@@ -94,7 +94,7 @@ QString teamsPage(const Snapshot& s, int k)
     int place = 0;
     for (const RaceBoard::Team& t : c.teams)
         rows << QStringList{t.runs > 0 ? num(++place) : QString(), t.name, num(t.runs),
-                            t.runs > 0 ? RaceBoard::averageText(t.average) : QString()};
+                            t.runs > 0 ? RaceBoard::averageText(t.average, t.runs) : QString()};
     return "<h2>" + esc(c.title) + "</h2>\n" +
            table({"Place", "Team", "Runs", "Average"}, rows, "No team in this category.");
 }

@@ -189,6 +189,12 @@ private slots:
         QTest::newRow("a record of 950 s is a record like any other")
             << QStringList{"1|Ann|Lee|1"} << QStringList{"1|1|950.0"} << "Record - 950.0000  Car #1  Ann Lee"
             << "1/1:950.0000" << qint64(9500000);
+        // The exact mean is 4.23865 and 2.97445: halves round up, as a person works them out.
+        QTest::newRow("lane averages exactly halfway round up")
+            << QStringList{"1|Ann|Lee|1", "2|Bob|Kay|1"}
+            << QStringList{"1|1|4.2386", "2|1|4.2387", "1|2|2.9744", "2|2|2.9745"}
+            << "Record -  2.9744  Car #1  Ann Lee"
+            << "1/2: 4.2387    2/2: 2.9745" << qint64(29744);
     }
 
     void averageRecord()
