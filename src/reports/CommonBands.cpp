@@ -50,6 +50,23 @@ QVariant CommonBands::optionalNumber(const std::optional<int>& value)
     return value ? QVariant(*value) : QVariant(QString());
 }
 
+void CommonBands::setRacerSheetLabels(ReportBand& band, const ReportCaptions& captions)
+{
+    const std::pair<QString, QString> labels[] = {{"CAR_NUM", "Car #"},
+                                                  {"Name", "Name"},
+                                                  {"MISC", "Misc"},
+                                                  {"GROUP1", captions.categoryNames[0]},
+                                                  {"GROUP2", captions.categoryNames[1]},
+                                                  {"GROUP3", captions.categoryNames[2]},
+                                                  {"PLACE", "Place"},
+                                                  {"R_AVG", "Average"},
+                                                  {"HEATS_RUN", "Heats"}};
+    for (const auto& [part, label] : labels)
+        for (const ReportField& f : band.fields())
+            if (f.name == part)
+                band.field(part).sheetLabel = label;
+}
+
 QVariant CommonBands::average(const RacerRow& racer)
 {
     if (racer.R_AVG == 0)

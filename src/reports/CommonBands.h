@@ -28,6 +28,9 @@ QVariant optionalNumber(const std::optional<int>& value);
 // A racer's average to its four shown decimals, halves rounded up from the exact sum; empty
 // (nothing printed) for a racer without an average.
 QVariant average(const RacerRow& racer);
+// The spreadsheet column of each field of a racer's line in the speed and detail reports (the
+// detail report's line carries MISC as well).
+void setRacerSheetLabels(ReportBand& band, const ReportCaptions& captions);
 // Racers by last name, then first name, as people sort names in the locale: letter case aside,
 // accented letters where the locale puts them. Racers with the same name keep their order.
 void sortByName(std::vector<RacerRow>& racers, const QLocale& locale = QLocale());

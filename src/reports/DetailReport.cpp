@@ -106,17 +106,7 @@ ReportDocument DetailReport::build(const std::vector<DetailRow>& rows, const Ave
         group.field(f.name).pointSize = kHeaderPoints;
 
     // The spreadsheet's columns: the header's two lines side by side, then the lane times.
-    for (const auto& [part, label] :
-         std::initializer_list<std::pair<QString, QString>>{{"CAR_NUM", "Car #"},
-                                                            {"Name", "Name"},
-                                                            {"MISC", "Misc"},
-                                                            {"GROUP1", captions.categoryNames[0]},
-                                                            {"GROUP2", captions.categoryNames[1]},
-                                                            {"GROUP3", captions.categoryNames[2]},
-                                                            {"PLACE", "Place"},
-                                                            {"R_AVG", "Average"},
-                                                            {"HEATS_RUN", "Heats"}})
-        group.field(part).sheetLabel = label;
+    CommonBands::setRacerSheetLabels(group, captions);
 
     ReportBand& detail = report.addBand("QRDetailDetail", BandKind::Detail, kLine);
     detail.addData(

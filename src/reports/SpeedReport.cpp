@@ -103,16 +103,7 @@ ReportDocument SpeedReport::build(const std::vector<DetailRow>& rows, int EndTim
     setPoints(line, kPoints);
 
     // The spreadsheet's columns.
-    for (const auto& [part, label] :
-         std::initializer_list<std::pair<QString, QString>>{{"CAR_NUM", "Car #"},
-                                                            {"Name", "Name"},
-                                                            {"GROUP1", captions.categoryNames[0]},
-                                                            {"GROUP2", captions.categoryNames[1]},
-                                                            {"GROUP3", captions.categoryNames[2]},
-                                                            {"PLACE", "Place"},
-                                                            {"R_AVG", "Average"},
-                                                            {"HEATS_RUN", "Heats"}})
-        line.field(part).sheetLabel = label;
+    CommonBands::setRacerSheetLabels(line, captions);
 
     // QRGroup1BeforePrint: the line shades itself, with no reset at page tops; it starts grey,
     // so the first racer prints white.
