@@ -11,6 +11,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <atomic>
+#include <deque>
+#include <future>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -20,43 +25,122 @@ struct Reply
     QByteArray body;
 };
 
-// One request on a connection of its own, raw, so that any method and any path can be sent.
-Reply request(quint16 port, const QByteArray& raw)
+// The answer in the bytes received so far, once it is whole.
+std::optional<Reply> whole(const QByteArray& in)
 {
-    QTcpSocket s;
-    s.connectToHost(QHostAddress::LocalHost, port);
-    if (!s.waitForConnected(3000))
-        return {};
-    s.write(raw);
-    QByteArray in;
+    const qsizetype end = in.indexOf("\r\n\r\n");
+    if (end < 0)
+        return std::nullopt;
+    const QByteArray head = in.left(end).toLower();
+    const qsizetype at = head.indexOf("content-length:");
+    const qsizetype length =
+        at < 0 ? 0 : head.mid(at + 15, head.indexOf('\r', at) - at - 15).trimmed().toLongLong();
+    if (in.size() < end + 4 + length)
+        return std::nullopt;
+    return Reply{in.mid(9, 3).toInt(), in.mid(end + 4, length)};
+}
+
+// One request on a connection of its own, raw, so that any method and any path can be sent.
+Reply request(quint16 port, const QByteArray& raw, int withinMs = 5000)
+{
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 5000) {
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, port);
+    // Sent as soon as connected, as a browser does; the events run meanwhile, for the server
+    // shares this thread.
+    s.write(raw);
+    QByteArray in;
+    while (clock.elapsed() < withinMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        in += s.readAll();
-        const qsizetype end = in.indexOf("\r\n\r\n");
-        if (end >= 0) {
-            const QByteArray head = in.left(end).toLower();
-            const qsizetype at = head.indexOf("content-length:");
-            const qsizetype length =
-                at < 0 ? 0 : head.mid(at + 15, head.indexOf('\r', at) - at - 15).trimmed().toLongLong();
-            if (in.size() >= end + 4 + length) {
-                Reply r;
-                r.status = in.mid(9, 3).toInt();
-                r.body = in.mid(end + 4, length);
-                return r;
-            }
-        }
+        if (s.bytesAvailable() > 0)
+            in += s.readAll();
+        if (const std::optional<Reply> r = whole(in))
+            return *r;
         if (s.state() == QAbstractSocket::UnconnectedState)
             break;
     }
     return {};
 }
 
-Reply get(quint16 port, const QByteArray& path)
+// A GET from a client on a thread of its own, as a phone is, while this thread serves.
+Reply getFromElsewhere(quint16 port, const QByteArray& path, int withinMs)
 {
-    return request(port, "GET " + path + " HTTP/1.1\r\nHost: heatkeeper\r\n\r\n");
+    auto reply = std::async(std::launch::async, [=] {
+        QElapsedTimer clock;
+        clock.start();
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, port);
+        s.write("GET " + path + " HTTP/1.1\r\nHost: heatkeeper\r\n\r\n");
+        if (!s.waitForConnected(withinMs))
+            return Reply{};
+        QByteArray in;
+        while (s.waitForReadyRead(std::max<qint64>(1, withinMs - clock.elapsed()))) {
+            in += s.readAll();
+            if (const std::optional<Reply> r = whole(in))
+                return *r;
+        }
+        return Reply{};
+    });
+    while (reply.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return reply.get();
 }
+
+Reply get(quint16 port, const QByteArray& path, int withinMs = 5000)
+{
+    return request(port, "GET " + path + " HTTP/1.1\r\nHost: heatkeeper\r\n\r\n", withinMs);
+}
+
+// Limits under which no connection is ever closed for taking too long, so that only the making of
+// room can let a newcomer in.
+BoundedTcpServer::Limits patient()
+{
+    BoundedTcpServer::Limits limits;
+    limits.firstRequestMs = limits.requestMs = limits.idleMs = 600000;
+    return limits;
+}
+
+// Sockets opened from another thread without pause, each kept until `held` newer ones are open,
+// each sending `opening` and then nothing.
+class Attacker
+{
+public:
+    Attacker(quint16 port, int held, const QByteArray& opening)
+        : m_thread([this, port, held, opening] { run(port, held, opening); })
+    {
+    }
+    ~Attacker()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    int opened() const { return m_opened; }
+
+private:
+    void run(quint16 port, int held, const QByteArray& opening)
+    {
+        std::deque<std::unique_ptr<QTcpSocket>> open;
+        while (!m_stop) {
+            auto s = std::make_unique<QTcpSocket>();
+            s->connectToHost(QHostAddress::LocalHost, port);
+            if (!s->waitForConnected(1000))
+                continue;
+            if (!opening.isEmpty()) {
+                s->write(opening);
+                s->waitForBytesWritten(100);
+            }
+            open.push_back(std::move(s));
+            ++m_opened;
+            if (int(open.size()) > held)
+                open.pop_front();
+        }
+    }
+
+    std::atomic<bool> m_stop = false;
+    std::atomic<int> m_opened = 0;
+    std::thread m_thread;
+};
 
 bool listening(quint16 port)
 {
@@ -298,6 +382,65 @@ private slots:
         QVERIFY(answered > 0);
         QTRY_VERIFY(ticks > 0);
         QCOMPARE(get(port, "/").status, 200);
+    }
+
+    // Connections that never ask anything give up their places to a newcomer, whether they fill
+    // the table or one address's share of it, silent or with a request begun.
+    void idleConnectionsShutNoOneOut_data()
+    {
+        QTest::addColumn<int>("connections");
+        QTest::addColumn<int>("perAddress");
+        QTest::addColumn<QByteArray>("opening");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("silent, table full") << 64 << 64 << QByteArray() << 64;
+        QTest::newRow("silent, address's share") << 128 << 16 << QByteArray() << 16;
+        QTest::newRow("request begun, table full") << 64 << 64 << QByteArray("GET / HT") << 64;
+    }
+    void idleConnectionsShutNoOneOut()
+    {
+        QFETCH(int, connections);
+        QFETCH(int, perAddress);
+        QFETCH(QByteArray, opening);
+        QFETCH(int, kept);
+        WebRig rig;
+        QVERIFY(rig.form);
+        BoundedTcpServer::Limits limits = patient();
+        limits.connections = connections;
+        limits.perAddress = perAddress;
+        const quint16 port = rig.start(limits);
+        QVERIFY(port);
+        std::vector<std::unique_ptr<QTcpSocket>> idle;
+        for (int i = 0; i < 64; ++i) {
+            idle.push_back(std::make_unique<QTcpSocket>());
+            idle.back()->connectToHost(QHostAddress::LocalHost, port);
+            QTRY_COMPARE(idle.back()->state(), QAbstractSocket::ConnectedState);
+            idle.back()->write(opening);
+            idle.back()->flush();
+        }
+        QTRY_COMPARE(rig.server->openConnections() + rig.server->displaced(), 64);
+        QCOMPARE(rig.server->openConnections(), kept);
+        for (const QString& path : LiveResultsPages::paths())
+            QCOMPARE(get(port, path.toLatin1(), 1000).status, 200);
+        QCOMPARE(rig.server->cutOff(), 0);
+    }
+
+    // Sockets opened and left silent without pause, from the same address, never keep a client
+    // from any page it asks for. The client, on a thread of its own as a phone would be, asks
+    // between every few dozen sockets opened.
+    void attackerReopeningShutsNoOneOut()
+    {
+        WebRig rig;
+        QVERIFY(rig.form);
+        const quint16 port = rig.start(patient());
+        QVERIFY(port);
+        Attacker attacker(port, 2 * rig.server->openConnections() + 256, {});
+        QTRY_VERIFY(rig.server->displaced() > 0);
+        for (int round = 0; round < 5; ++round) {
+            const int opened = attacker.opened();
+            QTRY_VERIFY(attacker.opened() >= opened + 32);
+            for (const QString& path : LiveResultsPages::paths())
+                QCOMPARE(getFromElsewhere(port, path.toLatin1(), 1000).status, 200);
+        }
     }
 };
 
