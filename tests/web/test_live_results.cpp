@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -253,27 +254,31 @@ private slots:
     {
         QTest::addColumn<QByteArray>("path");
         QTest::addColumn<QStringList>("expected"); // in this order on the page
-        QTest::newRow("now") << QByteArray("/") << QStringList{"Up next: Heat 2",
-                                                               "<td>1</td><td>1</td><td>Racer 1</td>",
-                                                               "<td>2</td><td>2</td><td>Racer 2</td>",
-                                                               "On deck: heat 3",
-                                                               "<td>1</td><td>3</td><td>Racer 3</td>",
-                                                               "No heat has finished yet."};
+        QTest::newRow("now") << QByteArray("/")
+                             << QStringList{"Up next: Heat 2",
+                                            "<td>1</td><td>1</td><td><bdi>Racer 1</bdi></td>",
+                                            "<td>2</td><td>2</td><td><bdi>Racer 2</bdi></td>",
+                                            "On deck: heat 3",
+                                            "<td>1</td><td>3</td><td><bdi>Racer 3</bdi></td>",
+                                            "No heat has finished yet."};
         QTest::newRow("standings") << QByteArray("/standings")
-                                   << QStringList{"<td>1</td><td>1</td><td>Racer 1</td><td>1</td>",
-                                                  "<td>2</td><td>2</td><td>Racer 2</td>",
-                                                  "<td>3</td><td>3</td><td>Racer 3</td>",
-                                                  "<td>4</td><td>4</td><td>Racer 4</td>"};
+                                   << QStringList{"<td>1</td><td>1</td><td><bdi>Racer 1</bdi></td><td>1</td>",
+                                                  "<td>2</td><td>2</td><td><bdi>Racer 2</bdi></td>",
+                                                  "<td>3</td><td>3</td><td><bdi>Racer 3</bdi></td>",
+                                                  "<td>4</td><td>4</td><td><bdi>Racer 4</bdi></td>"};
         QTest::newRow("schedule") << QByteArray("/schedule")
                                   << QStringList{"<h3>Heat 2</h3>", "Racer 1", "Racer 2",
                                                  "<h3>Heat 3</h3>", "Racer 3", "Racer 4"};
-        QTest::newRow("first category") << QByteArray("/teams1")
-                                        << QStringList{"<h2>Dens</h2>", "<td>1</td><td>ODD</td><td>2</td>",
-                                                       "<td>2</td><td>EVEN</td><td>2</td>"};
+        QTest::newRow("first category")
+            << QByteArray("/teams1")
+            << QStringList{"<h2><bdi>Dens</bdi></h2>", "<td>1</td><td><bdi>ODD</bdi></td><td>2</td>",
+                           "<td>2</td><td><bdi>EVEN</bdi></td><td>2</td>"};
         QTest::newRow("second category")
-            << QByteArray("/teams2") << QStringList{"<h2>Packs</h2>", "<td>1</td><td>ALL</td><td>4</td>"};
+            << QByteArray("/teams2")
+            << QStringList{"<h2><bdi>Packs</bdi></h2>", "<td>1</td><td><bdi>ALL</bdi></td><td>4</td>"};
         QTest::newRow("unnamed category")
-            << QByteArray("/teams3") << QStringList{"<h2>Group 3</h2>", "No team in this category."};
+            << QByteArray("/teams3")
+            << QStringList{"<h2><bdi>Group 3</bdi></h2>", "No team in this category."};
     }
     void pages()
     {
@@ -308,9 +313,33 @@ private slots:
                      qPrintable(path));
         }
         const QByteArray name = "&lt;script&gt;&quot;&amp;&#39; 1";
-        QVERIFY(get(port, "/standings").body.contains("<td>" + name + "</td>"));
-        QVERIFY(get(port, "/").body.contains("<td>" + name + "</td>"));
+        QVERIFY(get(port, "/standings").body.contains("<td><bdi>" + name + "</bdi></td>"));
+        QVERIFY(get(port, "/").body.contains("<td><bdi>" + name + "</bdi></td>"));
         QVERIFY(get(port, "/teams1").body.contains("&lt;b&gt;D&amp;D"));
+    }
+
+    // A direction override typed into a name, a team or a category stays inside it: every one on
+    // every page is in an isolated run of its own, with only that text beside it.
+    void directionOverrideStaysInItsName()
+    {
+        const QString rlo(QChar(0x202E));
+        WebRig rig(rlo + "Racer");
+        QVERIFY(rig.form);
+        rig.hk->session().setCategoryNames({rlo + "Dens", "Packs", ""});
+        rig.store().exec("UPDATE Teams SET Team = '" + rlo + "ODD' WHERE Team = 'ODD'");
+        const quint16 port = rig.start();
+        const QRegularExpression isolated("<bdi>[^<]*</bdi>|<title>\\x{2068}[^<]*\\x{2069}</title>");
+        for (const QString& path : LiveResultsPages::paths()) {
+            const Reply r = get(port, path.toLatin1());
+            QCOMPARE(r.status, 200);
+            const QString page = QString::fromUtf8(r.body);
+            QVERIFY2(page.contains(rlo), qPrintable(path));
+            QString outside = page;
+            outside.remove(isolated);
+            QVERIFY2(!outside.contains(rlo), qPrintable(path + "\n" + outside));
+        }
+        QVERIFY(get(port, "/").body.contains(("<td><bdi>" + rlo + "Racer 1</bdi></td>").toUtf8()));
+        QVERIFY(get(port, "/teams1").body.contains(("<td><bdi>" + rlo + "ODD</bdi></td>").toUtf8()));
     }
 
     // Only GET of the site's own pages is answered; nothing is changed by the others.
