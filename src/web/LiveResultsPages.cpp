@@ -139,6 +139,9 @@ QByteArray wrap(const QString& path, const Snapshot& s, const QString& body)
                    "nav a.here{background:#fd0;color:#000}\n"
                    "table{border-collapse:collapse;width:100%}\n"
                    "th,td{text-align:left;padding:0.25em 0.4em;border-bottom:1px solid #ddd}\n"
+                   // A long name breaks inside a word rather than push the page wider than a phone;
+                   // numbers and times stay whole.
+                   "bdi{overflow-wrap:anywhere}\n"
                    "tr:nth-child(even) td{background:#f6f6f6}\n"
                    ".none{color:#666}\n"
                    "</style></head>\n<body>\n<h1>" +

@@ -8,9 +8,12 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <atomic>
 #include <deque>
@@ -164,7 +167,7 @@ struct WebRig : Rig
     std::unique_ptr<RaceBoard> board;
     std::unique_ptr<LiveResultsServer> server;
 
-    WebRig(const QString& first = "Racer") : Rig(false)
+    WebRig(const QString& first = "Racer", const QString& last = {}) : Rig(false)
     {
         if (!form)
             return;
@@ -172,7 +175,7 @@ struct WebRig : Rig
             RacerRow r;
             r.CAR_NUM = car;
             r.FIRST = first;
-            r.LAST = QString::number(car);
+            r.LAST = last + QString::number(car);
             r.GROUP1 = car % 2 ? "ODD" : "EVEN";
             r.GROUP2 = "ALL";
             r.RUNNING = true;
@@ -340,6 +343,91 @@ private slots:
         }
         QVERIFY(get(port, "/").body.contains(("<td><bdi>" + rlo + "Racer 1</bdi></td>").toUtf8()));
         QVERIFY(get(port, "/teams1").body.contains(("<td><bdi>" + rlo + "ODD</bdi></td>").toUtf8()));
+    }
+
+    // Every page as a browser renders it, phone-wide and screen-wide, with the widest first name
+    // the field holds: the race is there and nothing scrolls sideways. The browser loads the
+    // first page from the server; for the rest at once, the pages served are framed by a local
+    // page that reports what each frame shows.
+    void inABrowser_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("phone") << 412;
+        QTest::newRow("screen") << 1280;
+    }
+    void inABrowser()
+    {
+        QFETCH(int, width);
+        const QString chromium = QStandardPaths::findExecutable("chromium");
+        QVERIFY2(!chromium.isEmpty(), "chromium is installed by scripts/setup");
+        // The widest names the fields hold.
+        const QString first = "WWWWWWWWWWWWWWW", last = "WWWWWWWWWWWWWW";
+        WebRig rig(first, last);
+        QVERIFY(rig.form);
+        const quint16 port = rig.start();
+        QVERIFY(port);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const auto dumpDom = [&](const QString& url) {
+            QProcess browser;
+            browser.start(chromium, {"--headless", "--no-sandbox", "--disable-gpu",
+                                     "--user-data-dir=" + dir.filePath("profile"),
+                                     QString("--window-size=%1,900").arg(width), "--dump-dom", url});
+            // The server answers on this thread while the browser loads.
+            QElapsedTimer clock;
+            clock.start();
+            while (browser.state() != QProcess::NotRunning && clock.elapsed() < 60000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            return browser.exitCode() == 0 ? QString::fromUtf8(browser.readAllStandardOutput()) : QString();
+        };
+
+        const int servedBefore = rig.server->pagesServed();
+        const QString direct = dumpDom(QString("http://127.0.0.1:%1/").arg(port));
+        QCOMPARE(rig.server->pagesServed(), servedBefore + 1);
+        QVERIFY2(direct.contains("<td><bdi>" + first + " " + last + "1</bdi></td>"), qPrintable(direct));
+
+        QString frames =
+            "<!DOCTYPE html><html><body><div id=\"out\"></div><script>\n"
+            "function shown(f, path) {\n"
+            "  const d = f.contentDocument, o = document.createElement('pre');\n"
+            "  o.dataset.path = path;\n"
+            "  o.dataset.sideways = d.documentElement.scrollWidth > d.documentElement.clientWidth;\n"
+            "  o.textContent = d.body.innerText;\n"
+            "  document.getElementById('out').appendChild(o);\n"
+            "}\n"
+            "</script>\n";
+        for (const QString& path : LiveResultsPages::paths()) {
+            const Reply r = get(port, path.toLatin1());
+            QCOMPARE(r.status, 200);
+            frames +=
+                QString("<iframe style=\"width:%1px;height:900px;border:0\" onload=\"shown(this, '%2')\" "
+                        "srcdoc=\"%3\"></iframe>\n")
+                    .arg(width)
+                    .arg(path, LiveResultsPages::escape(QString::fromUtf8(r.body)));
+        }
+        QFile file(dir.filePath("frames.html"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write((frames + "</body></html>\n").toUtf8());
+        file.close();
+        const QString dom = dumpDom(QUrl::fromLocalFile(file.fileName()).toString());
+
+        const auto name = [&](int car) { return first + " " + last + QString::number(car); };
+        const QHash<QString, QStringList> expected{
+            {"/", {"Up next: Heat 2", name(1), name(2), "On deck: heat 3", name(3)}},
+            {"/standings", {"Standings", name(1), name(4), "Average"}},
+            {"/schedule", {"Heat 3", name(4)}},
+            {"/teams1", {"Dens", "ODD", "EVEN"}},
+            {"/teams2", {"Packs", "ALL"}},
+            {"/teams3", {"Group 3", "No team in this category."}}};
+        for (const QString& path : LiveResultsPages::paths()) {
+            const QRegularExpression shown("<pre data-path=\"" + QRegularExpression::escape(path) +
+                                           "\" data-sideways=\"(\\w+)\">([^<]*)</pre>");
+            const QRegularExpressionMatch m = shown.match(dom);
+            QVERIFY2(m.hasMatch(), qPrintable(path + "\n" + dom));
+            QVERIFY2(m.captured(1) == "false", qPrintable(path + " scrolls sideways"));
+            for (const QString& e : expected.value(path))
+                QVERIFY2(m.captured(2).contains(e), qPrintable(path + ": " + e + "\n" + m.captured(2)));
+        }
     }
 
     // Only GET of the site's own pages is answered; nothing is changed by the others.
