@@ -127,11 +127,12 @@ QByteArray wrap(const QString& path, const Snapshot& s, const QString& body)
     QString nav;
     for (const QString& p : LiveResultsPages::paths())
         nav += QString("<a href=\"%1\"%2>%3</a> ").arg(p, p == path ? " class=\"here\"" : "", navTitle(p, s));
+    // A title holds no markup: the isolating marks around the race name do what <bdi> does.
+    const QString title = esc(QChar(0x2068) + s.raceName + QChar(0x2069));
     QString html = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
                    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                    "<meta http-equiv=\"refresh\" content=\"" +
-                   num(LiveResultsPages::RefreshSeconds) + "\">\n<title>" +
-                   esc(QChar(0x2068) + s.raceName + QChar(0x2069)) +
+                   num(LiveResultsPages::RefreshSeconds) + "\">\n<title>" + title +
                    "</title>\n<style>\n"
                    "body{font-family:sans-serif;margin:0.5em;font-size:18px}\n"
                    "nav a{display:inline-block;padding:0.3em 0.5em;margin:0.1em;background:#eee;color:#00c;"
