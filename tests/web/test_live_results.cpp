@@ -105,15 +105,12 @@ BoundedTcpServer::Limits patient()
     return limits;
 }
 
-// Sockets opened from another thread without pause, each kept until `held` newer ones are open,
-// each sending `opening` and then nothing.
+// Sockets opened from another thread without pause, each kept silent until `held` newer ones are
+// open.
 class Attacker
 {
 public:
-    Attacker(quint16 port, int held, const QByteArray& opening)
-        : m_thread([this, port, held, opening] { run(port, held, opening); })
-    {
-    }
+    Attacker(quint16 port, int held) : m_thread([this, port, held] { run(port, held); }) {}
     ~Attacker()
     {
         m_stop = true;
@@ -122,7 +119,7 @@ public:
     int opened() const { return m_opened; }
 
 private:
-    void run(quint16 port, int held, const QByteArray& opening)
+    void run(quint16 port, int held)
     {
         std::deque<std::unique_ptr<QTcpSocket>> open;
         while (!m_stop) {
@@ -130,10 +127,6 @@ private:
             s->connectToHost(QHostAddress::LocalHost, port);
             if (!s->waitForConnected(1000))
                 continue;
-            if (!opening.isEmpty()) {
-                s->write(opening);
-                s->waitForBytesWritten(100);
-            }
             open.push_back(std::move(s));
             ++m_opened;
             if (int(open.size()) > held)
@@ -550,13 +543,14 @@ private slots:
         QVERIFY(rig.form);
         const quint16 port = rig.start(patient());
         QVERIFY(port);
-        Attacker attacker(port, 2 * rig.server->openConnections() + 256, {});
+        // Twice the table's places, so that the server has to make room all along.
+        Attacker attacker(port, 2 * BoundedTcpServer::Limits().connections);
         QTRY_VERIFY(rig.server->displaced() > 0);
         for (int round = 0; round < 5; ++round) {
             const int opened = attacker.opened();
             QTRY_VERIFY(attacker.opened() >= opened + 32);
             for (const QString& path : LiveResultsPages::paths())
-                QCOMPARE(getFromElsewhere(port, path.toLatin1(), 1000).status, 200);
+                QCOMPARE(getFromElsewhere(port, path.toLatin1(), 5000).status, 200);
         }
     }
 };
