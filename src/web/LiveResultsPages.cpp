@@ -14,7 +14,14 @@ QString num(int n)
     return QString::number(n);
 }
 
-// A table whose cells are escaped here; header cells too.
+// A text someone typed in, set apart from its neighbours: a right-to-left override or an unclosed
+// embedding in a name reorders that name only.
+QString typed(const QString& s)
+{
+    return "<bdi>" + esc(s) + "</bdi>";
+}
+
+// A table of cells given as HTML, escaped by the caller; the header cells are escaped here.
 QString table(const QStringList& header, const QList<QStringList>& rows, const QString& emptyText)
 {
     if (rows.isEmpty())
@@ -26,7 +33,7 @@ QString table(const QStringList& header, const QList<QStringList>& rows, const Q
     for (const QStringList& row : rows) {
         out += "<tr>";
         for (const QString& cell : row)
-            out += "<td>" + esc(cell) + "</td>";
+            out += "<td>" + cell + "</td>";
         out += "</tr>\n";
     }
     return out + "</table>\n";
@@ -36,7 +43,7 @@ QString carsTable(const QList<RaceBoard::Car>& cars, const QString& emptyText)
 {
     QList<QStringList> rows;
     for (const RaceBoard::Car& c : cars)
-        rows << QStringList{num(c.lane), num(c.car), c.name, c.misc};
+        rows << QStringList{num(c.lane), num(c.car), typed(c.name), typed(c.misc)};
     return table({"Lane", "Car", "Name", ""}, rows, emptyText);
 }
 
@@ -54,7 +61,8 @@ QString resultsSection(const Snapshot& s)
         return "<h2>Last results</h2>\n<p class=\"none\">No heat has finished yet.</p>\n";
     QList<QStringList> rows;
     for (const RaceBoard::Result& r : s.results)
-        rows << QStringList{r.position.trimmed(), r.lane, r.car, r.name, r.time, r.diff};
+        rows << QStringList{
+            esc(r.position.trimmed()), esc(r.lane), esc(r.car), typed(r.name), esc(r.time), esc(r.diff)};
     return "<h2>Results of heat " + num(s.resultsHeat) + "</h2>\n" +
            table({"Pos", "Lane", "Car", "Name", "Time", "Diff"}, rows, "No results.");
 }
@@ -71,8 +79,8 @@ QString standingsPage(const Snapshot& s)
 {
     QList<QStringList> rows;
     for (const RaceBoard::Standing& st : s.standings)
-        rows << QStringList{st.place, num(st.car), st.name, num(st.heatsRun),
-                            RaceBoard::averageText(st.average, st.heatsRun)};
+        rows << QStringList{esc(st.place), num(st.car), typed(st.name), num(st.heatsRun),
+                            esc(RaceBoard::averageText(st.average, st.heatsRun))};
     return "<h2>Standings</h2>\n" +
            table({"Place", "Car", "Name", "Heats", "Average"}, rows, "No car has a result yet.");
 }
@@ -93,12 +101,13 @@ QString teamsPage(const Snapshot& s, int k)
     QList<QStringList> rows;
     int place = 0;
     for (const RaceBoard::Team& t : c.teams)
-        rows << QStringList{t.runs > 0 ? num(++place) : QString(), t.name, num(t.runs),
-                            t.runs > 0 ? RaceBoard::averageText(t.average, t.runs) : QString()};
-    return "<h2>" + esc(c.title) + "</h2>\n" +
+        rows << QStringList{t.runs > 0 ? num(++place) : QString(), typed(t.name), num(t.runs),
+                            t.runs > 0 ? esc(RaceBoard::averageText(t.average, t.runs)) : QString()};
+    return "<h2>" + typed(c.title) + "</h2>\n" +
            table({"Place", "Team", "Runs", "Average"}, rows, "No team in this category.");
 }
 
+// The name of a page in the navigation bar, as HTML.
 QString navTitle(const QString& path, const Snapshot& s)
 {
     if (path == "/")
@@ -109,17 +118,17 @@ QString navTitle(const QString& path, const Snapshot& s)
         return "Schedule";
     const int k = path.right(1).toInt();
     if (k >= 1 && k <= s.categories.size())
-        return s.categories.at(k - 1).title;
-    return path;
+        return typed(s.categories.at(k - 1).title);
+    return esc(path);
 }
 
 QByteArray wrap(const QString& path, const Snapshot& s, const QString& body)
 {
     QString nav;
     for (const QString& p : LiveResultsPages::paths())
-        nav += QString("<a href=\"%1\"%2>%3</a> ")
-                   .arg(p, p == path ? " class=\"here\"" : "", esc(navTitle(p, s)));
-    const QString title = esc(s.raceName);
+        nav += QString("<a href=\"%1\"%2>%3</a> ").arg(p, p == path ? " class=\"here\"" : "", navTitle(p, s));
+    // A title holds no markup: the isolating marks around the race name do what <bdi> does.
+    const QString title = esc(QChar(0x2068) + s.raceName + QChar(0x2069));
     QString html = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
                    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                    "<meta http-equiv=\"refresh\" content=\"" +
@@ -131,11 +140,14 @@ QByteArray wrap(const QString& path, const Snapshot& s, const QString& body)
                    "nav a.here{background:#fd0;color:#000}\n"
                    "table{border-collapse:collapse;width:100%}\n"
                    "th,td{text-align:left;padding:0.25em 0.4em;border-bottom:1px solid #ddd}\n"
+                   // A long name breaks inside a word rather than push the page wider than a phone;
+                   // numbers and times stay whole.
+                   "bdi{overflow-wrap:anywhere}\n"
                    "tr:nth-child(even) td{background:#f6f6f6}\n"
                    ".none{color:#666}\n"
                    "</style></head>\n<body>\n<h1>" +
-                   title + "</h1>\n<p>Set " + num(s.set) + ", period " + num(s.period) +
-                   (s.recordLine.isEmpty() ? QString() : " &middot; " + esc(s.recordLine)) + "</p>\n<nav>" +
+                   typed(s.raceName) + "</h1>\n<p>Set " + num(s.set) + ", period " + num(s.period) +
+                   (s.recordLine.isEmpty() ? QString() : " &middot; " + typed(s.recordLine)) + "</p>\n<nav>" +
                    nav + "</nav>\n" + body + "</body></html>\n";
     return html.toUtf8();
 }

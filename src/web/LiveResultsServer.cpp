@@ -16,6 +16,9 @@ bool LiveResultsServer::start(quint16 port, const BoundedTcpServer::Limits& limi
     auto http = std::make_unique<LiveResultsHttp>(m_board);
     // The listener is the server's child: stopping takes down both and every open connection.
     auto* listener = new BoundedTcpServer(limits, http.get());
+    // Room in the system's queue for a burst of connections, so that a phone's is not dropped
+    // while the ones before it are sorted out.
+    listener->setListenBacklogSize(1024);
     if (!listener->listen(QHostAddress::Any, port)) {
         m_error = listener->errorString();
         return false;
@@ -62,6 +65,16 @@ int LiveResultsServer::pagesServed() const
 int LiveResultsServer::cutOff() const
 {
     return m_listener ? m_listener->cutOff() : 0;
+}
+
+int LiveResultsServer::openConnections() const
+{
+    return m_listener ? m_listener->openConnections() : 0;
+}
+
+int LiveResultsServer::displaced() const
+{
+    return m_listener ? m_listener->displaced() : 0;
 }
 
 QString LiveResultsServer::startFailedText(quint16 port, const QString& reason)

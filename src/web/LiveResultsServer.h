@@ -32,6 +32,9 @@ public:
     QString address() const;
     int pagesServed() const;
     int cutOff() const;
+    int openConnections() const;
+    // Silent connections closed to let a newcomer in.
+    int displaced() const;
 
     static QString startFailedText(quint16 port, const QString& reason);
 

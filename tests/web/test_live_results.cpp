@@ -9,9 +9,18 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
+#include <deque>
+#include <future>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -21,43 +30,115 @@ struct Reply
     QByteArray body;
 };
 
-// One request on a connection of its own, raw, so that any method and any path can be sent.
-Reply request(quint16 port, const QByteArray& raw)
+// The answer in the bytes received so far, once it is whole.
+std::optional<Reply> whole(const QByteArray& in)
 {
-    QTcpSocket s;
-    s.connectToHost(QHostAddress::LocalHost, port);
-    if (!s.waitForConnected(3000))
-        return {};
-    s.write(raw);
-    QByteArray in;
+    const qsizetype end = in.indexOf("\r\n\r\n");
+    if (end < 0)
+        return std::nullopt;
+    const QByteArray head = in.left(end).toLower();
+    const qsizetype at = head.indexOf("content-length:");
+    const qsizetype length =
+        at < 0 ? 0 : head.mid(at + 15, head.indexOf('\r', at) - at - 15).trimmed().toLongLong();
+    if (in.size() < end + 4 + length)
+        return std::nullopt;
+    return Reply{in.mid(9, 3).toInt(), in.mid(end + 4, length)};
+}
+
+// One request on a connection of its own, raw, so that any method and any path can be sent.
+Reply request(quint16 port, const QByteArray& raw, int withinMs = 5000)
+{
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 5000) {
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, port);
+    // Sent as soon as connected, as a browser does; the events run meanwhile, for the server
+    // shares this thread.
+    s.write(raw);
+    QByteArray in;
+    while (clock.elapsed() < withinMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        in += s.readAll();
-        const qsizetype end = in.indexOf("\r\n\r\n");
-        if (end >= 0) {
-            const QByteArray head = in.left(end).toLower();
-            const qsizetype at = head.indexOf("content-length:");
-            const qsizetype length =
-                at < 0 ? 0 : head.mid(at + 15, head.indexOf('\r', at) - at - 15).trimmed().toLongLong();
-            if (in.size() >= end + 4 + length) {
-                Reply r;
-                r.status = in.mid(9, 3).toInt();
-                r.body = in.mid(end + 4, length);
-                return r;
-            }
-        }
+        if (s.bytesAvailable() > 0)
+            in += s.readAll();
+        if (const std::optional<Reply> r = whole(in))
+            return *r;
         if (s.state() == QAbstractSocket::UnconnectedState)
             break;
     }
     return {};
 }
 
-Reply get(quint16 port, const QByteArray& path)
+// A GET from a client on a thread of its own, as a phone is, while this thread serves.
+Reply getFromElsewhere(quint16 port, const QByteArray& path, int withinMs)
 {
-    return request(port, "GET " + path + " HTTP/1.1\r\nHost: heatkeeper\r\n\r\n");
+    auto reply = std::async(std::launch::async, [=] {
+        QElapsedTimer clock;
+        clock.start();
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, port);
+        s.write("GET " + path + " HTTP/1.1\r\nHost: heatkeeper\r\n\r\n");
+        if (!s.waitForConnected(withinMs))
+            return Reply{};
+        QByteArray in;
+        while (s.waitForReadyRead(std::max<qint64>(1, withinMs - clock.elapsed()))) {
+            in += s.readAll();
+            if (const std::optional<Reply> r = whole(in))
+                return *r;
+        }
+        return Reply{};
+    });
+    while (reply.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return reply.get();
 }
+
+Reply get(quint16 port, const QByteArray& path, int withinMs = 5000)
+{
+    return request(port, "GET " + path + " HTTP/1.1\r\nHost: heatkeeper\r\n\r\n", withinMs);
+}
+
+// Limits under which no connection is ever closed for taking too long, so that only the making of
+// room can let a newcomer in.
+BoundedTcpServer::Limits patient()
+{
+    BoundedTcpServer::Limits limits;
+    limits.firstRequestMs = limits.requestMs = limits.idleMs = 600000;
+    return limits;
+}
+
+// Sockets opened from another thread without pause, each kept silent until `held` newer ones are
+// open.
+class Attacker
+{
+public:
+    Attacker(quint16 port, int held) : m_thread([this, port, held] { run(port, held); }) {}
+    ~Attacker()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    int opened() const { return m_opened; }
+
+private:
+    void run(quint16 port, int held)
+    {
+        std::deque<std::unique_ptr<QTcpSocket>> open;
+        while (!m_stop) {
+            auto s = std::make_unique<QTcpSocket>();
+            s->connectToHost(QHostAddress::LocalHost, port);
+            if (!s->waitForConnected(1000))
+                continue;
+            open.push_back(std::move(s));
+            ++m_opened;
+            if (int(open.size()) > held)
+                open.pop_front();
+        }
+    }
+
+    std::atomic<bool> m_stop = false;
+    std::atomic<int> m_opened = 0;
+    std::thread m_thread;
+};
 
 bool listening(quint16 port)
 {
@@ -80,7 +161,7 @@ struct WebRig : Rig
     std::unique_ptr<RaceBoard> board;
     std::unique_ptr<LiveResultsServer> server;
 
-    WebRig(const QString& first = "Racer") : Rig(false)
+    WebRig(const QString& first = "Racer", const QString& last = {}) : Rig(false)
     {
         if (!form)
             return;
@@ -88,7 +169,7 @@ struct WebRig : Rig
             RacerRow r;
             r.CAR_NUM = car;
             r.FIRST = first;
-            r.LAST = QString::number(car);
+            r.LAST = last + QString::number(car);
             r.GROUP1 = car % 2 ? "ODD" : "EVEN";
             r.GROUP2 = "ALL";
             r.RUNNING = true;
@@ -171,27 +252,31 @@ private slots:
     {
         QTest::addColumn<QByteArray>("path");
         QTest::addColumn<QStringList>("expected"); // in this order on the page
-        QTest::newRow("now") << QByteArray("/") << QStringList{"Up next: Heat 2",
-                                                               "<td>1</td><td>1</td><td>Racer 1</td>",
-                                                               "<td>2</td><td>2</td><td>Racer 2</td>",
-                                                               "On deck: heat 3",
-                                                               "<td>1</td><td>3</td><td>Racer 3</td>",
-                                                               "No heat has finished yet."};
+        QTest::newRow("now") << QByteArray("/")
+                             << QStringList{"Up next: Heat 2",
+                                            "<td>1</td><td>1</td><td><bdi>Racer 1</bdi></td>",
+                                            "<td>2</td><td>2</td><td><bdi>Racer 2</bdi></td>",
+                                            "On deck: heat 3",
+                                            "<td>1</td><td>3</td><td><bdi>Racer 3</bdi></td>",
+                                            "No heat has finished yet."};
         QTest::newRow("standings") << QByteArray("/standings")
-                                   << QStringList{"<td>1</td><td>1</td><td>Racer 1</td><td>1</td>",
-                                                  "<td>2</td><td>2</td><td>Racer 2</td>",
-                                                  "<td>3</td><td>3</td><td>Racer 3</td>",
-                                                  "<td>4</td><td>4</td><td>Racer 4</td>"};
+                                   << QStringList{"<td>1</td><td>1</td><td><bdi>Racer 1</bdi></td><td>1</td>",
+                                                  "<td>2</td><td>2</td><td><bdi>Racer 2</bdi></td>",
+                                                  "<td>3</td><td>3</td><td><bdi>Racer 3</bdi></td>",
+                                                  "<td>4</td><td>4</td><td><bdi>Racer 4</bdi></td>"};
         QTest::newRow("schedule") << QByteArray("/schedule")
                                   << QStringList{"<h3>Heat 2</h3>", "Racer 1", "Racer 2",
                                                  "<h3>Heat 3</h3>", "Racer 3", "Racer 4"};
-        QTest::newRow("first category") << QByteArray("/teams1")
-                                        << QStringList{"<h2>Dens</h2>", "<td>1</td><td>ODD</td><td>2</td>",
-                                                       "<td>2</td><td>EVEN</td><td>2</td>"};
+        QTest::newRow("first category")
+            << QByteArray("/teams1")
+            << QStringList{"<h2><bdi>Dens</bdi></h2>", "<td>1</td><td><bdi>ODD</bdi></td><td>2</td>",
+                           "<td>2</td><td><bdi>EVEN</bdi></td><td>2</td>"};
         QTest::newRow("second category")
-            << QByteArray("/teams2") << QStringList{"<h2>Packs</h2>", "<td>1</td><td>ALL</td><td>4</td>"};
+            << QByteArray("/teams2")
+            << QStringList{"<h2><bdi>Packs</bdi></h2>", "<td>1</td><td><bdi>ALL</bdi></td><td>4</td>"};
         QTest::newRow("unnamed category")
-            << QByteArray("/teams3") << QStringList{"<h2>Group 3</h2>", "No team in this category."};
+            << QByteArray("/teams3")
+            << QStringList{"<h2><bdi>Group 3</bdi></h2>", "No team in this category."};
     }
     void pages()
     {
@@ -226,9 +311,118 @@ private slots:
                      qPrintable(path));
         }
         const QByteArray name = "&lt;script&gt;&quot;&amp;&#39; 1";
-        QVERIFY(get(port, "/standings").body.contains("<td>" + name + "</td>"));
-        QVERIFY(get(port, "/").body.contains("<td>" + name + "</td>"));
+        QVERIFY(get(port, "/standings").body.contains("<td><bdi>" + name + "</bdi></td>"));
+        QVERIFY(get(port, "/").body.contains("<td><bdi>" + name + "</bdi></td>"));
         QVERIFY(get(port, "/teams1").body.contains("&lt;b&gt;D&amp;D"));
+    }
+
+    // A direction override typed into a name, a team or a category stays inside it: every one on
+    // every page is in an isolated run of its own, with only that text beside it.
+    void directionOverrideStaysInItsName()
+    {
+        const QString rlo(QChar(0x202E));
+        WebRig rig(rlo + "Racer");
+        QVERIFY(rig.form);
+        rig.hk->session().setCategoryNames({rlo + "Dens", "Packs", ""});
+        rig.store().exec("UPDATE Teams SET Team = '" + rlo + "ODD' WHERE Team = 'ODD'");
+        const quint16 port = rig.start();
+        const QRegularExpression isolated("<bdi>[^<]*</bdi>|<title>\\x{2068}[^<]*\\x{2069}</title>");
+        for (const QString& path : LiveResultsPages::paths()) {
+            const Reply r = get(port, path.toLatin1());
+            QCOMPARE(r.status, 200);
+            const QString page = QString::fromUtf8(r.body);
+            QVERIFY2(page.contains(rlo), qPrintable(path));
+            QString outside = page;
+            outside.remove(isolated);
+            QVERIFY2(!outside.contains(rlo), qPrintable(path + "\n" + outside));
+        }
+        QVERIFY(get(port, "/").body.contains(("<td><bdi>" + rlo + "Racer 1</bdi></td>").toUtf8()));
+        QVERIFY(get(port, "/teams1").body.contains(("<td><bdi>" + rlo + "ODD</bdi></td>").toUtf8()));
+    }
+
+    // Every page as a browser renders it, phone-wide and screen-wide, with the widest first name
+    // the field holds: the race is there and nothing scrolls sideways. The browser loads the
+    // first page from the server; for the rest at once, the pages served are framed by a local
+    // page that reports what each frame shows.
+    void inABrowser_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("phone") << 412;
+        QTest::newRow("screen") << 1280;
+    }
+    void inABrowser()
+    {
+        QFETCH(int, width);
+        const QString chromium = QStandardPaths::findExecutable("chromium");
+        QVERIFY2(!chromium.isEmpty(), "chromium is installed by scripts/setup");
+        // The widest names the fields hold.
+        const QString first = "WWWWWWWWWWWWWWW", last = "WWWWWWWWWWWWWW";
+        WebRig rig(first, last);
+        QVERIFY(rig.form);
+        const quint16 port = rig.start();
+        QVERIFY(port);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const auto dumpDom = [&](const QString& url) {
+            QProcess browser;
+            browser.start(chromium, {"--headless", "--no-sandbox", "--disable-gpu",
+                                     "--user-data-dir=" + dir.filePath("profile"),
+                                     QString("--window-size=%1,900").arg(width), "--dump-dom", url});
+            // The server answers on this thread while the browser loads.
+            QElapsedTimer clock;
+            clock.start();
+            while (browser.state() != QProcess::NotRunning && clock.elapsed() < 60000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            return browser.exitCode() == 0 ? QString::fromUtf8(browser.readAllStandardOutput()) : QString();
+        };
+
+        const int servedBefore = rig.server->pagesServed();
+        const QString direct = dumpDom(QString("http://127.0.0.1:%1/").arg(port));
+        QCOMPARE(rig.server->pagesServed(), servedBefore + 1);
+        QVERIFY2(direct.contains("<td><bdi>" + first + " " + last + "1</bdi></td>"), qPrintable(direct));
+
+        QString frames =
+            "<!DOCTYPE html><html><body><div id=\"out\"></div><script>\n"
+            "function shown(f, path) {\n"
+            "  const d = f.contentDocument, o = document.createElement('pre');\n"
+            "  o.dataset.path = path;\n"
+            "  o.dataset.sideways = d.documentElement.scrollWidth > d.documentElement.clientWidth;\n"
+            "  o.textContent = d.body.innerText;\n"
+            "  document.getElementById('out').appendChild(o);\n"
+            "}\n"
+            "</script>\n";
+        for (const QString& path : LiveResultsPages::paths()) {
+            const Reply r = get(port, path.toLatin1());
+            QCOMPARE(r.status, 200);
+            frames +=
+                QString("<iframe style=\"width:%1px;height:900px;border:0\" onload=\"shown(this, '%2')\" "
+                        "srcdoc=\"%3\"></iframe>\n")
+                    .arg(width)
+                    .arg(path, LiveResultsPages::escape(QString::fromUtf8(r.body)));
+        }
+        QFile file(dir.filePath("frames.html"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write((frames + "</body></html>\n").toUtf8());
+        file.close();
+        const QString dom = dumpDom(QUrl::fromLocalFile(file.fileName()).toString());
+
+        const auto name = [&](int car) { return first + " " + last + QString::number(car); };
+        const QHash<QString, QStringList> expected{
+            {"/", {"Up next: Heat 2", name(1), name(2), "On deck: heat 3", name(3)}},
+            {"/standings", {"Standings", name(1), name(4), "Average"}},
+            {"/schedule", {"Heat 3", name(4)}},
+            {"/teams1", {"Dens", "ODD", "EVEN"}},
+            {"/teams2", {"Packs", "ALL"}},
+            {"/teams3", {"Group 3", "No team in this category."}}};
+        for (const QString& path : LiveResultsPages::paths()) {
+            const QRegularExpression shown("<pre data-path=\"" + QRegularExpression::escape(path) +
+                                           "\" data-sideways=\"(\\w+)\">([^<]*)</pre>");
+            const QRegularExpressionMatch m = shown.match(dom);
+            QVERIFY2(m.hasMatch(), qPrintable(path + "\n" + dom));
+            QVERIFY2(m.captured(1) == "false", qPrintable(path + " scrolls sideways"));
+            for (const QString& e : expected.value(path))
+                QVERIFY2(m.captured(2).contains(e), qPrintable(path + ": " + e + "\n" + m.captured(2)));
+        }
     }
 
     // Only GET of the site's own pages is answered; nothing is changed by the others.
@@ -300,6 +494,66 @@ private slots:
         QVERIFY(answered > 0);
         QTRY_VERIFY(ticks > 0);
         QCOMPARE(get(port, "/").status, 200);
+    }
+
+    // Connections that never ask anything give up their places to a newcomer, whether they fill
+    // the table or one address's share of it, silent or with a request begun.
+    void idleConnectionsShutNoOneOut_data()
+    {
+        QTest::addColumn<int>("connections");
+        QTest::addColumn<int>("perAddress");
+        QTest::addColumn<QByteArray>("opening");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("silent, table full") << 64 << 64 << QByteArray() << 64;
+        QTest::newRow("silent, address's share") << 128 << 16 << QByteArray() << 16;
+        QTest::newRow("request begun, table full") << 64 << 64 << QByteArray("GET / HT") << 64;
+    }
+    void idleConnectionsShutNoOneOut()
+    {
+        QFETCH(int, connections);
+        QFETCH(int, perAddress);
+        QFETCH(QByteArray, opening);
+        QFETCH(int, kept);
+        WebRig rig;
+        QVERIFY(rig.form);
+        BoundedTcpServer::Limits limits = patient();
+        limits.connections = connections;
+        limits.perAddress = perAddress;
+        const quint16 port = rig.start(limits);
+        QVERIFY(port);
+        std::vector<std::unique_ptr<QTcpSocket>> idle;
+        for (int i = 0; i < 64; ++i) {
+            idle.push_back(std::make_unique<QTcpSocket>());
+            idle.back()->connectToHost(QHostAddress::LocalHost, port);
+            QTRY_COMPARE(idle.back()->state(), QAbstractSocket::ConnectedState);
+            idle.back()->write(opening);
+            idle.back()->flush();
+        }
+        QTRY_COMPARE(rig.server->openConnections() + rig.server->displaced(), 64);
+        QCOMPARE(rig.server->openConnections(), kept);
+        for (const QString& path : LiveResultsPages::paths())
+            QCOMPARE(get(port, path.toLatin1(), 1000).status, 200);
+        QCOMPARE(rig.server->cutOff(), 0);
+    }
+
+    // Sockets opened and left silent without pause, from the same address, never keep a client
+    // from any page it asks for. The client, on a thread of its own as a phone would be, asks
+    // between every few dozen sockets opened.
+    void attackerReopeningShutsNoOneOut()
+    {
+        WebRig rig;
+        QVERIFY(rig.form);
+        const quint16 port = rig.start(patient());
+        QVERIFY(port);
+        // Twice the table's places, so that the server has to make room all along.
+        Attacker attacker(port, 2 * BoundedTcpServer::Limits().connections);
+        QTRY_VERIFY(rig.server->displaced() > 0);
+        for (int round = 0; round < 5; ++round) {
+            const int opened = attacker.opened();
+            QTRY_VERIFY(attacker.opened() >= opened + 32);
+            for (const QString& path : LiveResultsPages::paths())
+                QCOMPARE(getFromElsewhere(port, path.toLatin1(), 5000).status, 200);
+        }
     }
 };
 
