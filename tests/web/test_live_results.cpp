@@ -324,7 +324,7 @@ private slots:
         WebRig rig(rlo + "Racer");
         QVERIFY(rig.form);
         rig.hk->session().setCategoryNames({rlo + "Dens", "Packs", ""});
-        rig.store().exec("UPDATE Teams SET Team = '" + rlo + "ODD' WHERE Team = 'ODD'");
+        RaceStoreSql::exec(rig.store(), "UPDATE Teams SET Team = '" + rlo + "ODD' WHERE Team = 'ODD'");
         const quint16 port = rig.start();
         const QRegularExpression isolated("<bdi>[^<]*</bdi>|<title>\\x{2068}[^<]*\\x{2069}</title>");
         for (const QString& path : LiveResultsPages::paths()) {
