@@ -508,16 +508,22 @@ bool RaceScreen::acceptResults()
     return true;
 }
 
+bool RaceScreen::nonFinishesConfirmed()
+{
+    const HeatResults* results = m_heat->results();
+    // A heat where the timer recorded nothing may have missed its start: storing a non-finish
+    // for its cars is asked, not assumed, on every way of accepting.
+    if (!results || results->anyFinisher() || results->toStore(okLaneMask()).isEmpty())
+        return true;
+    return m_ctx.dialogs.confirm(RaceHeat::noFinisherText(m_heat->heat()),
+                                 {Dialogs::Button::Yes, Dialogs::Button::No},
+                                 Dialogs::Button::No) == Dialogs::Button::Yes;
+}
+
 void RaceScreen::btAcceptClick()
 {
     pReRaceSel->hide();
-    const HeatResults* results = m_heat->results();
-    // A heat where the timer recorded nothing may have missed its start: storing a non-finish
-    // for every car is asked, not assumed.
-    if (results && !results->anyFinisher() &&
-        m_ctx.dialogs.confirm(RaceHeat::noFinisherText(m_heat->heat()),
-                              {Dialogs::Button::Yes, Dialogs::Button::No},
-                              Dialogs::Button::No) != Dialogs::Button::Yes)
+    if (!nonFinishesConfirmed())
         return;
     acceptResults();
 }
@@ -552,6 +558,9 @@ void RaceScreen::btReRaceClick()
 void RaceScreen::bRROKClick()
 {
     Timer1->start();
+    // No leaves the selection open to choose again.
+    if (!nonFinishesConfirmed())
+        return;
     pReRaceSel->hide();
     acceptResults();
 }
@@ -624,7 +633,9 @@ void RaceScreen::settleHeat()
                         " Results are Available! \n\"Yes\" to Accept them before leaving this "
                         "screen.\n\"No\" will require re-running Heat " +
                         heat + ".";
-    if (m_ctx.dialogs.confirm(ask, {Dialogs::Button::Yes, Dialogs::Button::No}) == Dialogs::Button::Yes) {
+    // The page is left either way: results not accepted are dropped and the heat runs again.
+    if (m_ctx.dialogs.confirm(ask, {Dialogs::Button::Yes, Dialogs::Button::No}) == Dialogs::Button::Yes &&
+        nonFinishesConfirmed()) {
         pReRaceSel->hide();
         acceptResults();
         return;

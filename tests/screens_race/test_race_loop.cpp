@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <bit>
 
 namespace {
 
@@ -357,27 +358,73 @@ private slots:
         QCOMPARE(rig.race->heat().state(), RaceHeat::State::Ready);
     }
 
-    // When the timer recorded no car at all, "Accept All" asks before storing a non-finish for
-    // every car; No keeps the results shown.
+    // When the timer recorded no car at all, every way of accepting asks before storing a
+    // non-finish for the cars (default No): "Accept All", "Done" of the re-race selection and
+    // "Yes" on leaving the page. No stores nothing; only leaving then drops the results.
+    void noFinisherAsksFirst_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("reRacedLanes"); // bits of the lanes set to re-race first
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("Accept All, No") << "accept" << 0 << false << true;
+        QTest::newRow("Accept All, Yes") << "accept" << 0 << true << true;
+        QTest::newRow("Done, No") << "done" << 0 << false << true;
+        QTest::newRow("Done, Yes") << "done" << 0 << true << true;
+        QTest::newRow("Done, two lanes re-raced, Yes") << "done" << 0b0101 << true << true;
+        QTest::newRow("Done, every lane re-raced: nothing to ask") << "done" << 0b1111 << true << false;
+        QTest::newRow("leaving, No") << "leave" << 0 << false << true;
+        QTest::newRow("leaving, Yes") << "leave" << 0 << true << true;
+    }
     void noFinisherAsksFirst()
     {
+        QFETCH(QString, path);
+        QFETCH(int, reRacedLanes);
+        QFETCH(bool, yes);
+        QFETCH(bool, asked);
         if (!haveSim())
             QSKIP("korvex-sim needs pseudo-terminals");
         LoopRig rig(4, {"raw:!"});
         QVERIFY(rig.race);
         rig.runHeat();
         QCOMPARE(rig.race->HGResults->cell(1, 0), QString("dnf"));
-        rig.dialogs.answer(Button::No);
-        rig.race->btAccept->click();
-        QCOMPARE(rig.dialogs.texts("confirm"), QStringList{RaceHeat::noFinisherText(1)});
-        QCOMPARE(rig.dialogs.defaultButtons.value(0), std::optional<Button>(Button::No));
-        QCOMPARE(rig.race->heat().state(), RaceHeat::State::ResultsShown);
-        QVERIFY(rig.heatRows().isEmpty());
-        rig.dialogs.answer(Button::Yes);
-        rig.race->btAccept->click();
-        QCOMPARE(rig.heatRows().size(), 4);
+        QStringList questions;
+        if (path == "leave") {
+            rig.dialogs.answer(Button::Yes);
+            questions
+                << "Heat 1 Results are Available! \n\"Yes\" to Accept them before leaving this screen.\n"
+                   "\"No\" will require re-running Heat 1.";
+        }
+        if (asked) {
+            rig.dialogs.answer(yes ? Button::Yes : Button::No);
+            questions << RaceHeat::noFinisherText(1);
+        }
+        if (path == "accept") {
+            rig.race->btAccept->click();
+        } else if (path == "done") {
+            rig.race->btReRace->click();
+            for (int k = 0; k < 4; ++k)
+                if (reRacedLanes & (1 << k))
+                    rig.race->rbRR[k]->click();
+            rig.race->bRROK->click();
+        } else {
+            rig.form->showPage(Page::Entries);
+        }
+        QCOMPARE(rig.dialogs.texts("confirm"), questions);
+        QVERIFY(rig.dialogs.scriptDone());
+        if (asked)
+            QCOMPARE(rig.dialogs.defaultButtons.last(), std::optional<Button>(Button::No));
+
+        const int stored = yes ? 4 - std::popcount(unsigned(reRacedLanes)) : 0;
+        QCOMPARE(rig.heatRows().size(), stored);
         for (const QString& r : rig.heatRows())
             QVERIFY2(r.endsWith("=7.0000"), qPrintable(r));
+        QCOMPARE(rig.hk->session().progress().ScheduledCount, 4 - stored);
+        const bool stillShown = !yes && path != "leave";
+        QCOMPARE(rig.race->heat().state(),
+                 stillShown ? RaceHeat::State::ResultsShown : RaceHeat::State::Ready);
+        // No on "Done" leaves the selection open to choose again.
+        QCOMPARE(rig.race->pReRaceSel->isVisible(), stillShown && path == "done");
     }
 };
 
