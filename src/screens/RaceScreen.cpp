@@ -346,10 +346,16 @@ void RaceScreen::RaceResize()
     // Halves go to the even neighbour, as the sizes have always been rounded.
     const auto roundEven = [](double v) { return static_cast<int>(std::nearbyint(v)); };
     QFont font = HGReady->font();
-    font.setPointSize(std::max(1, std::min(roundEven(Hh * 23.0 / 290.0), roundEven(W * 23.0 / 623.0))));
+    const int pointSize = std::min(roundEven(Hh * 23.0 / 290.0), roundEven(W * 23.0 / 623.0));
+    font.setPointSize(std::max(1, pointSize));
     font.setBold(true);
     const QRect area(3, 80, W, Hh);
     const int rowHeight = Hh / 7 - 1;
+    // Unreadable lines can make more result rows than lanes: every row stays on screen, so
+    // rows and font shrink together until all of them fit.
+    const int resultRows = std::max(7, HGResults->rowCount());
+    QFont resultsFont = font;
+    resultsFont.setPointSize(std::max(1, pointSize * 7 / resultRows));
     // The results grid's proportions add up to more than the page (671 of 623): they are kept
     // relative to each other and fitted to the page, so the time column is never cut off.
     auto widths = [&](const QList<int>& parts) {
@@ -360,7 +366,7 @@ void RaceScreen::RaceResize()
         return out;
     };
     HGReady->layOut(font, area, rowHeight, widths({48, 80, 319, 176}));
-    HGResults->layOut(font, area, rowHeight, widths({48, 48, 80, 319, 176}));
+    HGResults->layOut(resultsFont, area, Hh / resultRows - 1, widths({48, 48, 80, 319, 176}));
     pReRaceSel->move(std::max(3, (W - pReRaceSel->width()) / 2), 90);
     pReRaceSel->raise();
 }
@@ -470,6 +476,7 @@ void RaceScreen::showResults()
             HGResults->setCell(row, c, r.cell(c));
         ++row;
     }
+    RaceResize();
     setState(btCreateRuns, false, btCreateRuns->isEnabled());
     setState(btReRace, true, true);
     setState(btRunHeat, false, false);

@@ -9,6 +9,7 @@
 #include "timer/TimerProtocol.h"
 
 #include <QFile>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -69,12 +70,19 @@ struct LoopRig : OnTheRacePage<ScheduledRig>
 
 struct HeldRig : OnTheRacePage<Rig>
 {
-    explicit HeldRig(int cars) : OnTheRacePage(false)
+    // lanesUsedMask 0 keeps the lanes the timer gave.
+    explicit HeldRig(int cars, int lanesUsedMask = 0) : OnTheRacePage(false)
     {
         if (!race)
             return;
         form->timer().setPortFactory([] { return std::make_unique<HeldPort>(); });
         form->timer().CheckForSerial();
+        if (lanesUsedMask) {
+            form->timer().settings().TimerLaneMask = lanesUsedMask;
+            form->timer().settings().TimerLaneCount = std::popcount(unsigned(lanesUsedMask));
+            hk->session().settings().LanesUsedMask = lanesUsedMask;
+            form->CaptionCalculate();
+        }
         addRacers(cars, true);
         hk->session().refreshEntryCounts();
         race->btCreateRuns->click();
@@ -276,6 +284,61 @@ private slots:
         QCOMPARE(rig.heatRows().size(), 3);
         QVERIFY(rig.heatRows().contains(QString("%1@2=3.0000").arg(cars[2])));
         QCOMPARE(rig.hk->session().progress().ScheduledCount, 1);
+    }
+
+    // Every row of the results grid is on screen at the smallest window, however many rows a
+    // malformed block makes: a row below the grid would be stored unseen.
+    void everyResultRowIsOnScreen_data()
+    {
+        QTest::addColumn<QStringList>("finishes");
+        QTest::addColumn<int>("rows");   // below the header
+        QTest::addColumn<int>("stored"); // by Accept All, every one a time the timer sent
+        QTest::newRow("six cars") << QStringList{"1:3.0", "2:3.1", "3:3.2", "4:3.3", "5:3.4", "6:3.5"} << 6
+                                  << 6;
+        QTest::newRow("lane 5 twice, lane 6 without a line")
+            << QStringList{"1:3.0", "2:3.1", "3:3.2", "4:3.3", "5:3.4", "5:3.5"} << 7 << 4;
+        QTest::newRow("no line readable")
+            << QStringList{"7:3.0", "8:3.1", "9:3.2", "0:3.3", "x:3.4", "1:0"} << 12 << 0;
+    }
+    void everyResultRowIsOnScreen()
+    {
+        QFETCH(QStringList, finishes);
+        QFETCH(int, rows);
+        QFETCH(int, stored);
+        HeldRig rig(6, 63);
+        QVERIFY(rig.race);
+        QCOMPARE(rig.carsByLane().size(), 6);
+        rig.form->showPage(Page::Race);
+        rig.form->show();
+        rig.form->resize(rig.form->minimumSize());
+        QTRY_COMPARE(rig.form->size(), rig.form->minimumSize());
+        rig.startHeat();
+        rig.port().deliver(resultBlock(finishes));
+        QTRY_COMPARE(rig.race->heat().state(), RaceHeat::State::ResultsShown);
+
+        const HeatGrid* grid = rig.race->HGResults;
+        QCOMPARE(grid->rowCount(), std::max(7, 1 + rows));
+        QCOMPARE(grid->cell(rows, 0).isEmpty(), false);
+        // At the smallest window, then wider and taller, then back down while the rows are shown.
+        for (const QSize size : {rig.form->minimumSize(), QSize(1280, 900), rig.form->minimumSize()}) {
+            rig.form->resize(size);
+            QTRY_COMPARE(rig.form->size(), size);
+            const QString where = QString("%1x%2, row %3 of %4").arg(size.width()).arg(size.height());
+            const QRect shown = grid->viewport()->rect();
+            const int lineHeight = QFontMetrics(grid->font()).height();
+            for (int r = 0; r <= rows; ++r) {
+                const QRect cell = grid->visualRect(grid->model()->index(r, 0));
+                QVERIFY2(shown.contains(cell), qPrintable(where.arg(r).arg(rows)));
+                QVERIFY2(lineHeight <= grid->rowHeight(r), qPrintable(where.arg(r).arg(rows)));
+            }
+            // Nothing of the page lies over the grid.
+            QVERIFY(grid->geometry().bottom() < rig.race->lRecord2->geometry().top());
+            QVERIFY(grid->geometry().top() > rig.race->Panel6->geometry().bottom());
+        }
+        rig.race->btAccept->click();
+        QCOMPARE(rig.heatRows().size(), stored);
+        for (const QString& r : rig.heatRows())
+            QVERIFY2(!r.endsWith("=7.0000"), qPrintable(r));
     }
 
     // A block already at the port when Pause is clicked or the page is left, in the same tick,
