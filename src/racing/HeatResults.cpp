@@ -96,6 +96,7 @@ HeatResults::HeatResults(const Input& input, const BlockReader& reader) : m_reco
 
     QByteArray block = input.block;
     int seenLanes = 0;
+    bool anyUnreadable = false;
     int position = 0;
     qint64 previous = 0;
     // A block cut short (no "!" or no CR left) ends the reading instead of repeating it.
@@ -116,6 +117,7 @@ HeatResults::HeatResults(const Input& input, const BlockReader& reader) : m_reco
         if (!lane || owner[lane] < 0 || repeated || !timeRead) {
             row.kind = RowKind::Unreadable;
             row.position = "?";
+            anyUnreadable = true;
             row.time = parsed ? fixed4(time, u'.') : timeText.trimmed();
             m_okLaneMask &= ~laneBit(lane);
             m_rows << row;
@@ -156,7 +158,9 @@ HeatResults::HeatResults(const Input& input, const BlockReader& reader) : m_reco
         const bool ownsLane = laneBit(result.lane) && owner[result.lane] == i;
         result.time = qint64(input.EndTime) * 10000;
         result.storable = ownsLane && input.EndTime > 0;
-        if (ownsLane && !result.storable)
+        // Beside an unreadable line the block is in doubt: the car may have finished under it,
+        // so it is re-raced unless the operator chooses OK.
+        if (ownsLane && (!result.storable || anyUnreadable))
             m_okLaneMask &= ~laneBit(result.lane);
 
         Row row;

@@ -19,7 +19,8 @@
 // - A lane line that is not a digit 1..6, names a lane without a car of the heat, or repeats a
 //   lane already read, and a time line that is not a time (or is zero), make an unreadable row
 //   ("?"). It takes no position, is never stored, and clears the OK choice of its lane.
-// - Each racer is shown once; a racer without a readable line of its own is "dnf".
+// - Each racer is shown once; a racer without a readable line of its own is "dnf". When the
+//   block has an unreadable row, every dnf's OK choice is cleared: the car may have finished.
 // - A dnf is stored with EndTime, except with EndTime 0 (no time-out): then it is not stored
 //   and its OK choice is cleared, so the car stays scheduled.
 class HeatResults

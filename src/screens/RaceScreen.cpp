@@ -346,10 +346,16 @@ void RaceScreen::RaceResize()
     // Halves go to the even neighbour, as the sizes have always been rounded.
     const auto roundEven = [](double v) { return static_cast<int>(std::nearbyint(v)); };
     QFont font = HGReady->font();
-    font.setPointSize(std::max(1, std::min(roundEven(Hh * 23.0 / 290.0), roundEven(W * 23.0 / 623.0))));
+    const int pointSize = std::min(roundEven(Hh * 23.0 / 290.0), roundEven(W * 23.0 / 623.0));
+    font.setPointSize(std::max(1, pointSize));
     font.setBold(true);
     const QRect area(3, 80, W, Hh);
     const int rowHeight = Hh / 7 - 1;
+    // Unreadable lines can make more result rows than lanes: every row stays on screen, so
+    // rows and font shrink together until all of them fit.
+    const int resultRows = std::max(7, HGResults->rowCount());
+    QFont resultsFont = font;
+    resultsFont.setPointSize(std::max(1, pointSize * 7 / resultRows));
     // The results grid's proportions add up to more than the page (671 of 623): they are kept
     // relative to each other and fitted to the page, so the time column is never cut off.
     auto widths = [&](const QList<int>& parts) {
@@ -360,7 +366,7 @@ void RaceScreen::RaceResize()
         return out;
     };
     HGReady->layOut(font, area, rowHeight, widths({48, 80, 319, 176}));
-    HGResults->layOut(font, area, rowHeight, widths({48, 48, 80, 319, 176}));
+    HGResults->layOut(resultsFont, area, Hh / resultRows - 1, widths({48, 48, 80, 319, 176}));
     pReRaceSel->move(std::max(3, (W - pReRaceSel->width()) / 2), 90);
     pReRaceSel->raise();
 }
@@ -470,6 +476,7 @@ void RaceScreen::showResults()
             HGResults->setCell(row, c, r.cell(c));
         ++row;
     }
+    RaceResize();
     setState(btCreateRuns, false, btCreateRuns->isEnabled());
     setState(btReRace, true, true);
     setState(btRunHeat, false, false);
@@ -508,16 +515,22 @@ bool RaceScreen::acceptResults()
     return true;
 }
 
+bool RaceScreen::nonFinishesConfirmed()
+{
+    const HeatResults* results = m_heat->results();
+    // A heat where the timer recorded nothing may have missed its start: storing a non-finish
+    // for its cars is asked, not assumed, on every way of accepting.
+    if (!results || results->anyFinisher() || results->toStore(okLaneMask()).isEmpty())
+        return true;
+    return m_ctx.dialogs.confirm(RaceHeat::noFinisherText(m_heat->heat()),
+                                 {Dialogs::Button::Yes, Dialogs::Button::No},
+                                 Dialogs::Button::No) == Dialogs::Button::Yes;
+}
+
 void RaceScreen::btAcceptClick()
 {
     pReRaceSel->hide();
-    const HeatResults* results = m_heat->results();
-    // A heat where the timer recorded nothing may have missed its start: storing a non-finish
-    // for every car is asked, not assumed.
-    if (results && !results->anyFinisher() &&
-        m_ctx.dialogs.confirm(RaceHeat::noFinisherText(m_heat->heat()),
-                              {Dialogs::Button::Yes, Dialogs::Button::No},
-                              Dialogs::Button::No) != Dialogs::Button::Yes)
+    if (!nonFinishesConfirmed())
         return;
     acceptResults();
 }
@@ -552,6 +565,9 @@ void RaceScreen::btReRaceClick()
 void RaceScreen::bRROKClick()
 {
     Timer1->start();
+    // No leaves the selection open to choose again.
+    if (!nonFinishesConfirmed())
+        return;
     pReRaceSel->hide();
     acceptResults();
 }
@@ -624,7 +640,9 @@ void RaceScreen::settleHeat()
                         " Results are Available! \n\"Yes\" to Accept them before leaving this "
                         "screen.\n\"No\" will require re-running Heat " +
                         heat + ".";
-    if (m_ctx.dialogs.confirm(ask, {Dialogs::Button::Yes, Dialogs::Button::No}) == Dialogs::Button::Yes) {
+    // The page is left either way: results not accepted are dropped and the heat runs again.
+    if (m_ctx.dialogs.confirm(ask, {Dialogs::Button::Yes, Dialogs::Button::No}) == Dialogs::Button::Yes &&
+        nonFinishesConfirmed()) {
         pReRaceSel->hide();
         acceptResults();
         return;

@@ -122,6 +122,8 @@ private:
     void showResults();
     // The accept pass and what follows it on the page; false when it did not store.
     bool acceptResults();
+    // When the OK choices would store only non-finishes, the operator says so first.
+    bool nonFinishesConfirmed();
     void showReadyButtons();
     void showFixedRows();
     QPushButton* addButton(const char* name, const QString& caption, const QString& hint);

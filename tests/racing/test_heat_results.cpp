@@ -193,7 +193,31 @@ void TestHeatResults::displayPass_data()
         << threeCars << QByteArray(entry("2", "29000") + "#1 \r") << 1.0 << 7
         << QStringList{" 1|  2|  22|Bo Park|2.9000|Bolt|", "?|  1|||||", "dnf|  1|  11|Ann Lee|||",
                        "dnf|  3|  33|Cy Dunn|||"}
-        << 0b111110 << QStringList{"2:22:29000", "3:33:70000"};
+        << 0b111010 << QStringList{"2:22:29000"};
+    // The repeated lane 5 may have been car 6's: more rows than lanes, and car 6 is not
+    // stored at the end time unless the operator says so.
+    QTest::newRow("repeated lane beside a dnf")
+        << fourCars + " 5:55:Ed:Moss 6:66:Flo:Hart"
+        << block({{"1", "30000"},
+                  {"2", "30100"},
+                  {"3", "30200"},
+                  {"4", "30300"},
+                  {"5", "30400"},
+                  {"5", "30500"}})
+        << 1.0 << 7
+        << QStringList{" 1|  1|  11|Ann Lee|3.0000||",
+                       " 2|  2|  22|Bo Park|3.0100|Bolt|0.0100",
+                       " 3|  3|  33|Cy Dunn|3.0200||0.0100",
+                       " 4|  4| 144|Di Fox|3.0300||0.0100",
+                       " 5|  5|  55|Ed Moss|3.0400||0.0100",
+                       "?|  5|||3.0500||",
+                       "dnf|  6|  66|Flo Hart|||"}
+        << 0b001111 << QStringList{"1:11:30000", "2:22:30100", "3:33:30200", "4:144:30300"};
+    QTest::newRow("unreadable row beside a dnf, end time 0")
+        << fourCars << block({{"1", "30000"}, {"9", "30100"}}) << 1.0 << 0
+        << QStringList{" 1|  1|  11|Ann Lee|3.0000||", "?|  9|||3.0100||", "dnf|  2|  22|Bo Park|||",
+                       "dnf|  3|  33|Cy Dunn|||", "dnf|  4| 144|Di Fox|||"}
+        << 0b110001 << QStringList{"1:11:30000"};
     QTest::newRow("block without its end mark")
         << threeCars << entry("3", "29000") + entry("1", "29100") << 1.0 << 7
         << QStringList{" 1|  3|  33|Cy Dunn|2.9000||", " 2|  1|  11|Ann Lee|2.9100||0.0100",

@@ -9,9 +9,11 @@
 #include "timer/TimerProtocol.h"
 
 #include <QFile>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <bit>
 
 namespace {
 
@@ -68,12 +70,19 @@ struct LoopRig : OnTheRacePage<ScheduledRig>
 
 struct HeldRig : OnTheRacePage<Rig>
 {
-    explicit HeldRig(int cars) : OnTheRacePage(false)
+    // lanesUsedMask 0 keeps the lanes the timer gave.
+    explicit HeldRig(int cars, int lanesUsedMask = 0) : OnTheRacePage(false)
     {
         if (!race)
             return;
         form->timer().setPortFactory([] { return std::make_unique<HeldPort>(); });
         form->timer().CheckForSerial();
+        if (lanesUsedMask) {
+            form->timer().settings().TimerLaneMask = lanesUsedMask;
+            form->timer().settings().TimerLaneCount = std::popcount(unsigned(lanesUsedMask));
+            hk->session().settings().LanesUsedMask = lanesUsedMask;
+            form->CaptionCalculate();
+        }
         addRacers(cars, true);
         hk->session().refreshEntryCounts();
         race->btCreateRuns->click();
@@ -277,6 +286,61 @@ private slots:
         QCOMPARE(rig.hk->session().progress().ScheduledCount, 1);
     }
 
+    // Every row of the results grid is on screen at the smallest window, however many rows a
+    // malformed block makes: a row below the grid would be stored unseen.
+    void everyResultRowIsOnScreen_data()
+    {
+        QTest::addColumn<QStringList>("finishes");
+        QTest::addColumn<int>("rows");   // below the header
+        QTest::addColumn<int>("stored"); // by Accept All, every one a time the timer sent
+        QTest::newRow("six cars") << QStringList{"1:3.0", "2:3.1", "3:3.2", "4:3.3", "5:3.4", "6:3.5"} << 6
+                                  << 6;
+        QTest::newRow("lane 5 twice, lane 6 without a line")
+            << QStringList{"1:3.0", "2:3.1", "3:3.2", "4:3.3", "5:3.4", "5:3.5"} << 7 << 4;
+        QTest::newRow("no line readable")
+            << QStringList{"7:3.0", "8:3.1", "9:3.2", "0:3.3", "x:3.4", "1:0"} << 12 << 0;
+    }
+    void everyResultRowIsOnScreen()
+    {
+        QFETCH(QStringList, finishes);
+        QFETCH(int, rows);
+        QFETCH(int, stored);
+        HeldRig rig(6, 63);
+        QVERIFY(rig.race);
+        QCOMPARE(rig.carsByLane().size(), 6);
+        rig.form->showPage(Page::Race);
+        rig.form->show();
+        rig.form->resize(rig.form->minimumSize());
+        QTRY_COMPARE(rig.form->size(), rig.form->minimumSize());
+        rig.startHeat();
+        rig.port().deliver(resultBlock(finishes));
+        QTRY_COMPARE(rig.race->heat().state(), RaceHeat::State::ResultsShown);
+
+        const HeatGrid* grid = rig.race->HGResults;
+        QCOMPARE(grid->rowCount(), std::max(7, 1 + rows));
+        QCOMPARE(grid->cell(rows, 0).isEmpty(), false);
+        // At the smallest window, then wider and taller, then back down while the rows are shown.
+        for (const QSize size : {rig.form->minimumSize(), QSize(1280, 900), rig.form->minimumSize()}) {
+            rig.form->resize(size);
+            QTRY_COMPARE(rig.form->size(), size);
+            const QString where = QString("%1x%2, row %3 of %4").arg(size.width()).arg(size.height());
+            const QRect shown = grid->viewport()->rect();
+            const int lineHeight = QFontMetrics(grid->font()).height();
+            for (int r = 0; r <= rows; ++r) {
+                const QRect cell = grid->visualRect(grid->model()->index(r, 0));
+                QVERIFY2(shown.contains(cell), qPrintable(where.arg(r).arg(rows)));
+                QVERIFY2(lineHeight <= grid->rowHeight(r), qPrintable(where.arg(r).arg(rows)));
+            }
+            // Nothing of the page lies over the grid.
+            QVERIFY(grid->geometry().bottom() < rig.race->lRecord2->geometry().top());
+            QVERIFY(grid->geometry().top() > rig.race->Panel6->geometry().bottom());
+        }
+        rig.race->btAccept->click();
+        QCOMPARE(rig.heatRows().size(), stored);
+        for (const QString& r : rig.heatRows())
+            QVERIFY2(!r.endsWith("=7.0000"), qPrintable(r));
+    }
+
     // A block already at the port when Pause is clicked or the page is left, in the same tick,
     // is never shown and Accept All cannot store it; the heat runs again and shows only what
     // its new run brings.
@@ -357,27 +421,73 @@ private slots:
         QCOMPARE(rig.race->heat().state(), RaceHeat::State::Ready);
     }
 
-    // When the timer recorded no car at all, "Accept All" asks before storing a non-finish for
-    // every car; No keeps the results shown.
+    // When the timer recorded no car at all, every way of accepting asks before storing a
+    // non-finish for the cars (default No): "Accept All", "Done" of the re-race selection and
+    // "Yes" on leaving the page. No stores nothing; only leaving then drops the results.
+    void noFinisherAsksFirst_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("reRacedLanes"); // bits of the lanes set to re-race first
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("Accept All, No") << "accept" << 0 << false << true;
+        QTest::newRow("Accept All, Yes") << "accept" << 0 << true << true;
+        QTest::newRow("Done, No") << "done" << 0 << false << true;
+        QTest::newRow("Done, Yes") << "done" << 0 << true << true;
+        QTest::newRow("Done, two lanes re-raced, Yes") << "done" << 0b0101 << true << true;
+        QTest::newRow("Done, every lane re-raced: nothing to ask") << "done" << 0b1111 << true << false;
+        QTest::newRow("leaving, No") << "leave" << 0 << false << true;
+        QTest::newRow("leaving, Yes") << "leave" << 0 << true << true;
+    }
     void noFinisherAsksFirst()
     {
+        QFETCH(QString, path);
+        QFETCH(int, reRacedLanes);
+        QFETCH(bool, yes);
+        QFETCH(bool, asked);
         if (!haveSim())
             QSKIP("korvex-sim needs pseudo-terminals");
         LoopRig rig(4, {"raw:!"});
         QVERIFY(rig.race);
         rig.runHeat();
         QCOMPARE(rig.race->HGResults->cell(1, 0), QString("dnf"));
-        rig.dialogs.answer(Button::No);
-        rig.race->btAccept->click();
-        QCOMPARE(rig.dialogs.texts("confirm"), QStringList{RaceHeat::noFinisherText(1)});
-        QCOMPARE(rig.dialogs.defaultButtons.value(0), std::optional<Button>(Button::No));
-        QCOMPARE(rig.race->heat().state(), RaceHeat::State::ResultsShown);
-        QVERIFY(rig.heatRows().isEmpty());
-        rig.dialogs.answer(Button::Yes);
-        rig.race->btAccept->click();
-        QCOMPARE(rig.heatRows().size(), 4);
+        QStringList questions;
+        if (path == "leave") {
+            rig.dialogs.answer(Button::Yes);
+            questions
+                << "Heat 1 Results are Available! \n\"Yes\" to Accept them before leaving this screen.\n"
+                   "\"No\" will require re-running Heat 1.";
+        }
+        if (asked) {
+            rig.dialogs.answer(yes ? Button::Yes : Button::No);
+            questions << RaceHeat::noFinisherText(1);
+        }
+        if (path == "accept") {
+            rig.race->btAccept->click();
+        } else if (path == "done") {
+            rig.race->btReRace->click();
+            for (int k = 0; k < 4; ++k)
+                if (reRacedLanes & (1 << k))
+                    rig.race->rbRR[k]->click();
+            rig.race->bRROK->click();
+        } else {
+            rig.form->showPage(Page::Entries);
+        }
+        QCOMPARE(rig.dialogs.texts("confirm"), questions);
+        QVERIFY(rig.dialogs.scriptDone());
+        if (asked)
+            QCOMPARE(rig.dialogs.defaultButtons.last(), std::optional<Button>(Button::No));
+
+        const int stored = yes ? 4 - std::popcount(unsigned(reRacedLanes)) : 0;
+        QCOMPARE(rig.heatRows().size(), stored);
         for (const QString& r : rig.heatRows())
             QVERIFY2(r.endsWith("=7.0000"), qPrintable(r));
+        QCOMPARE(rig.hk->session().progress().ScheduledCount, 4 - stored);
+        const bool stillShown = !yes && path != "leave";
+        QCOMPARE(rig.race->heat().state(),
+                 stillShown ? RaceHeat::State::ResultsShown : RaceHeat::State::Ready);
+        // No on "Done" leaves the selection open to choose again.
+        QCOMPARE(rig.race->pReRaceSel->isVisible(), stillShown && path == "done");
     }
 };
 

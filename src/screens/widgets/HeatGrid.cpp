@@ -11,6 +11,8 @@ HeatGrid::HeatGrid(int columns, int shownColumns, QWidget* parent)
 {
     horizontalHeader()->hide();
     verticalHeader()->hide();
+    // The page decides the row height, however many rows must fit.
+    verticalHeader()->setMinimumSectionSize(1);
     setShowGrid(false);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
