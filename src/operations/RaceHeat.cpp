@@ -25,6 +25,11 @@ QString RaceHeat::noFinisherText(int heat)
     return "No car of heat " + QString::number(heat) + " has a time. Store a non-finish for every car?";
 }
 
+QString RaceHeat::textLogFailedText(int heat, const QString& error)
+{
+    return "Heat " + QString::number(heat) + " is stored. " + error;
+}
+
 void RaceHeat::setState(State state)
 {
     if (m_state == state)
@@ -165,6 +170,7 @@ RaceHeat::Accepted RaceHeat::accept(int okLaneMask)
     RaceStore& store = m_session.store();
     const QList<HeatResults::LaneResult> lanes = m_results->toStore(okLaneMask);
     Accepted out;
+    QHash<qint64, QStringList> storedGroups;
     {
         RaceStore::Transaction tx(store);
         // The racers still waiting in the heat, read once: a racer released since (by another
@@ -196,6 +202,7 @@ RaceHeat::Accepted RaceHeat::accept(int okLaneMask)
             r.Displayed = lane.finished;
             store.updateRacer(r);
             store.insertHeat(lane.CAR_NUM, lane.lane, t);
+            storedGroups.insert(r.RecordID, QStringList{r.GROUP1, r.GROUP2, r.GROUP3});
             // A team row missing for a group value is not made here: the rebuild makes them.
             for (int team : tally.teamsOf(r, false)) {
                 if (team < 0)
@@ -210,13 +217,27 @@ RaceHeat::Accepted RaceHeat::accept(int okLaneMask)
         Standings::CalcPlaces(store, m_session.settings().TieTime);
         tx.commit();
     }
+    // The entry screen's next racer takes the groups of the last racer stored, in the order the
+    // results were shown: finishers, then the cars without a time.
+    const QList<HeatResults::Row>& rows = m_results->rows();
+    for (auto row = rows.crbegin(); row != rows.crend(); ++row)
+        if (auto it = storedGroups.constFind(row->RecordID); it != storedGroups.cend()) {
+            m_session.LastGroups = *it;
+            break;
+        }
+    const int heat = m_lineup.heat;
     m_session.progress().recountScheduled(store);
     m_results.reset();
     m_savedReply.clear();
     setState(State::Ready);
     store.FlushAllTables();
-    if (m_session.settings().textLogs)
-        TextLogs::WriteTextLogs(store, m_session.folder());
+    if (m_session.settings().textLogs) {
+        try {
+            TextLogs::WriteTextLogs(store, m_session.folder());
+        } catch (const HkError& e) {
+            out.textLogError = textLogFailedText(heat, e.message());
+        }
+    }
     return out;
 }
 

@@ -34,6 +34,8 @@ public:
     {
         int stored = 0;  // lane results stored
         int skipped = 0; // accepted lanes whose racer was no longer waiting in the heat
+        // Set when the heat was stored but its text logs could not be written: what to tell.
+        QString textLogError;
     };
 
     RaceHeat(RaceSession& session, TimerLink& timer, QObject* parent = nullptr);
@@ -69,7 +71,9 @@ public:
     void resultsShown();
     // The accept pass: the results of the lanes in okLaneMask, with each racer's heats run and
     // average, its team rows and its release from the schedule, then the places, as one unit.
-    // On failure nothing of it is stored and the results stay shown, ready to accept again.
+    // On failure nothing of it is stored and the results stay shown, ready to accept again. The
+    // text logs are written after the heat is stored: their failure does not undo it, it is
+    // only reported in the outcome.
     Accepted accept(int okLaneMask);
     // The shown results are thrown away; the heat stays scheduled.
     void drop();
@@ -81,6 +85,7 @@ public:
 
     static QString noTimerText() { return "Korvex II must be connected."; }
     static QString noFinisherText(int heat);
+    static QString textLogFailedText(int heat, const QString& error);
 
 signals:
     void stateChanged(RaceHeat::State state);

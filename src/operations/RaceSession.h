@@ -33,6 +33,9 @@ public:
     const RaceSettings& settings() const { return m_settings; }
 
     int CurrentCarNumber = 0;
+    // The groups the entry screen gives the next new racer: the last racer edited there, or the
+    // last racer a heat stored.
+    QStringList LastGroups{QString(), QString(), QString()}; // LastGroup1..LastGroup3
     std::optional<qint64> RecordTime; // the track record in ten-thousandths; empty while none
 
     RaceProgress& progress() { return m_progress; }

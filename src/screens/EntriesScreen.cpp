@@ -585,7 +585,7 @@ void EntriesScreen::EditGROUPExit()
     postFields();
     for (int k = 1; k <= 3; ++k) {
         const QString team = combo(k)->currentText().toUpper();
-        LastGroups[k - 1] = team;
+        m_ctx.session.LastGroups[k - 1] = team;
         if (RacerEntryOps::addTeamIfMissing(store(), k, team))
             combo(k)->addTeam(team);
     }
@@ -598,7 +598,7 @@ void EntriesScreen::DBNavigatorBeforeAction()
     m_actionFrom = m_browser.current();
     postFields();
     if (const std::optional<RacerRow> row = m_browser.currentRow()) {
-        LastGroups = QStringList{row->GROUP1, row->GROUP2, row->GROUP3};
+        m_ctx.session.LastGroups = QStringList{row->GROUP1, row->GROUP2, row->GROUP3};
         LastRunning = row->RUNNING;
         LastCarNumberText = row->CAR_NUM ? QString::number(*row->CAR_NUM) : QString();
     }
@@ -614,7 +614,7 @@ void EntriesScreen::addRacer()
 
 void EntriesScreen::FillNewRacer(int n)
 {
-    const qint64 id = RacerEntryOps::addRacer(store(), n, LastGroups, LastRunning);
+    const qint64 id = RacerEntryOps::addRacer(store(), n, m_ctx.session.LastGroups, LastRunning);
     AddPending = false;
     m_browser.moveTo(id);
     m_ctx.session.CurrentCarNumber = n;

@@ -87,7 +87,6 @@ public:
     QLabel* Image1 = nullptr;
 
     int RunningCount = 0;
-    QStringList LastGroups{QString(), QString(), QString()}; // LastGroup1..LastGroup3
     bool LastRunning = false;
     QString LastCarNumberText;
     bool AddPending = false;

@@ -241,6 +241,8 @@ void RaceScreen::showAverageRecord(const AverageRecord& record)
 {
     m_recordText = record.recordLine;
     lRecord2->setText(m_recordText);
+    // A new record joins the rotation at once, not with the next heat's on-deck list.
+    OnDeckTexts[0] = m_recordText;
 }
 
 void RaceScreen::btCreateRunsClick()
@@ -506,11 +508,14 @@ bool RaceScreen::acceptResults()
     if (m_heat->state() != RaceHeat::State::ResultsShown)
         return false;
     // On failure the error reaches the operator and the results stay shown to accept again.
-    m_heat->accept(okLaneMask());
+    const RaceHeat::Accepted accepted = m_heat->accept(okLaneMask());
     btAccept->hide();
     m_ctx.shell.CaptionCalculate();
     showReadyButtons();
     ClearHeatGrid();
+    // The heat is stored whatever became of its logs: the race goes on as after any accept.
+    if (!accepted.textLogError.isEmpty())
+        m_ctx.dialogs.critical(accepted.textLogError);
     AnnouncePeriodEnd();
     return true;
 }

@@ -315,6 +315,71 @@ private slots:
         QCOMPARE(r.rows()[0].diff, QString("Record"));
         QCOMPARE(r.newRecord(r.okLaneMask()), std::optional<qint64>(1001234));
     }
+
+    // The entry screen's next new racer takes the groups of the last racer the heat stored, in
+    // the order the results were stored: finishers first, then the cars without a time.
+    void lastGroupsFollowTheLastStoredRacer_data()
+    {
+        QTest::addColumn<int>("okLanes");
+        QTest::addColumn<QStringList>("groups");
+        QTest::newRow("all accepted: the car without a time") << 0b111 << QStringList{"GREEN", "P3", "Z"};
+        QTest::newRow("that car re-raced: the second finisher") << 0b011 << QStringList{"RED", "P1", ""};
+        QTest::newRow("only the winner") << 0b010 << QStringList{"BLUE", "", "X"};
+        QTest::newRow("nothing accepted: unchanged") << 0 << QStringList{"OLD", "", ""};
+    }
+
+    void lastGroupsFollowTheLastStoredRacer()
+    {
+        QFETCH(int, okLanes);
+        QFETCH(QStringList, groups);
+        HeatRig f;
+        f.addRacer("1|Ann|Lee|1|RED|P1");
+        f.addRacer("2|Bob|Kay|1|BLUE||X");
+        f.addRacer("3|.Cy|May|1|GREEN|P3|Z");
+        Standings::FixTeamNames(f.store());
+        f.schedule({"1|1|1", "2|2|1", "3|3|1"});
+        f.session->LastGroups = QStringList{"OLD", "", ""};
+        f.show({"2:2.9000", "1:3.0000"});
+        f.heat->accept(okLanes);
+        QCOMPARE(f.session->LastGroups, groups);
+    }
+
+    // Logs that cannot be written do not undo the stored heat: the outcome says so, naming the
+    // file, and the heat is done as after any acceptance.
+    void unwritableTextLogKeepsTheHeat_data()
+    {
+        QTest::addColumn<QString>("blocked");
+        QTest::newRow("racer log") << "Pinewood racers.txt";
+        QTest::newRow("heat log") << "Pinewood heats.txt";
+    }
+
+    void unwritableTextLogKeepsTheHeat()
+    {
+        QFETCH(QString, blocked);
+        HeatRig f;
+        f.addRacer("1|Ann|Lee|1");
+        f.addRacer("2|Bob|Kay|1");
+        f.schedule({"1|1|1", "2|2|1"});
+        f.session->settings().textLogs = true;
+        QVERIFY(QDir(f.dir.path()).mkdir(blocked));
+        f.show({"2:2.9000", "1:3.0000"});
+
+        const RaceHeat::Accepted a = f.heat->accept(63);
+        QCOMPARE(a.stored, 2);
+        QVERIFY2(a.textLogError.startsWith("Heat 1 is stored. "), qPrintable(a.textLogError));
+        QVERIFY2(a.textLogError.contains(blocked), qPrintable(a.textLogError));
+        QCOMPARE(f.heatRows(), (QStringList{"1@1=3.0000", "2@2=2.9000"}));
+        QCOMPARE(f.heat->state(), RaceHeat::State::Ready);
+        QVERIFY(f.heat->results() == nullptr);
+        QCOMPARE(f.session->progress().ScheduledCount, 0);
+
+        // Once the way is clear the next heat writes both logs and reports nothing.
+        QVERIFY(QDir(f.dir.path()).rmdir(blocked));
+        f.schedule({"1|2|2", "2|1|2"});
+        f.show({"1:2.8000", "2:3.1000"});
+        QCOMPARE(f.heat->accept(63).textLogError, QString());
+        QVERIFY(QFileInfo(f.dir.filePath(blocked)).isFile());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRaceHeat)

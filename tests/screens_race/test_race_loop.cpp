@@ -8,6 +8,7 @@
 #include "support/ScheduleText.h"
 #include "timer/TimerProtocol.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFontMetrics>
 #include <QFrame>
@@ -488,6 +489,49 @@ private slots:
                  stillShown ? RaceHeat::State::ResultsShown : RaceHeat::State::Ready);
         // No on "Done" leaves the selection open to choose again.
         QCOMPARE(rig.race->pReRaceSel->isVisible(), stillShown && path == "done");
+    }
+
+    // A heat whose text log cannot be written is still stored: the operator is told so, naming
+    // the file, and the race goes on as after any acceptance: the next heat runs, and the
+    // period's end is announced. A faster winner is the record line of the rotation at once.
+    void blockedTextLogAndNewRecord()
+    {
+        HeldRig rig(4);
+        QVERIFY(rig.race);
+        RaceSession& session = rig.hk->session();
+        session.settings().textLogs = true;
+        const QString blocked = session.RaceName() + " racers.txt";
+        QVERIFY(QDir(rig.dir.path()).mkdir(blocked));
+        const int scheduled = session.progress().ScheduledCount;
+        QVERIFY(scheduled > 0);
+
+        QString winner = "3.0000";
+        for (int heat = 1; session.progress().ScheduledCount > 0; ++heat) {
+            QVERIFY(heat <= scheduled);
+            QVERIFY(rig.race->btRunHeat->isVisible() && rig.race->btRunHeat->isEnabled());
+            const QList<int> lanes = rig.carsByLane().keys();
+            rig.startHeat();
+            QStringList finishes;
+            for (int i = 0; i < lanes.size(); ++i)
+                finishes << QString("%1:%2").arg(lanes[i]).arg(3.0 - heat / 10.0 + i / 10.0, 0, 'f', 4);
+            winner = finishes[0].section(':', 1);
+            rig.port().deliver(resultBlock(finishes));
+            QTRY_COMPARE(rig.race->heat().state(), RaceHeat::State::ResultsShown);
+            rig.dialogs.clear();
+            rig.race->btAccept->click();
+
+            QCOMPARE(rig.race->heat().state(), RaceHeat::State::Ready);
+            const QStringList errors = rig.dialogs.texts("critical");
+            QCOMPARE(errors.size(), 1);
+            QVERIFY2(errors[0].startsWith("Heat " + QString::number(heat) + " is stored. "),
+                     qPrintable(errors[0]));
+            QVERIFY2(errors[0].contains(blocked), qPrintable(errors[0]));
+            QVERIFY(rig.race->OnDeckTexts[0].contains(winner));
+            QCOMPARE(rig.race->OnDeckTexts[0], rig.race->recordText());
+        }
+        QCOMPARE(rig.heatRows().size(), scheduled);
+        QCOMPARE(rig.dialogs.texts("notice"), QStringList{RaceProgress::periodEndText(1)});
+        QCOMPARE(rig.form->currentPage(), Page::Reports);
     }
 };
 
