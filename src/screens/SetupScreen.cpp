@@ -161,6 +161,8 @@ SetupScreen::SetupScreen(const ScreenContext& context, QWidget* parent) : QWidge
     connect(&session, &RaceSession::raceOpened, this, guarded(m_ctx.dialogs, [this] {
         CategoryNameGrid->cancelEditing();
         CategoryNameGridExit();
+        // Values the timer replaced were the closed race's; the next read compares this one's.
+        m_ctx.timer.forgetReplacedValues();
     }));
 }
 
