@@ -255,6 +255,17 @@ void TestSetupTimer::timerThatLostItsSettingsIsToldAndSetBack()
     told = f.form()->findChild<QLabel*>("lTimerValues");
     QVERIFY(told->text().isEmpty());
     QVERIFY(!f.setup()->BSendRaceValues->isVisibleTo(f.setup()));
+
+    // Values replaced for one race are not offered once a race is opened again.
+    f.form()->timer().sendTieTime(1.0);
+    f.showTab("Entries");
+    f.showTab("Setup");
+    QVERIFY2(told->text().contains(QString::fromUtf8("Tie time 2.0 \u2192 1.0 mS")),
+             qPrintable(told->text()));
+    QVERIFY(f.setup()->BSendRaceValues->isVisibleTo(f.setup()));
+    f.hk->session().OpenDataFiles(f.hk->session().RaceName());
+    QVERIFY(told->text().isEmpty());
+    QVERIFY(!f.setup()->BSendRaceValues->isVisibleTo(f.setup()));
 }
 
 #include "test_setup_timer.moc"
