@@ -43,12 +43,17 @@ echo "Races are kept in: ${HEATKEEPER_DATA_DIR:-$HOME/Korvex II} (set HEATKEEPER
 
 if [ "$REAL_TIMER" = 0 ] && [ -z "${HEATKEEPER_PORTS:-}" ] && [ -x "$BUILD_DIR/tools/korvex-sim/korvex-sim" ]; then
   SIM_DIR=$(mktemp -d /tmp/korvex-sim.XXXXXX)
-  "$BUILD_DIR/tools/korvex-sim/korvex-sim" --link "$SIM_DIR/tty" --log "$SIM_DIR/received.log" >"$SIM_DIR/sim.out" 2>&1 &
+  # The simulator keeps its settings in a fixed place, as a timer keeps them overnight.
+  SIM_STATE="${XDG_STATE_HOME:-$HOME/.local/state}/heatkeeper/korvex-sim.state"
+  mkdir -p "$(dirname "$SIM_STATE")"
+  "$BUILD_DIR/tools/korvex-sim/korvex-sim" --link "$SIM_DIR/tty" --log "$SIM_DIR/received.log" \
+    --state "$SIM_STATE" >"$SIM_DIR/sim.out" 2>&1 &
   SIM_PID=$!
   for _ in $(seq 50); do [ -e "$SIM_DIR/tty" ] && break; sleep 0.1; done
   if [ -e "$SIM_DIR/tty" ]; then
     export HEATKEEPER_PORTS="$SIM_DIR/tty"
     echo "Korvex II simulator on port 1 ($SIM_DIR/tty); bytes it receives: $SIM_DIR/received.log"
+    echo "The simulator's settings are kept in $SIM_STATE"
   else
     echo "The Korvex II simulator did not start; Heatkeeper looks for a real timer:" >&2
     cat "$SIM_DIR/sim.out" >&2

@@ -116,6 +116,18 @@ TForm1::TForm1(RaceSession& session, Dialogs& dialogs, QWidget* parent)
     lTimerPort->setObjectName("lTimerPort");
     statusBar()->addWidget(lTimerPort);
     showTimerPort();
+    // Stays in sight until the operator sends the race's values or picks new ones; a notice
+    // would hold up the start-up that found the timer.
+    lTimerValues = new QLabel(this);
+    lTimerValues->setObjectName("lTimerValues");
+    statusBar()->addWidget(lTimerValues, 1);
+    connect(m_timer, &TimerLink::raceValuesReplaced, this, [this](const QStringList& changes) {
+        if (!changes.isEmpty())
+            lTimerValues->setText("The timer's settings replaced the race's: " + changes.join("; ") +
+                                  " (Setup: \"Send Race Settings to Timer\")");
+        else if (!m_timer->replacedRaceValues())
+            lTimerValues->clear();
+    });
 
     m_hints = new HintController(this);
     new EnterAsTab(this, Z);

@@ -91,6 +91,7 @@ public:
     QAction* LiveResults1 = nullptr;
     QAction* LiveResultsPort1 = nullptr;
     QLabel* lLiveResults = nullptr; // the live page's address, in the status bar while it runs
+    QLabel* lTimerValues = nullptr; // which of the race's values the timer's replaced, old → new
     QLabel* lTimerPort = nullptr;   // the timer's port, or that it is not connected, in the status bar
 
     SetupScreen* Setup = nullptr;

@@ -107,6 +107,7 @@ SetupScreen::SetupScreen(const ScreenContext& context, QWidget* parent) : QWidge
     left->addWidget(Label20);
     left->addWidget(PanelTimes);
     left->addWidget(PanelAnnounce);
+    left->addWidget(BSendRaceValues, 0, Qt::AlignLeft);
     left->addStretch(1);
     left->addWidget(lUnHide);
 
@@ -160,6 +161,8 @@ SetupScreen::SetupScreen(const ScreenContext& context, QWidget* parent) : QWidge
     connect(&session, &RaceSession::raceOpened, this, guarded(m_ctx.dialogs, [this] {
         CategoryNameGrid->cancelEditing();
         CategoryNameGridExit();
+        // Values the timer replaced were the closed race's; the next read compares this one's.
+        m_ctx.timer.forgetReplacedValues();
     }));
 }
 
@@ -237,6 +240,39 @@ void SetupScreen::buildAnnounce()
     v->addWidget(AudTest, 0, Qt::AlignHCenter);
 
     connect(AudTest, &QPushButton::clicked, this, guarded(m_ctx.dialogs, this, &SetupScreen::AudTestClick));
+
+    BSendRaceValues = new QPushButton("Send Race Settings to Timer", this);
+    BSendRaceValues->setObjectName("BSendRaceValues");
+    BSendRaceValues->hide();
+    connect(BSendRaceValues, &QPushButton::clicked, this,
+            guarded(m_ctx.dialogs, this, &SetupScreen::BSendRaceValuesClick));
+    connect(&m_ctx.timer, &TimerLink::raceValuesReplaced, this, [this](const QStringList& changes) {
+        if (!changes.isEmpty())
+            BSendRaceValues->setToolTip("The timer's settings replaced the race's:\n" + changes.join('\n') +
+                                        "\nClick to send the race's settings to the timer.");
+        BSendRaceValues->setVisible(m_ctx.timer.replacedRaceValues().has_value());
+    });
+}
+
+void SetupScreen::BSendRaceValuesClick()
+{
+    const std::optional<TimerValues> race = m_ctx.timer.replacedRaceValues();
+    if (!race)
+        return;
+    RaceSettings& s = m_ctx.session.settings();
+    s.TieTime = race->TieTime;
+    s.EndTime = race->EndTime;
+    s.AnnounceStyle = race->AnnounceStyle;
+    showTieTime();
+    showEndTime();
+    checkStyleButton(s.AnnounceStyle);
+    m_ctx.timer.sendTieTime(s.TieTime);
+    m_ctx.timer.sendEndTime(s.EndTime);
+    m_ctx.timer.sendAnnounceStyle(s.AnnounceStyle);
+    if (m_ctx.session.store().isOpen())
+        Standings::CalcPlaces(m_ctx.session.store(), s.TieTime);
+    storeSettings();
+    m_ctx.timer.forgetReplacedValues();
 }
 
 void SetupScreen::buildLanes()
@@ -419,6 +455,7 @@ void SetupScreen::UDTieTimeClick(UpDown::Button button)
     s.TieTime = std::clamp(tenths, 0L, 20L) / 10.0;
     showTieTime();
     m_ctx.timer.sendTieTime(s.TieTime);
+    m_ctx.timer.forgetReplacedValues(); // the operator has chosen: nothing to send back
     // Ties in the places depend on the tie window.
     if (m_ctx.session.store().isOpen())
         Standings::CalcPlaces(m_ctx.session.store(), s.TieTime);
@@ -431,6 +468,7 @@ void SetupScreen::UDEndTimeClick(UpDown::Button button)
     s.EndTime = std::clamp(s.EndTime + (button == UpDown::Button::Up ? 1 : -1), 0, 60);
     showEndTime();
     m_ctx.timer.sendEndTime(s.EndTime);
+    m_ctx.timer.forgetReplacedValues();
     storeSettings();
 }
 
@@ -439,6 +477,7 @@ void SetupScreen::RBAnnounceClick(QObject* sender)
     RaceSettings& s = m_ctx.session.settings();
     if (auto* b = qobject_cast<QAbstractButton*>(sender); b && m_styles->id(b) >= 0) {
         s.AnnounceStyle = m_styles->id(b);
+        m_ctx.timer.forgetReplacedValues();
         storeSettings();
     }
     m_ctx.timer.sendAnnounceStyle(s.AnnounceStyle);

@@ -53,6 +53,8 @@ public:
     QRadioButton* RBLanesDiff = nullptr;
     QRadioButton* RBNone = nullptr;
     QPushButton* AudTest = nullptr;
+    // Shown while the timer's values have replaced some of the race's.
+    QPushButton* BSendRaceValues = nullptr;
 
     QLabel* RLLanes = nullptr;
     QFrame* PanelLanesUsed = nullptr;
@@ -84,6 +86,8 @@ public slots:
     // With no sender the style in effect is only sent to the timer again.
     void RBAnnounceClick(QObject* sender);
     void AudTestClick();
+    // The race's values the timer's reply replaced go back to the race and to the timer.
+    void BSendRaceValuesClick();
     // Derives the lanes in use from the lane boxes (when they can be changed at all).
     void PanelLanesUsedClick();
     void lUnHideDblClick();

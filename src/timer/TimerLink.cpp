@@ -11,6 +11,7 @@
 #include "core/Links.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QEventLoop>
 #include <QScopeGuard>
 #include <QThread>
@@ -276,14 +277,36 @@ void TimerLink::rememberPort(const QString& nameRead, int portNumber)
 void TimerLink::ReadTimerSettings()
 {
     const QByteArray reply = QueryTimer(TimerProtocol::settingsRequest());
-    if (m_readBack)
-        m_readBack(reply, m_settings);
-    else
+    TimerValues before = m_ownValues;
+    TimerValues after;
+    if (m_readBack) {
+        after = m_readBack(reply, m_settings, before);
+    } else {
         m_settings.applySettingsReply(reply, m_ownValues);
+        after = m_ownValues;
+    }
+    // The timer's values win, but a timer that lost its memory must not change a race's tie
+    // rule unnoticed.
+    const QStringList changes = TimerSettings::describeReplaced(before, after);
+    if (!changes.isEmpty()) {
+        qWarning().noquote() << "The timer's settings replaced the race's:" << changes.join("; ");
+        if (!m_replacedRaceValues)
+            m_replacedRaceValues = before;
+    }
     if (reply.size() >= 7 && !m_settings.firmwareVersion.isEmpty())
         emit firmwareVersionRead(m_settings.versionCaption());
     emit portStatusChanged("COM " + QString::number(m_port->portNumber()));
     emit timerSettingsRead();
+    if (!changes.isEmpty())
+        emit raceValuesReplaced(changes);
+}
+
+void TimerLink::forgetReplacedValues()
+{
+    if (!m_replacedRaceValues)
+        return;
+    m_replacedRaceValues.reset();
+    emit raceValuesReplaced({});
 }
 
 QString TimerLink::NextResultLine()

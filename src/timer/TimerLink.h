@@ -7,8 +7,10 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class BusyIndicator;
 class BusyGuard;
@@ -64,10 +66,17 @@ public:
             m_readBack = {};
             return;
         }
-        m_readBack = [race](const QByteArray& reply, TimerSettings& timer) {
+        m_readBack = [race](const QByteArray& reply, TimerSettings& timer, TimerValues& before) {
+            before = {race->TieTime, race->EndTime, race->AnnounceStyle};
             timer.applySettingsReply(reply, *race);
+            return TimerValues{race->TieTime, race->EndTime, race->AnnounceStyle};
         };
     }
+    // The race's values as they were before the timer's reply replaced them, while one of
+    // them differs and the operator has neither sent them back nor set new ones.
+    const std::optional<TimerValues>& replacedRaceValues() const { return m_replacedRaceValues; }
+    // The operator has settled the values (sent the race's or picked new ones).
+    void forgetReplacedValues();
 
     // Waits n ticks of 55 ms (between n and n+1) while events are processed. Returns at
     // once for n < 1 and once stopWaiting() was called.
@@ -132,6 +141,9 @@ signals:
     void searchFinished();
     // The settings were read back from the timer: the Setup screen shows them again.
     void timerSettingsRead();
+    // The timer's reply changed some of the race's values: one line each, old → new; an
+    // empty list once they are settled.
+    void raceValuesReplaced(const QStringList& changes);
     void connectedChanged(bool connected);
     // A heat's result block is complete in TimerReply(); the collection has ended.
     void resultBlockReceived();
@@ -157,7 +169,8 @@ private:
     std::unique_ptr<SerialPort> m_port;
     TimerSettings m_settings;
     TimerValues m_ownValues;
-    std::function<void(const QByteArray&, TimerSettings&)> m_readBack;
+    std::function<TimerValues(const QByteArray&, TimerSettings&, TimerValues&)> m_readBack;
+    std::optional<TimerValues> m_replacedRaceValues;
     QByteArray m_timerReply;
     QString m_captionPrefix = "Korvex II - Heatkeeper - ";
     QString m_raceName;

@@ -39,6 +39,20 @@ bool TimerSettings::applySettingsReply(const QByteArray& reply, TimerValues& rac
     return true;
 }
 
+QStringList TimerSettings::describeReplaced(const TimerValues& race, const TimerValues& timer)
+{
+    QStringList out;
+    // Compared in the tenths the timer holds, so a stored 2.0000001 is no change.
+    if (std::lround(race.TieTime * 10) != std::lround(timer.TieTime * 10))
+        out << QString("Tie time %1 \u2192 %2 mS")
+                   .arg(QString::number(race.TieTime, 'f', 1), QString::number(timer.TieTime, 'f', 1));
+    if (race.EndTime != timer.EndTime)
+        out << QString("End time %1 \u2192 %2 S").arg(race.EndTime).arg(timer.EndTime);
+    if (race.AnnounceStyle != timer.AnnounceStyle)
+        out << QString("Announcement style %1 \u2192 %2").arg(race.AnnounceStyle).arg(timer.AnnounceStyle);
+    return out;
+}
+
 int TimerSettings::laneCountForMask(int timerLaneMask)
 {
     switch (timerLaneMask) {

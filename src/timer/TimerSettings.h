@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // The timer's values that live in the open race's settings, as the settings reply carries them.
 struct TimerValues
@@ -33,6 +34,10 @@ struct TimerSettings
         race.AnnounceStyle = v.AnnounceStyle;
         return carried;
     }
+
+    // One line for each value the timer's reply changed, old value first:
+    // "Tie time 2.0 → 1.0 mS", "End time 7 → 5 S", "Announcement style 1 → 2".
+    static QStringList describeReplaced(const TimerValues& race, const TimerValues& timer);
 
     // Lane count for a lane mask the timer reports (an unusual mask counts as 4 lanes).
     static int laneCountForMask(int timerLaneMask);

@@ -10,6 +10,7 @@
 #include "timer/TimerProtocol.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,6 +36,7 @@ private slots:
     void lanesUsedFollowTheTimersLanes();
     void schedulingTakesTheLanesTheBoxesOffer();
     void laneBoxesStayLockedAcrossAReconnect();
+    void timerThatLostItsSettingsIsToldAndSetBack();
 };
 
 void TestSetupTimer::timerSettingsShownAndChangesSent()
@@ -204,4 +206,66 @@ int main(int argc, char** argv)
     TestSetupTimer test;
     return QTest::qExec(&test, argc, argv);
 }
+
+// A timer that forgot the race's tie time overnight: its own value wins, the operator reads
+// which value changed, and one click sends the race's values back for good.
+void TestSetupTimer::timerThatLostItsSettingsIsToldAndSetBack()
+{
+    SetupFixture f;
+    const QString state = f.dir.filePath("timer.state");
+    auto sim =
+        std::make_unique<SimProcess>(f.portPath(), f.dir.filePath("sim1.log"), QStringList{"--state", state});
+    QVERIFY2(sim->start(), qPrintable(sim->error()));
+    QVERIFY(f.start());
+    for (int i = 0; i < 10; ++i)
+        QTest::mouseClick(f.setup()->UDTieTime->upArrow(), Qt::LeftButton);
+    QCOMPARE(f.hk->session().settings().TieTime, 2.0);
+    QTRY_VERIFY(sim->received().endsWith("1T\r"));
+    f.hk.reset();
+    sim->kill();
+
+    // Overnight the timer lost what it was told.
+    QVERIFY(QFile::remove(state));
+    sim =
+        std::make_unique<SimProcess>(f.portPath(), f.dir.filePath("sim2.log"), QStringList{"--state", state});
+    QVERIFY2(sim->start(), qPrintable(sim->error()));
+    QVERIFY(f.start());
+    SetupScreen* s = f.setup();
+    QCOMPARE(f.hk->session().settings().TieTime, 1.0);
+    QCOMPARE(s->LTieTime->text(), QString("1.0 mS"));
+    auto* told = f.form()->findChild<QLabel*>("lTimerValues");
+    QVERIFY(told);
+    QVERIFY2(told->text().contains(QString::fromUtf8("Tie time 2.0 \u2192 1.0 mS")),
+             qPrintable(told->text()));
+    QVERIFY(s->BSendRaceValues->isVisibleTo(s));
+    QVERIFY(f.dialogs.shown.isEmpty()); // nothing held up the start
+
+    const qsizetype before = sim->received().size();
+    s->BSendRaceValues->click();
+    QCOMPARE(f.hk->session().settings().TieTime, 2.0);
+    QCOMPARE(s->LTieTime->text(), QString("2.0 mS"));
+    QTRY_VERIFY(sim->received().mid(before).startsWith("1T\r2\\\r4"));
+    QVERIFY(told->text().isEmpty());
+    QVERIFY(!s->BSendRaceValues->isVisibleTo(s));
+
+    // The program restarted against the same timer: the race's values and the timer's agree.
+    f.hk.reset();
+    QVERIFY(f.start());
+    QCOMPARE(f.hk->session().settings().TieTime, 2.0);
+    told = f.form()->findChild<QLabel*>("lTimerValues");
+    QVERIFY(told->text().isEmpty());
+    QVERIFY(!f.setup()->BSendRaceValues->isVisibleTo(f.setup()));
+
+    // Values replaced for one race are not offered once a race is opened again.
+    f.form()->timer().sendTieTime(1.0);
+    f.showTab("Entries");
+    f.showTab("Setup");
+    QVERIFY2(told->text().contains(QString::fromUtf8("Tie time 2.0 \u2192 1.0 mS")),
+             qPrintable(told->text()));
+    QVERIFY(f.setup()->BSendRaceValues->isVisibleTo(f.setup()));
+    f.hk->session().OpenDataFiles(f.hk->session().RaceName());
+    QVERIFY(told->text().isEmpty());
+    QVERIFY(!f.setup()->BSendRaceValues->isVisibleTo(f.setup()));
+}
+
 #include "test_setup_timer.moc"

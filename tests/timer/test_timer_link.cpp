@@ -160,6 +160,7 @@ private slots:
     void replyWithoutLineEndEndsAfterTwentyEmptyPolls();
     void commandsAndResultBlockOverTheLine();
     void resultBlockWaitEndsForGood();
+    void timerMemoryOutlivesARestartAndReplacementsAreTold();
     void lineLostDuringResultBlockWait();
     void simulatorGoneDuringQuery();
     void simulatorGoneBeforeSend();
@@ -403,6 +404,55 @@ void TestTimerLink::commandsAndResultBlockOverTheLine()
     const QByteArray expected =
         TimerProtocol::IdentProbe + "\r00\r" + "1Q\r" + "2\xfc\r" + "1J2\\4B\r" + "1D\r" + "3M5A\r" + "00\r";
     QCOMPARE(sim->received(), expected);
+}
+
+// A race's tie time meets a timer that holds another: the timer's wins, the change is told
+// once with the race's value kept for sending back, and what the timer was sent last is what a
+// restarted timer answers with.
+void TestTimerLink::timerMemoryOutlivesARestartAndReplacementsAreTold()
+{
+    QTemporaryDir memory;
+    const QString state = memory.filePath("timer.state");
+    {
+        Rig rig("1JGoFYNE");
+        rig.race = {2.0, 7, 2};
+        QSignalSpy told(rig.link.get(), &TimerLink::raceValuesReplaced);
+        rig.startSim(5, {"--state", state, "--tie", "10"});
+        rig.link->CheckForSerial();
+        QVERIFY(rig.link->TimerConnected());
+        QCOMPARE(rig.race.TieTime, 1.0);
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told[0][0].toStringList(), QStringList{QString::fromUtf8("Tie time 2.0 \u2192 1.0 mS")});
+        QVERIFY(rig.link->replacedRaceValues());
+        QCOMPARE(rig.link->replacedRaceValues()->TieTime, 2.0);
+
+        // Read again unchanged: nothing new to tell, the race's old value is still on offer.
+        rig.link->ReadTimerSettings();
+        QCOMPARE(told.size(), 1);
+        QVERIFY(rig.link->replacedRaceValues());
+
+        rig.link->sendTieTime(2.0);
+        rig.link->forgetReplacedValues();
+        QCOMPARE(told.size(), 2);
+        QVERIFY(told[1][0].toStringList().isEmpty());
+        QVERIFY(!rig.link->replacedRaceValues());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                QFile f(state);
+                return f.open(QIODevice::ReadOnly) && f.readAll().contains("tie=20");
+            }(),
+            5000);
+    }
+    Rig rig("1JGoFYNE");
+    rig.race = {2.0, 7, 2};
+    QSignalSpy told(rig.link.get(), &TimerLink::raceValuesReplaced);
+    // The start-up value of the command line yields to the kept memory.
+    rig.startSim(5, {"--state", state, "--tie", "10"});
+    rig.link->CheckForSerial();
+    QVERIFY(rig.link->TimerConnected());
+    QCOMPARE(rig.race.TieTime, 2.0);
+    QCOMPARE(told.size(), 0);
+    QVERIFY(!rig.link->replacedRaceValues());
 }
 
 // Once a wait has ended, the block on its way is never delivered, and the next wait starts

@@ -31,6 +31,8 @@ private slots:
     void sixLaneBlockIsReadWhole();
     void settingsReply_data();
     void settingsReply();
+    void replacedValuesAreNamed_data();
+    void replacedValuesAreNamed();
     void laneMaskTable_data();
     void laneMaskTable();
     void rememberedPort_data();
@@ -190,6 +192,48 @@ void TestTimerProtocol::settingsReply_data()
     QTest::newRow("LF among version bytes")
         << QByteArray("OhGCBA\n") << true << 1.5 << 10 << 7 << 3 << 3 << "";
     QTest::newRow("no LF") << QByteArray("OhGCBAF") << true << 1.5 << 10 << 7 << 3 << 3 << "2.16";
+}
+
+void TestTimerProtocol::replacedValuesAreNamed_data()
+{
+    QTest::addColumn<double>("raceTie");
+    QTest::addColumn<int>("raceEnd");
+    QTest::addColumn<int>("raceStyle");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QStringList>("changes");
+    const QString arrow = QString::fromUtf8(" \u2192 ");
+    QTest::newRow("all the same") << 1.0 << 7 << 2
+                                  << QByteArray("J\\\x7f"
+                                                "B\n")
+                                  << QStringList();
+    QTest::newRow("tie lost overnight") << 2.0 << 7 << 2
+                                        << QByteArray("J\\\x7f"
+                                                      "B\n")
+                                        << QStringList{"Tie time 2.0" + arrow + "1.0 mS"};
+    QTest::newRow("end and style") << 1.0 << 5 << 1
+                                   << QByteArray("J\\\x7f"
+                                                 "B\n")
+                                   << QStringList{"End time 5" + arrow + "7 S",
+                                                  "Announcement style 1" + arrow + "2"};
+    QTest::newRow("tie stored a hair off its tenth is no change") << 1.0000001 << 7 << 2
+                                                                  << QByteArray("J\\\x7f"
+                                                                                "B\n")
+                                                                  << QStringList();
+    QTest::newRow("too short a reply replaces nothing")
+        << 2.0 << 5 << 1 << QByteArray("J\n") << QStringList();
+}
+
+void TestTimerProtocol::replacedValuesAreNamed()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(double, raceTie);
+    QFETCH(int, raceEnd);
+    QFETCH(int, raceStyle);
+    TimerValues race{raceTie, raceEnd, raceStyle};
+    const TimerValues before = race;
+    TimerSettings s;
+    s.applySettingsReply(reply, race);
+    QTEST(TimerSettings::describeReplaced(before, race), "changes");
 }
 
 void TestTimerProtocol::settingsReply()

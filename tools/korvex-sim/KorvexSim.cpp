@@ -79,7 +79,55 @@ bool KorvexSim::open(QString* error)
             return false;
         }
     }
-    return loadResults(error);
+    return loadState(error) && loadResults(error);
+}
+
+// The state file holds "key=value" lines; a missing file is a timer fresh from the factory,
+// which keeps the values of the command line.
+bool KorvexSim::loadState(QString* error)
+{
+    if (m_opt.statePath.isEmpty())
+        return true;
+    QFile f(m_opt.statePath);
+    if (!f.exists())
+        return true;
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        *error = "cannot read the state " + m_opt.statePath;
+        return false;
+    }
+    while (!f.atEnd()) {
+        const QByteArray line = f.readLine().trimmed();
+        const qsizetype eq = line.indexOf('=');
+        bool ok = false;
+        const int v = line.mid(eq + 1).toInt(&ok);
+        if (eq < 0 || !ok)
+            continue;
+        const QByteArray key = line.left(eq);
+        if (key == "tie" && v >= 0 && v <= 20)
+            m_opt.tie = v;
+        else if (key == "end" && v >= 0 && v <= 191)
+            m_opt.end = v;
+        else if (key == "lanes" && v >= 1 && v <= 63)
+            m_opt.laneMask = v;
+        else if (key == "style" && v >= 0 && v <= 4)
+            m_opt.style = v;
+    }
+    return true;
+}
+
+void KorvexSim::saveState()
+{
+    if (m_opt.statePath.isEmpty())
+        return;
+    QFile f(m_opt.statePath);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return; // a memory that cannot be kept is one that is lost at the next start
+    f.write(QString("tie=%1\nend=%2\nlanes=%3\nstyle=%4\n")
+                .arg(m_opt.tie)
+                .arg(m_opt.end)
+                .arg(m_opt.laneMask)
+                .arg(m_opt.style)
+                .toLatin1());
 }
 
 bool KorvexSim::loadResults(QString* error)
@@ -248,6 +296,7 @@ void KorvexSim::handleLine(const QByteArray& line)
         return;
     }
     // Every other line is a run of two-byte commands: command character and value byte.
+    bool settingsTaken = false;
     for (qsizetype i = 0; i + 1 < line.size(); i += 2) {
         const char command = line[i];
         const int n = valueOf(line[i + 1]);
@@ -257,12 +306,16 @@ void KorvexSim::handleLine(const QByteArray& line)
                 send(settingsReply());
             break;
         case '1':
-            if (n >= 0 && n <= 20)
+            if (n >= 0 && n <= 20) {
                 m_opt.tie = n;
+                settingsTaken = true;
+            }
             break;
         case '2':
-            if (n >= 0)
+            if (n >= 0) {
                 m_opt.end = n;
+                settingsTaken = true;
+            }
             break;
         case '3':
             if (n > 0) {
@@ -273,17 +326,23 @@ void KorvexSim::handleLine(const QByteArray& line)
             }
             break;
         case '4':
-            if (n >= 0 && n <= 4)
+            if (n >= 0 && n <= 4) {
                 m_opt.style = n;
+                settingsTaken = true;
+            }
             break;
         case 'e':
-            if (n >= 1 && n <= 63)
+            if (n >= 1 && n <= 63) {
                 m_opt.laneMask = n;
+                settingsTaken = true;
+            }
             break;
         default: // "5A", "7A", phrases: nothing to answer
             break;
         }
     }
+    if (settingsTaken)
+        saveState();
 }
 
 int KorvexSim::run(const std::atomic<bool>& stop)

@@ -47,6 +47,8 @@ private:
     QList<Finish> randomFinishes(int lanes);
     static QByteArray blockFor(const QList<Finish>& finishes);
     bool loadResults(QString* error);
+    bool loadState(QString* error);
+    void saveState();
 
     SimOptions m_opt;
     int m_master = -1;

@@ -47,6 +47,7 @@ bool SimOptions::parse(const QStringList& arguments, QString* error)
         {"log", "Append every received byte to this file.", "file"},
         {"sent", "Append every result block sent to this file, one heat a line.", "file"},
         {"results", "Fixed results, one heat per line.", "file"},
+        {"state", "Keep the tie, end, lanes and style in this file across restarts.", "file"},
         {"seed", "Random seed.", "n"},
         {"delay", "Milliseconds from heat start to result block.", "ms"},
         {"tie-rate", "Share of cars that tie with the car ahead.", "p"},
@@ -87,6 +88,7 @@ bool SimOptions::parse(const QStringList& arguments, QString* error)
     logPath = p.value("log");
     sentPath = p.value("sent");
     resultsPath = p.value("results");
+    statePath = p.value("state");
     if (!number("seed", &seed) || !number("delay", &delayMs) || !number("tie-rate", &tieRate) ||
         !number("dnf-rate", &dnfRate) || !number("tie", &tie) || !number("end", &end) ||
         !number("lanes", &laneMask) || !number("style", &style) ||

@@ -13,6 +13,7 @@ struct SimOptions
     QString logPath;     // every byte received is appended here
     QString sentPath;    // every result block sent is appended here, one heat a line
     QString resultsPath; // fixed results, one heat per line (see README)
+    QString statePath;   // the settings kept across restarts, as the timer's memory keeps them
     quint32 seed = 1;
     int delayMs = 3000; // from heat start to result block
     double tieRate = 0.05;
