@@ -310,13 +310,18 @@ int RaceStore::racerCount() const
     return scalar("SELECT count(*) FROM Racers").toInt();
 }
 
-std::vector<HeatRow> RaceStore::heats() const
+std::vector<HeatRow> RaceStore::selectHeats(const QString& tail, const QVariantList& binds) const
 {
     std::vector<HeatRow> out;
-    QSqlQuery q = exec("SELECT RecordID, CAR_NUM, LANE, TIME FROM Heats ORDER BY CAR_NUM, RecordID");
+    QSqlQuery q = exec("SELECT RecordID, CAR_NUM, LANE, TIME FROM Heats " + tail, binds);
     while (q.next())
         out.push_back(readHeat(q, 0));
     return out;
+}
+
+std::vector<HeatRow> RaceStore::heats() const
+{
+    return selectHeats("ORDER BY CAR_NUM, RecordID");
 }
 
 qint64 RaceStore::insertHeat(int carNum, int lane, double time)
@@ -615,31 +620,17 @@ int RaceStore::heatCount() const
 
 std::vector<HeatRow> RaceStore::heatsInOrderRecorded() const
 {
-    std::vector<HeatRow> out;
-    QSqlQuery q = exec("SELECT RecordID, CAR_NUM, LANE, TIME FROM Heats ORDER BY RecordID");
-    while (q.next())
-        out.push_back(readHeat(q, 0));
-    return out;
+    return selectHeats("ORDER BY RecordID");
 }
 
 std::vector<HeatRow> RaceStore::resultsOfCar(int carNum) const
 {
-    std::vector<HeatRow> out;
-    QSqlQuery q =
-        exec("SELECT RecordID, CAR_NUM, LANE, TIME FROM Heats WHERE CAR_NUM = ? ORDER BY RecordID", {carNum});
-    while (q.next())
-        out.push_back(readHeat(q, 0));
-    return out;
+    return selectHeats("WHERE CAR_NUM = ? ORDER BY RecordID", {carNum});
 }
 
 std::vector<HeatRow> RaceStore::carResults() const
 {
-    std::vector<HeatRow> out;
-    QSqlQuery q = exec("SELECT RecordID, CAR_NUM, LANE, TIME FROM Heats WHERE CAR_NUM IS NOT NULL "
-                       "ORDER BY CAR_NUM, RecordID");
-    while (q.next())
-        out.push_back(readHeat(q, 0));
-    return out;
+    return selectHeats("WHERE CAR_NUM IS NOT NULL ORDER BY CAR_NUM, RecordID");
 }
 
 int RaceStore::resultCount(std::optional<int> carNum, std::optional<int> lane) const

@@ -162,6 +162,8 @@ private:
     QVariant scalar(const QString& sql, const QVariantList& binds = {}) const;
     std::vector<RacerRow> selectRacers(const QString& where, const QString& orderBy,
                                        const QVariantList& binds = {}) const;
+    // Results rows; `tail` is what follows FROM Heats (a WHERE and the ORDER BY).
+    std::vector<HeatRow> selectHeats(const QString& tail, const QVariantList& binds = {}) const;
     // Runs one statement for each row of values.
     void execEach(const QString& sql, const std::vector<QVariantList>& rows, const QString& failure);
 
