@@ -139,7 +139,12 @@ QStringList AudienceDisplay::rowTexts(const QString& panel, int row) const
 
 void AudienceDisplay::refresh()
 {
-    const std::shared_ptr<const RaceBoard::Snapshot> s = m_board->snapshot();
+    showSnapshot(*m_board->snapshot());
+}
+
+void AudienceDisplay::showSnapshot(const RaceBoard::Snapshot& snapshot)
+{
+    const RaceBoard::Snapshot* s = &snapshot;
     lRaceTitle->setText(s->raceName + "  -  Set " + QString::number(s->set) + "  Period " +
                         QString::number(s->period));
     lRecord->setText(s->recordLine);

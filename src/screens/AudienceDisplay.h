@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScreenContext.h"
+#include "operations/RaceBoard.h"
 
 #include <QList>
 #include <QWidget>
@@ -9,7 +10,6 @@
 class QGridLayout;
 class QLabel;
 class QScreen;
-class RaceBoard;
 class RaceHeat;
 
 // The second window for the projector or TV: the heat on the track, the last results, the cars on
@@ -33,6 +33,8 @@ public:
     void showOn(QScreen* screen, const QWidget* operatorWindow);
     // Shows the board's latest snapshot.
     void refresh();
+    // Shows that state of the race until the board changes again.
+    void showSnapshot(const RaceBoard::Snapshot& s);
 
     QLabel* lRaceTitle = nullptr;
     QLabel* lRecord = nullptr;
