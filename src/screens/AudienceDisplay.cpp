@@ -16,6 +16,8 @@ namespace {
 const QColor kBackground(0, 0, 48);
 const QColor kText(Qt::white);
 const QColor kTitle(255, 221, 0);
+// Lane numbers stand apart from the places and car numbers beside them.
+const QColor kLane(150, 180, 255);
 
 // The smallest type the display ever uses, in pixels: smaller, the back rows of a hall cannot read
 // a 1024x768 projector any more, so a long name is cut rather than set smaller still.
@@ -104,8 +106,9 @@ AudienceDisplay::AudienceDisplay(const ScreenContext& context, RaceHeat& heat, R
     lRaceTitle = label(this, "lRaceTitle", kTitle);
     lRecord = label(this, "lRecord", kText);
 
-    const Column lane{Qt::AlignHCenter, {"6"}};
-    const Column car{Qt::AlignRight, {"99999"}};
+    const Column lane{Qt::AlignHCenter, {"6"}, false, true};
+    // Most packs number their cars below 1000; a wider number widens its column when shown.
+    const Column car{Qt::AlignRight, {"999"}};
     const Column name{Qt::AlignLeft, {}, true};
     const Column time{Qt::AlignRight, {"99.9999"}};
     m_track.name = "track";
@@ -124,7 +127,7 @@ AudienceDisplay::AudienceDisplay(const ScreenContext& context, RaceHeat& heat, R
                 time,
                 {Qt::AlignRight, {"Record", "99.9999"}}});
     buildPanel(m_standings, &lStandingsTitle, "lStandingsTitle", StandingRows,
-               {{Qt::AlignRight, {"9999*"}}, car, name, time});
+               {{Qt::AlignRight, {"999*"}}, car, name, time});
 
     connect(m_board, &RaceBoard::changed, this, guarded(m_ctx.dialogs, this, &AudienceDisplay::refresh));
     resize(1024, 768);
@@ -139,11 +142,17 @@ void AudienceDisplay::buildPanel(Panel& panel, QLabel** title, const QString& ob
     *title = label(this, objectName, kTitle);
     panel.title = *title;
     panel.columns = columns;
+    panel.rows = rows;
     for (int r = 1; r <= rows; ++r) {
         QList<QLabel*> cells;
         for (int c = 0; c < columns.size(); ++c) {
             QLabel* cell = label(this, QString("%1%2_%3").arg(panel.name).arg(r).arg(c), kText);
             cell->setAlignment(columns[c].align | Qt::AlignVCenter);
+            if (columns[c].lane) {
+                QPalette p = cell->palette();
+                p.setColor(QPalette::WindowText, kLane);
+                cell->setPalette(p);
+            }
             cells << cell;
         }
         panel.cells << cells;
@@ -197,6 +206,16 @@ void AudienceDisplay::refresh()
 
 void AudienceDisplay::showSnapshot(const RaceBoard::Snapshot& s)
 {
+    // A row for each lane in use: a four-lane track gets larger type than a six-lane one.
+    const int lanes = m_ctx.session.progress().LanesUsedCount;
+    m_laneRows = lanes >= 1 && lanes <= LaneRows ? lanes : LaneRows;
+    for (const QList<RaceBoard::Car>* cars : {&s.trackCars, &s.deckCars, &s.holeCars})
+        m_laneRows = std::clamp(int(cars->size()), m_laneRows, int(LaneRows));
+    for (Panel* p : {&m_track, &m_deck, &m_hole})
+        p->rows = m_laneRows;
+    // Lines the timer garbled add rows to the results, for as long as they are shown.
+    m_results.rows = std::clamp(int(s.results.size()), m_laneRows, int(ResultRows));
+
     setText(lRaceTitle,
             s.raceName + "  -  Set " + QString::number(s.set) + "  Period " + QString::number(s.period));
     setText(lRecord, s.recordLine);
@@ -297,8 +316,8 @@ AudienceDisplay::Sizes AudienceDisplay::sizesFor(int px, const QRect& area) cons
     z.cellGap = px / 2;
     z.columnGap = px;
 
-    const int carPanelH = z.titleH + LaneRows * z.rowH;
-    const int resultsH = z.titleH + ResultRows * z.rowH;
+    const int carPanelH = z.titleH + m_laneRows * z.rowH;
+    const int resultsH = z.titleH + m_results.rows * z.rowH;
     const int standingsH = z.titleH + StandingRows * z.rowH;
     const int headerH = z.titleH + z.rowH + z.gap;
     const bool fitsDown =
@@ -348,7 +367,7 @@ void AudienceDisplay::relayout()
     place(lRecord, QRect(area.left(), y, area.width(), z.rowH), z.body, true);
     y += z.rowH + z.gap;
 
-    const int carPanelH = z.titleH + LaneRows * z.rowH;
+    const int carPanelH = z.titleH + m_laneRows * z.rowH;
     int left = y;
     for (const Panel* p : {&m_track, &m_deck, &m_hole}) {
         placePanel(*p, QRect(area.left(), left, z.leftW, carPanelH), z.carWidths, z);
@@ -356,7 +375,7 @@ void AudienceDisplay::relayout()
     }
 
     const int rightX = area.left() + z.leftW + z.columnGap;
-    const int resultsH = z.titleH + ResultRows * z.rowH;
+    const int resultsH = z.titleH + m_results.rows * z.rowH;
     placePanel(m_results, QRect(rightX, y, z.rightW, resultsH), z.resultWidths, z);
     const int standingsY = y + resultsH + z.gap;
     placePanel(m_standings, QRect(rightX, standingsY, z.standingsW, z.titleH + StandingRows * z.rowH),
@@ -371,6 +390,11 @@ void AudienceDisplay::placePanel(const Panel& panel, const QRect& area, const QL
     place(panel.title, QRect(area.left(), area.top(), area.width(), z.titleH), z.title, true);
     const int nameW = area.width() - sum(widths, z.cellGap);
     for (int r = 0; r < panel.cells.size(); ++r) {
+        if (r >= panel.rows) {
+            for (QLabel* cell : panel.cells[r])
+                cell->hide();
+            continue;
+        }
         const QList<QLabel*>& cells = panel.cells[r];
         const int y = area.top() + z.titleH + r * z.rowH;
         const bool note = isNote(cells);
@@ -379,6 +403,7 @@ void AudienceDisplay::placePanel(const Panel& panel, const QRect& area, const QL
             const bool name = panel.columns[c].name;
             const int w = note ? (name ? area.width() : 0) : name ? std::max(0, nameW) : widths[c];
             place(cells[c], QRect(note && name ? area.left() : x, y, w, z.rowH), z.body, name && !note);
+            cells[c]->show();
             x += w + z.cellGap;
         }
     }

@@ -71,6 +71,7 @@ private:
         Qt::Alignment align;
         QStringList widest; // besides the texts shown
         bool name = false;
+        bool lane = false;
     };
 
     struct Panel
@@ -79,6 +80,7 @@ private:
         QLabel* title = nullptr;
         QList<Column> columns;
         QList<QList<QLabel*>> cells;
+        int rows = 0; // shown
     };
 
     struct Sizes;
@@ -107,5 +109,6 @@ private:
     Panel m_standings;
     // Every label's whole text; the label itself may show it cut.
     QHash<const QLabel*, QString> m_texts;
+    int m_laneRows = LaneRows;
     QPointer<QWidget> m_corner;
 };

@@ -35,17 +35,17 @@ QString nameOf(int i)
                       : wideNames()[(i / 3 * 2 + i % 3 / 2) % wideNames().size()];
 }
 
-QList<RaceBoard::Car> sixCars(int first)
+QList<RaceBoard::Car> cars(int first, int lanes)
 {
     QList<RaceBoard::Car> cars;
-    for (int lane = 1; lane <= 6; ++lane)
+    for (int lane = 1; lane <= lanes; ++lane)
         cars << RaceBoard::Car{lane, 99999 - first - lane, nameOf(first + lane), QString(35, 'W'), "WWWWW"};
     return cars;
 }
 
 // Six lanes, five-digit cars, heats in the thousands, a record, a tie, a car that did not finish
 // and two lines the timer garbled.
-RaceBoard::Snapshot widestRace(bool lastHeatOfPeriod)
+RaceBoard::Snapshot widestRace(bool lastHeatOfPeriod, int lanes = 6)
 {
     RaceBoard::Snapshot s;
     s.raceName = "WWWWWWWW";
@@ -54,7 +54,7 @@ RaceBoard::Snapshot widestRace(bool lastHeatOfPeriod)
     s.recordLine = "Record - 12.3456  Car #99999  " + wideNames()[0];
     s.track = RaceBoard::Track::ResultsShown;
     s.trackHeat = 998;
-    s.trackCars = sixCars(0);
+    s.trackCars = cars(0, lanes);
     s.resultsHeat = 998;
     s.results = {
         {" 1", "1", "99998", nameOf(1), "12.3456", "Record"},
@@ -68,9 +68,9 @@ RaceBoard::Snapshot widestRace(bool lastHeatOfPeriod)
     };
     s.deckHeat = 999;
     if (!lastHeatOfPeriod) {
-        s.deckCars = sixCars(6);
+        s.deckCars = cars(6, lanes);
         s.holeHeat = 1000;
-        s.holeCars = sixCars(12);
+        s.holeCars = cars(12, lanes);
     }
     for (int i = 0; i < AudienceDisplay::StandingRows; ++i) {
         RaceBoard::Standing st;
@@ -247,6 +247,34 @@ private slots:
         // Hidden, it gives the standings their room back.
         display.cornerWidget()->hide();
         QCOMPARE(standingName->width(), nameWidth);
+    }
+
+    // A track with fewer lanes leaves out the rows it cannot fill, for larger type.
+    void fewerLanesLargerType()
+    {
+        Rig rig(false);
+        QVERIFY(rig.form);
+        ScreenContext context{rig.hk->session(), rig.form->recalc(), rig.form->timer(), rig.dialogs,
+                              *rig.form};
+        AudienceDisplay display(context, rig.race->heat());
+        display.show();
+        // Wide enough that the height sets the type.
+        display.resize(1280, 720);
+        QTRY_COMPARE(display.size(), QSize(1280, 720));
+        rig.hk->session().progress().LanesUsedCount = 6;
+        display.showSnapshot(widestRace(false));
+        const int sixLanes = display.findChild<QLabel*>("track1_1")->font().pixelSize();
+
+        rig.hk->session().progress().LanesUsedCount = 4;
+        const RaceBoard::Snapshot s = widestRace(false, 4);
+        display.showSnapshot(s);
+        QVERIFY2(display.findChild<QLabel*>("track1_1")->font().pixelSize() > sixLanes,
+                 qPrintable(QString::number(sixLanes)));
+        QVERIFY(!display.findChild<QLabel*>("hole5_1")->isVisibleTo(&display));
+        const QStringList faults = layoutFaults(display) + textFaults(display, expectedCells(s));
+        for (const QString& f : faults)
+            qWarning("%s", qPrintable(f));
+        QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " texts do not fit"));
     }
 };
 
