@@ -88,15 +88,17 @@ struct Cell
 {
     QString objectName;
     QString text;
-    bool elidable = false; // only a name may lose letters, and only when it is wider than ordinary
+    // Only a name may lose letters, when it is wider than ordinary, and keeps this many; -1: none.
+    int keep = -1;
 };
 
 // Every text the display must show for the snapshot, by the label that shows it.
 QList<Cell> expectedCells(const RaceBoard::Snapshot& s)
 {
-    const auto elidable = [](const QString& name) { return !ordinaryNames().contains(name); };
+    const auto elidable = [](const QString& name) { return ordinaryNames().contains(name) ? -1 : 8; };
     QList<Cell> out;
-    out << Cell{"lRaceTitle", "WWWWWWWW  -  Set 99  Period 99"} << Cell{"lRecord", s.recordLine, true}
+    out << Cell{"lRaceTitle", "WWWWWWWW  -  Set 99  Period 99"}
+        << Cell{"lRecord", s.recordLine, int(QString("Record - 12.3456  Car #99999  ").size()) + 8}
         << Cell{"lTrackTitle", "Heat 998 has finished"} << Cell{"lResultsTitle", "Results of heat 998"}
         << Cell{"lStandingsTitle", "Standings"};
     const auto cars = [&](const QString& panel, const QList<RaceBoard::Car>& cars) {
@@ -120,7 +122,7 @@ QList<Cell> expectedCells(const RaceBoard::Snapshot& s)
         const QString cell = "results" + QString::number(r + 1) + "_";
         const QStringList texts{x.position.trimmed(), x.lane, x.car, x.name, x.time, x.diff};
         for (int c = 0; c < texts.size(); ++c)
-            out << Cell{cell + QString::number(c), texts[c], c == 3 && elidable(x.name)};
+            out << Cell{cell + QString::number(c), texts[c], c == 3 ? elidable(x.name) : -1};
     }
     for (int r = 0; r < s.standings.size(); ++r) {
         const RaceBoard::Standing& st = s.standings[r];
@@ -179,10 +181,10 @@ QStringList textFaults(const AudienceDisplay& display, const QList<Cell>& cells)
         }
         if (l->text() == cell.text)
             continue;
-        const bool elided = l->text().endsWith(kEllipsis) && l->text().size() > 9 &&
-                            cell.text.startsWith(l->text().chopped(1));
-        if (!cell.elidable || !elided)
-            faults << describe(l) + " shows \"" + cell.text + "\"" + (cell.elidable ? " cut too short" : "");
+        const bool elided = cell.keep >= 0 && l->text().endsWith(kEllipsis) &&
+                            l->text().size() > cell.keep + 1 && cell.text.startsWith(l->text().chopped(1));
+        if (!elided)
+            faults << describe(l) + " instead of \"" + cell.text + "\"";
     }
     return faults;
 }
