@@ -320,8 +320,10 @@ AudienceDisplay::Sizes AudienceDisplay::sizesFor(int px, const QRect& area) cons
     const int resultsH = z.titleH + m_results.rows * z.rowH;
     const int standingsH = z.titleH + StandingRows * z.rowH;
     const int headerH = z.titleH + z.rowH + z.gap;
-    const bool fitsDown =
-        headerH + std::max(3 * carPanelH + 2 * z.gap, resultsH + z.gap + standingsH) <= area.height();
+    // Measured across only where the height allows: the type is tried from large to small.
+    if (headerH + std::max(3 * carPanelH + 2 * z.gap, resultsH + z.gap + standingsH) > area.height() &&
+        px > kMinPixelSize)
+        return z;
 
     z.carWidths = columnWidths({&m_track, &m_deck, &m_hole}, fm);
     z.resultWidths = columnWidths({&m_results}, fm);
@@ -346,7 +348,7 @@ AudienceDisplay::Sizes AudienceDisplay::sizesFor(int px, const QRect& area) cons
         for (const QList<QLabel*>& cells : p->cells)
             if (isNote(cells))
                 fitsAcross = fitsAcross && widthOf(fm, fullText(cells[2])) <= z.leftW;
-    z.fits = fitsDown && fitsAcross;
+    z.fits = fitsAcross;
     return z;
 }
 
