@@ -80,7 +80,7 @@ ReportDocument CertificatesReport::build(const Awards::Result& result, const Rep
          [](const PrintContext&) { return QVariant(QString(kHeading)); });
     text("lPresented", {0, 140, width, 22}, 14, false,
          [](const PrintContext&) { return QVariant(QStringLiteral("presented to")); });
-    ReportField& name = text("WinnerName", {20, 166, width - 40, 120}, kNamePoints, true,
+    ReportField& name = text("WinnerName", {0, 166, width, 120}, kNamePoints, true,
                              [award](const PrintContext& c) { return QVariant(award(c).winnerName()); });
     name.minPointSize = kNameMinPoints;
     name.wrap = true;

@@ -192,6 +192,15 @@ private slots:
             QTest::addRow("team1 %s", qPrintable(format))
                 << "team1" << format
                 << QStringList{"Teams by Den", "Wolf", "TEAMWORK AWARD", "Team Avg", "Cy Abe", "Ann Lee"};
+            // Cy is first overall and in the Wolf den, Ann second; Wolf's members raced closest.
+            QTest::addRow("awards %s", qPrintable(format))
+                << "awards" << format << QStringList{"Awards", "Overall", "1st",      "Cy Abe",
+                                                     "2nd",    "Ann Lee", "Den Wolf", "Den Teamwork"};
+            // A page each: Cy's, Ann's, their den's two, and the teamwork award's.
+            QTest::addRow("certificates %s", qPrintable(format))
+                << "certificates" << format
+                << QStringList{"Cy Abe",    "1st Place",         "Car #3", "Ann Lee", "2nd Place",
+                               "Blue Bolt", "Den Teamwork Award"};
         }
     }
 
@@ -255,6 +264,9 @@ private slots:
         // The race has nothing for these: the message the Reports tab would show.
         QTest::addRow("speed before any heat") << reportArgs("speed", "Spring", "pdf", "out.pdf") << 5
                                                << "No heats have been run, no report available." << false;
+        QTest::addRow("certificates before any heat")
+            << reportArgs("certificates", "Spring", "pdf", "out.pdf") << 5
+            << "No heats have been run, no report available." << false;
         QTest::addRow("detail before any heat") << reportArgs("detail", "Spring", "html", "out.html") << 5
                                                 << "No heats have been run, no report available." << false;
         QTest::addRow("a category without teams")
