@@ -255,6 +255,23 @@ private slots:
         QVERIFY(!html.contains("#ffff00", Qt::CaseInsensitive));
     }
 
+    // The race's award choices travel with it: one place, no team places.
+    void awardChoicesFromTheRace()
+    {
+        Rig rig;
+        AwardSettings choices;
+        choices.places = 1;
+        choices.grouping = 0;
+        rig.session->store().storeAwardSettings(choices);
+        const QString out = rig.filePath("awards.txt");
+        const Run run = rig.heatkeeper(reportArgs("awards", "Spring", "txt", out));
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const QString text = readBack(out, "txt");
+        QVERIFY2(text.contains("Cy Abe") && text.contains("Den Teamwork"), qPrintable(text));
+        QVERIFY2(!text.contains("Ann Lee") && !text.contains("2nd") && !text.contains("Den Wolf"),
+                 qPrintable(text));
+    }
+
     void errors_data()
     {
         QTest::addColumn<QStringList>("args");
