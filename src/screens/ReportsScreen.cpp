@@ -251,15 +251,22 @@ void ReportsScreen::buildAwards()
     cbOneAwardPerRacer = new QCheckBox("One award per racer", PanelAwards);
     cbOneAwardPerRacer->setObjectName("cbOneAwardPerRacer");
     cbOneAwardPerRacer->setToolTip(kOneAwardHint);
+    // The two buttons, then the choices on one line beside them.
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(lAwardPlaces);
+    choices->addWidget(seAwardPlaces);
+    choices->addSpacing(16);
+    choices->addWidget(lAwardGrouping);
+    choices->addWidget(cbAwardGrouping);
+    choices->addSpacing(16);
+    choices->addWidget(cbOneAwardPerRacer);
+    choices->addStretch(1);
     auto* grid = new QGridLayout(PanelAwards);
-    grid->addWidget(LabelAwards, 0, 0, 1, 6);
+    grid->addWidget(LabelAwards, 0, 0, 1, 3);
     grid->addWidget(RepAwards, 1, 0);
     grid->addWidget(RepCertificates, 1, 1);
-    grid->addWidget(lAwardPlaces, 1, 2, Qt::AlignRight);
-    grid->addWidget(seAwardPlaces, 1, 3);
-    grid->addWidget(lAwardGrouping, 1, 4, Qt::AlignRight);
-    grid->addWidget(cbAwardGrouping, 1, 5);
-    grid->addWidget(cbOneAwardPerRacer, 2, 2, 1, 4);
+    grid->addLayout(choices, 1, 2);
+    grid->setColumnStretch(2, 1);
 }
 
 void ReportsScreen::Report(QObject* sender)
