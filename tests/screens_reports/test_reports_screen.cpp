@@ -2,6 +2,7 @@
 #include "app/TForm1.h"
 #include "operations/RaceRecalculation.h"
 #include "operations/RaceSession.h"
+#include "reports/CertificatesReport.h"
 #include "reports/RacerListReport.h"
 #include "screens/ReportPreview.h"
 #include "screens/ReportPreviewWindow.h"
@@ -623,6 +624,39 @@ private slots:
         QCOMPARE(window.previewWidget()->currentPage(), 1);
         QCOMPARE(window.previewWidget()->zoomMode(), QPrintPreviewWidget::FitToWidth);
         QVERIFY(window.findChild<QToolBar*>()->actions().contains(window.saveAction()));
+        QVERIFY(dialogs.shown.isEmpty());
+        window.close();
+    }
+
+    // Certificates are previewed as they print: each page on its side.
+    void certificatesPreviewSideways()
+    {
+        ScriptedDialogs dialogs;
+        Awards::Result awards;
+        for (int place = 1; place <= 2; ++place) {
+            Award a;
+            a.title = "Overall";
+            a.place = place;
+            a.placeText = Awards::ordinal(place);
+            a.racer.CAR_NUM = place;
+            a.racer.FIRST = "Racer";
+            a.racer.LAST = QString::number(place);
+            awards.awards << a;
+        }
+        const ReportDocument doc = CertificatesReport::build(awards, {});
+        ReportPreviewWindow window(doc, ReportFormat::Pdf, dialogs);
+        window.show();
+        QTRY_COMPARE(window.previewWidget()->pageCount(), 2);
+        QCOMPARE(window.previewWidget()->orientation(), QPageLayout::Landscape);
+        auto* view = window.previewWidget()->findChild<QGraphicsView*>();
+        QVERIFY(view);
+        int pages = 0;
+        for (const QGraphicsItem* item : view->scene()->items())
+            if (!item->parentItem()) {
+                ++pages;
+                QVERIFY(item->boundingRect().width() > item->boundingRect().height());
+            }
+        QCOMPARE(pages, 2);
         QVERIFY(dialogs.shown.isEmpty());
         window.close();
     }
