@@ -7,8 +7,8 @@ class QTextStream;
 
 // One report of a race written to a file without the window, for publishing results from a
 // script:
-//   heatkeeper --report carnum|name|schedule|speed|detail|team1|team2|team3 --race NAME --format
-//   pdf|html|txt|rtf|xlsx --output FILE
+//   heatkeeper --report carnum|name|schedule|speed|detail|team1|team2|team3|awards|certificates
+//     --race NAME --format pdf|html|txt|rtf|xlsx --output FILE
 // "--output -" writes the report to standard output.
 // The race is read from a snapshot taken through read-only connections, so its files stay exactly
 // as they were, and a race open in the running program can be reported on.

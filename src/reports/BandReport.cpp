@@ -64,7 +64,7 @@ struct BandReport::Layout
         }
         const QMarginsF m = PageSetup::margins();
         doc.title = r.m_title;
-        doc.pageSize = PageSetup::pageSize();
+        doc.pageSize = r.m_pageSize;
         top = m.top();
         qreal footerHeight = 0;
         for (const ReportBand* b : footers)
@@ -102,7 +102,7 @@ struct BandReport::Layout
         PrintedBand out;
         out.name = band.name();
         out.kind = band.kind();
-        out.rect = QRectF(m.left(), y, PageSetup::printableWidth(), band.height());
+        out.rect = QRectF(m.left(), y, doc.pageSize.width() - m.left() - m.right(), band.height());
         out.color = band.color();
         if (band.color().isValid() && band.color() != QColor(Qt::white)) {
             ReportItem fill;
@@ -127,6 +127,15 @@ struct BandReport::Layout
         for (const ReportField& f : band.fields()) {
             if (!f.enabled)
                 continue;
+            if (f.rule) {
+                ReportItem fill;
+                fill.kind = ReportItem::Kind::Fill;
+                fill.name = f.name;
+                fill.rect = f.rect.translated(out.rect.topLeft());
+                fill.color = f.color;
+                out.items.push_back(fill);
+                continue;
+            }
             ReportItem item;
             item.name = f.name;
             item.rect = f.rect.translated(out.rect.topLeft());
@@ -248,7 +257,10 @@ struct BandReport::Layout
     }
 };
 
-BandReport::BandReport(const QString& title) : m_title(title), m_locale(QLocale::system()) {}
+BandReport::BandReport(const QString& title)
+    : m_title(title), m_locale(QLocale::system()), m_pageSize(PageSetup::pageSize())
+{
+}
 
 ReportBand& BandReport::addBand(const QString& name, BandKind kind, qreal height)
 {

@@ -4,6 +4,7 @@
 #include "ReportDocument.h"
 
 #include <QLocale>
+#include <QSizeF>
 #include <deque>
 
 // A banded report: bands over a run of records, laid out into pages.
@@ -21,6 +22,8 @@ public:
     void setRecordCount(int count) { m_recordCount = count; }
     // How numbers and dates are shown.
     void setLocale(const QLocale& locale) { m_locale = locale; }
+    // The paper, in points; US Letter portrait unless set. The margins stay those of every report.
+    void setPageSize(const QSizeF& size) { m_pageSize = size; }
 
     ReportDocument run();
 
@@ -30,5 +33,6 @@ private:
     QString m_title;
     int m_recordCount = 0;
     QLocale m_locale;
+    QSizeF m_pageSize;
     std::deque<ReportBand> m_bands;
 };

@@ -65,7 +65,11 @@ void PainterRenderer::paintPage(QPainter& painter, const ReportPage& page, qreal
 
 void PainterRenderer::render(const ReportDocument& document, QPagedPaintDevice* device)
 {
-    device->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
+    // Every report is on Letter paper, a few of them turned on its side.
+    const bool landscape = document.pageSize.width() > document.pageSize.height();
+    device->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter),
+                                      landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                      QMarginsF()));
     QPainter painter;
     if (!painter.begin(device))
         throw HkError("The report could not be printed: the printer or file is not ready.");

@@ -1,5 +1,7 @@
 #include "ReportCatalog.h"
 
+#include "AwardsReport.h"
+#include "CertificatesReport.h"
 #include "CommonBands.h"
 #include "DetailReport.h"
 #include "HeatScheduleReport.h"
@@ -7,15 +9,27 @@
 #include "SpeedReport.h"
 #include "TeamReport.h"
 #include "core/Dialogs.h"
+#include "standings/Awards.h"
 #include "standings/Standings.h"
 #include "store/RaceStore.h"
 
 #include <array>
 
 namespace {
-constexpr std::array kAll{ReportKind::CarNumber, ReportKind::Name,  ReportKind::Schedule, ReportKind::Speed,
-                          ReportKind::Detail,    ReportKind::Team1, ReportKind::Team2,    ReportKind::Team3};
+constexpr std::array kAll{ReportKind::CarNumber,   ReportKind::Name,   ReportKind::Schedule,
+                          ReportKind::Speed,       ReportKind::Detail, ReportKind::Team1,
+                          ReportKind::Team2,       ReportKind::Team3,  ReportKind::Awards,
+                          ReportKind::Certificates};
+
+Awards::Result awardsOf(const RaceStore& store, const ReportCaptions& captions, double TieTime)
+{
+    Awards::Options options;
+    options.settings = store.awardSettings();
+    options.TieTime = TieTime;
+    options.categoryNames = captions.categoryNames;
+    return Awards::compute(Awards::Rows::read(store), options);
 }
+} // namespace
 
 QString ReportCatalog::name(ReportKind kind)
 {
@@ -34,6 +48,10 @@ QString ReportCatalog::name(ReportKind kind)
     case ReportKind::Team2:
     case ReportKind::Team3:
         return "team" + QString::number(grouping(kind));
+    case ReportKind::Awards:
+        return "awards";
+    case ReportKind::Certificates:
+        return "certificates";
     }
     return {};
 }
@@ -95,6 +113,7 @@ bool ReportCatalog::available(ReportKind kind, const RaceStore& store, const Rep
     switch (kind) {
     case ReportKind::Speed:
     case ReportKind::Detail:
+    case ReportKind::Awards:
         if (Standings::HeatsExist(store))
             return true;
         dialogs.notice("No heats have been run, no report available.");
@@ -108,6 +127,16 @@ bool ReportCatalog::available(ReportKind kind, const RaceStore& store, const Rep
         dialogs.notice(TeamReport::noTeamsText(captions.categoryNames[size_t(k - 1)]));
         return false;
     }
+    case ReportKind::Certificates:
+        if (!Standings::HeatsExist(store)) {
+            dialogs.notice("No heats have been run, no report available.");
+            return false;
+        }
+        // Whether there is any award at all does not hang on the tie time.
+        if (!awardsOf(store, captions, 1.0).awards.isEmpty())
+            return true;
+        dialogs.notice(CertificatesReport::kNoAwards);
+        return false;
     default:
         return true;
     }
@@ -144,6 +173,10 @@ ReportDocument ReportCatalog::layOut(ReportKind kind, const RaceStore& store, co
     case ReportKind::Team3:
         return TeamReport::build(store.teamReport(grouping(kind)), grouping(kind), options.TieTime,
                                  options.teamPerPage, captions);
+    case ReportKind::Awards:
+        return AwardsReport::build(awardsOf(store, captions, options.TieTime), captions);
+    case ReportKind::Certificates:
+        return CertificatesReport::build(awardsOf(store, captions, options.TieTime), captions);
     }
     return {};
 }

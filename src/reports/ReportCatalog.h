@@ -18,7 +18,8 @@ class RaceStore;
 class ReportCatalog
 {
 public:
-    // "carnum", "name", "schedule", "speed", "detail", "team1", "team2", "team3".
+    // "carnum", "name", "schedule", "speed", "detail", "team1", "team2", "team3", "awards",
+    // "certificates".
     static QString name(ReportKind kind);
     static std::optional<ReportKind> fromName(const QString& name);
     static QStringList names();

@@ -135,7 +135,7 @@ QByteArray RtfWriter::write()
     out += "}\n{\\info{\\title " + escape(m_document.title) + "}}\n";
     out += "\\paperw" + num(twips(page.width())) + "\\paperh" + num(twips(page.height())) + "\\margl" +
            num(twips(m.left())) + "\\margr" + num(twips(m.right())) + "\\margt" + num(twips(m.top())) +
-           "\\margb" + num(twips(m.bottom())) + "\n";
+           "\\margb" + num(twips(m.bottom())) + (page.width() > page.height() ? "\\landscape" : "") + "\n";
     out += body;
     out += "}\n";
     return out;

@@ -5,8 +5,8 @@
 #include "PageSetup.h"
 #include "standings/ExactAverage.h"
 #include "standings/StandingsMath.h"
+#include "standings/Teamwork.h"
 
-#include <QCollator>
 #include <algorithm>
 #include <cmath>
 
@@ -31,34 +31,11 @@ bool exceeds(double a, double b)
     return StandingsMath::beyondWindow(a, b, 0);
 }
 
-bool sameTeam(const std::vector<TeamReportRow>& rows, size_t a, size_t b)
-{
-    return rows[a].team.Team == rows[b].team.Team && rows[a].team.GroupN == rows[b].team.GroupN;
-}
-
 } // namespace
 
 std::pair<int, int> TeamReport::otherGroupings(int grouping)
 {
     return {grouping == 1 ? 2 : 1, grouping == 3 ? 2 : 3};
-}
-
-QString TeamReport::awardTeam(const std::vector<TeamReportRow>& rows)
-{
-    QString award;
-    double best = 99999.9;
-    for (size_t first = 0; first < rows.size();) {
-        size_t last = first;
-        while (last + 1 < rows.size() && sameTeam(rows, last + 1, first))
-            ++last;
-        const double spread = rows[last].racer.R_AVG - rows[first].racer.R_AVG;
-        if (exceeds(best, spread) && exceeds(spread, 0)) {
-            best = spread;
-            award = rows[first].team.Team;
-        }
-        first = last + 1;
-    }
-    return award;
 }
 
 QStringList TeamReport::teamPlaces(const std::vector<TeamReportRow>& rows, double TieTime)
@@ -69,7 +46,7 @@ QStringList TeamReport::teamPlaces(const std::vector<TeamReportRow>& rows, doubl
     double previousAverage = 0;
     int previousHeats = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
-        if (i == 0 || !sameTeam(rows, i, i - 1)) {
+        if (i == 0 || !Teamwork::sameTeam(rows, i, i - 1)) {
             counter = 0;
             previousAverage = 0;
             previousHeats = 0;
@@ -85,36 +62,16 @@ QStringList TeamReport::teamPlaces(const std::vector<TeamReportRow>& rows, doubl
     return out;
 }
 
-std::vector<TeamReportRow> TeamReport::inReportOrder(std::vector<TeamReportRow> rows, const QLocale& locale)
-{
-    QCollator collator(locale);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
-    std::stable_sort(rows.begin(), rows.end(), [&collator](const TeamReportRow& x, const TeamReportRow& y) {
-        const TeamRow& a = x.team;
-        const TeamRow& b = y.team;
-        // An empty average is no average, not the fastest one.
-        if ((a.Runs > 0) != (b.Runs > 0))
-            return a.Runs > 0;
-        if (a.Runs > 0 && exceeds(b.T_Avg, a.T_Avg))
-            return true;
-        if (a.Runs > 0 && exceeds(a.T_Avg, b.T_Avg))
-            return false;
-        return collator.compare(a.Team, b.Team) < 0;
-    });
-    return rows;
-}
-
 ReportDocument TeamReport::build(const std::vector<TeamReportRow>& given, int grouping, double TieTime,
                                  bool teamPerPage, const ReportCaptions& captions)
 {
-    const std::vector<TeamReportRow> rows = inReportOrder(given);
+    const std::vector<TeamReportRow> rows = Teamwork::inReportOrder(given);
     const PrinterStyle style = captions.printerStyle;
     const QString category = captions.categoryNames[size_t(qBound(1, grouping, 3) - 1)];
     const std::pair<int, int> others = otherGroupings(grouping);
     const int a = others.first; // plain ints, not a structured binding: the lambdas below capture them
     const int b = others.second;
-    const QString award = awardTeam(rows);
+    const QString award = Teamwork::awardTeam(rows);
     const QStringList places = teamPlaces(rows, TieTime);
 
     BandReport report("Teams by " + category);

@@ -4,7 +4,6 @@
 #include "ReportDocument.h"
 #include "store/RaceRows.h"
 
-#include <QLocale>
 #include <QStringList>
 #include <vector>
 
@@ -20,22 +19,11 @@ public:
     // The other two categories beside `grouping` (1..3), in their order.
     static std::pair<int, int> otherGroupings(int grouping);
 
-    // The team with the smallest spread between its first and its last member's average; a
-    // spread of 0 never wins and on equal spreads the earlier team keeps it. Empty when no team
-    // qualifies. `rows` as RaceStore::teamReport gives them.
-    static QString awardTeam(const std::vector<TeamReportRow>& rows);
-
     // Each member's place inside its team: a member whose average is less than the tie window
     // (TieTime, milliseconds) from the member before and who ran as many heats reads "Tie"; the
     // others read their position, so ties use up numbers ("1", "Tie", "3"). A team's first
     // member is compared with an average and heats count of 0.
     static QStringList teamPlaces(const std::vector<TeamReportRow>& rows, double TieTime);
-
-    // The teams in report order: the fastest team average first, teams without a counted run
-    // after all others, equal averages by team name as people sort them; each team's members
-    // keep their order.
-    static std::vector<TeamReportRow> inReportOrder(std::vector<TeamReportRow> rows,
-                                                    const QLocale& locale = QLocale());
 
     // `grouping`: 1..3, the category; its name is the report's title.
     static ReportDocument build(const std::vector<TeamReportRow>& rows, int grouping, double TieTime,

@@ -139,7 +139,8 @@ Table tableOf(const ReportDocument& document)
     std::vector<const ReportItem*> carried(t.columns.size(), nullptr);
     for (const ReportPage& page : document.pages)
         for (const PrintedBand& band : page.bands) {
-            if (band.kind == BandKind::Title && &page == &document.pages.front() && t.title.empty())
+            // Every title band of the first page: a report may add a line under its title.
+            if (band.kind == BandKind::Title && &page == &document.pages.front())
                 for (const auto& line : band.lines())
                     t.title.insert(t.title.end(), line.begin(), line.end());
             if (!inTable(band))
@@ -203,7 +204,10 @@ void XlsxExporter::write(const ReportDocument& document, const QString& path)
 
     lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
     worksheet_set_paper(sheet, 1); // Letter
-    worksheet_set_portrait(sheet);
+    if (document.pageSize.width() > document.pageSize.height())
+        worksheet_set_landscape(sheet);
+    else
+        worksheet_set_portrait(sheet);
     worksheet_set_margins(sheet, 0.5, 0.5, 0.5, 0.7);
     FormatCache formats(book);
 

@@ -15,6 +15,19 @@ struct RaceSettings
     bool showHints = false;  // pop-up hints
 };
 
+// The race's award choices. They are kept apart from the settings code, in a keyed table of
+// their own beside the group rows, so the code and the rows stay as older programs read them.
+struct AwardSettings
+{
+    static constexpr int kMaxPlaces = 20;
+
+    int places = 3;                // overall and team places 1..places
+    int grouping = 1;              // the category whose teams get places: 1..3, 0 for none
+    bool oneAwardPerRacer = false; // an overall award holder takes no team award
+
+    bool operator==(const AwardSettings&) const = default;
+};
+
 // The 8-character settings code and its reading rules.
 namespace SettingsCode {
 

@@ -344,6 +344,48 @@ GroupTable RaceStore::group() const
     return GroupTable(db(), "grp");
 }
 
+namespace {
+const char* const kAwardPlaces = "places";
+const char* const kAwardGrouping = "grouping";
+const char* const kAwardOnePerRacer = "one per racer";
+} // namespace
+
+AwardSettings RaceStore::awardSettings() const
+{
+    AwardSettings s;
+    if (scalar("SELECT count(*) FROM grp.sqlite_master WHERE type = 'table' AND name = 'Awards'").toInt() ==
+        0)
+        return s;
+    QSqlQuery q = exec("SELECT Setting, Value FROM grp.Awards");
+    while (q.next()) {
+        const QString key = q.value(0).toString();
+        bool ok = false;
+        const int value = q.value(1).toString().toInt(&ok);
+        if (!ok)
+            continue;
+        // A value out of range is read as the default, as the settings code's are.
+        if (key == kAwardPlaces && value >= 1 && value <= AwardSettings::kMaxPlaces)
+            s.places = value;
+        else if (key == kAwardGrouping && value >= 0 && value <= 3)
+            s.grouping = value;
+        else if (key == kAwardOnePerRacer && (value == 0 || value == 1))
+            s.oneAwardPerRacer = value == 1;
+    }
+    return s;
+}
+
+void RaceStore::storeAwardSettings(const AwardSettings& settings)
+{
+    Transaction tx(*this);
+    exec("CREATE TABLE IF NOT EXISTS grp.Awards (Setting TEXT PRIMARY KEY, Value TEXT)");
+    execEach("INSERT OR REPLACE INTO grp.Awards (Setting, Value) VALUES (?, ?)",
+             {{kAwardPlaces, QString::number(settings.places)},
+              {kAwardGrouping, QString::number(settings.grouping)},
+              {kAwardOnePerRacer, settings.oneAwardPerRacer ? "1" : "0"}},
+             "The award choices could not be stored (%1).");
+    tx.commit();
+}
+
 std::vector<RacerRow> RaceStore::racerList(RacerListOrder order) const
 {
     return selectRacers(QString(),

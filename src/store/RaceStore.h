@@ -3,6 +3,7 @@
 #include "DataFolder.h"
 #include "GroupTable.h"
 #include "RaceRows.h"
+#include "RaceSettings.h"
 #include "SqlConnection.h"
 #include "TableSchema.h"
 
@@ -70,6 +71,10 @@ public:
     qint64 insertHeat(int carNum, int lane, double time);
     std::vector<TeamRow> teams() const;
     GroupTable group() const;
+    // The award choices kept with the race's group rows; the defaults while none were stored
+    // (an older race file is read as it is and written to only when a choice is made).
+    AwardSettings awardSettings() const;
+    void storeAwardSettings(const AwardSettings& settings);
 
     // The fixed queries the screens and reports read.
     std::vector<RacerRow> racerList(RacerListOrder order) const;

@@ -3,6 +3,7 @@
 #include "reports/PrinterStyle.h"
 #include "reports/ReportCaptions.h"
 #include "standings/AverageRecord.h"
+#include "standings/Awards.h"
 #include "store/RaceRows.h"
 
 #include <QDateTime>
@@ -130,6 +131,25 @@ inline AverageRecord record()
         lanes << QString::number(lane) + "/9999: 10.9999";
     a.laneLine = lanes.join("    ");
     return a;
+}
+
+// The awards of the widest racers: every award as wide as its parts let it be, and provisional,
+// since racers differ in heats run.
+inline Awards::Result awards(int places = 3)
+{
+    Awards::Rows rows;
+    rows.racers = racers();
+    for (int k = 1; k <= 3; ++k)
+        rows.teams[size_t(k - 1)] = teamRows(k);
+    // Team members whose averages lie apart, so each category has a teamwork award.
+    for (auto& teamRows : rows.teams)
+        for (size_t i = 0; i < teamRows.size(); ++i)
+            teamRows[i].racer.R_AVG += 0.001 * double(i % 5);
+    Awards::Options options;
+    options.settings.places = places;
+    options.settings.grouping = 2;
+    options.categoryNames = {"WWWWWWWW", QString::fromUtf8("ØØØØØØØØ"), "MMMMMMMM"};
+    return Awards::compute(rows, options);
 }
 
 inline ReportCaptions captions(PrinterStyle style)

@@ -202,6 +202,29 @@ private slots:
         QVERIFY(number.isNumber());
         QCOMPARE(number.alignment, Qt::AlignRight | Qt::AlignVCenter);
     }
+
+    // On a page turned on its side the bands take its width and the pages hold fewer lines; a
+    // rule prints as a fill of its colour where it is placed, with no text.
+    void sidewaysPageAndRules()
+    {
+        Fixture f(40);
+        f.report.setPageSize(PageSetup::landscapePageSize());
+        f.report.band("Header").addRule("Line", {10, 18, 200, 1.5}, Qt::blue);
+        const ReportDocument doc = f.report.run();
+        QCOMPARE(doc.pageSize, QSizeF(792, 612));
+        // Page 1: 612 - 36 - 50.4 - 20 - 30 - 20 leaves room for 22 details; later pages for 24.
+        QCOMPARE(doc.pages.size(), size_t(2));
+        QCOMPARE(dataTexts(doc.pages[0]).size(), 22);
+        QCOMPARE(dataTexts(doc.pages[1]).size(), 18);
+        const PrintedBand& header = doc.pages[0].bands[1];
+        QCOMPARE(header.rect, QRectF(36, 66, 720, 20));
+        QCOMPARE(header.items.size(), size_t(2));
+        const ReportItem& rule = header.items[1];
+        QCOMPARE(rule.kind, ReportItem::Kind::Fill);
+        QCOMPARE(rule.rect, QRectF(46, 84, 200, 1.5));
+        QCOMPARE(rule.color, QColor(Qt::blue));
+        QCOMPARE(doc.pages[0].texts().count("Header"), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBandReport)

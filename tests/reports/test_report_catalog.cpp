@@ -78,7 +78,8 @@ class TestReportCatalog : public QObject
 private slots:
     void namesAndSaveFormats()
     {
-        const QStringList names{"carnum", "name", "schedule", "speed", "detail", "team1", "team2", "team3"};
+        const QStringList names{"carnum", "name",  "schedule", "speed",  "detail",
+                                "team1",  "team2", "team3",    "awards", "certificates"};
         QCOMPARE(ReportCatalog::names(), names);
         for (const QString& n : names) {
             const std::optional<ReportKind> kind = ReportCatalog::fromName(n.toUpper());

@@ -1,6 +1,7 @@
 #include "WidestRace.h"
 #include "ZipReader.h"
 #include "core/HkError.h"
+#include "reports/AwardsReport.h"
 #include "reports/DetailReport.h"
 #include "reports/HeatScheduleReport.h"
 #include "reports/RacerListReport.h"
@@ -364,6 +365,29 @@ private slots:
                                          {"Overall Place", {"1", "2", "3"}},
                                          {"Team Place", {"1", "2", "1"}}}
                               << QStringList{"Team Avg", "Car #", "Average", "Team Place"};
+
+        // Bo has a heat less, so the awards are provisional: the warning stays above the table.
+        Awards::Rows awardRows;
+        awardRows.racers = r;
+        awardRows.racers[1].HEATS_RUN = 1;
+        awardRows.teams[0] = {{TeamRow{"1", "Wolf", 4, 3.025}, r[2]},
+                              {TeamRow{"1", "Wolf", 4, 3.025}, r[0]},
+                              {TeamRow{"1", "Bear", 1, 3.3}, awardRows.racers[1]}};
+        Awards::Options awardOptions;
+        awardOptions.settings.places = 2;
+        awardOptions.settings.grouping = 1;
+        awardOptions.categoryNames = c.categoryNames;
+        const Awards::Result awards = Awards::compute(awardRows, awardOptions);
+        QVERIFY(awards.provisional());
+        QTest::newRow("awards")
+            << AwardsReport::build(awards, c)
+            << Columns{{"Award", {"Overall", "Overall", "Den Bear", "Den Wolf", "Den Wolf", "Den Teamwork"}},
+                       {"Place", {"1st", "2nd", "1st", "1st", "2nd", ""}},
+                       {"Car #", {"5", "12", "7", "5", "12", ""}},
+                       {"Name", {"Cy Abe", "Ann Lee", "Bo Ray", "Cy Abe", "Ann Lee", ""}},
+                       {"Team", {"Wolf", "Wolf", "Bear", "Wolf", "Wolf", "Wolf"}},
+                       {"Average", {"2.95", "3.1", "3.3", "2.95", "3.1", "3.025"}}}
+            << QStringList{"Car #", "Average"};
     }
 
     void everyColumnUnderItsLabel()

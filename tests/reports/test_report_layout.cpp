@@ -1,4 +1,6 @@
 #include "WidestRace.h"
+#include "reports/AwardsReport.h"
+#include "reports/CertificatesReport.h"
 #include "reports/DetailReport.h"
 #include "reports/HeatScheduleReport.h"
 #include "reports/PageSetup.h"
@@ -121,6 +123,10 @@ private slots:
              [](const ReportCaptions& c) {
                  return TeamReport::build(WidestRace::teamRows(3), 3, 1.0, true, c);
              }},
+            {"awards",
+             [](const ReportCaptions& c) { return AwardsReport::build(WidestRace::awards(20), c); }},
+            {"certificates",
+             [](const ReportCaptions& c) { return CertificatesReport::build(WidestRace::awards(), c); }},
         };
         for (const PrinterStyle style : {PrinterStyle::Fast, PrinterStyle::Slow}) {
             const char* styleName = style.isFast() ? "fast" : "slow";

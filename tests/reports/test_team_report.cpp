@@ -1,4 +1,5 @@
 #include "reports/TeamReport.h"
+#include "standings/Teamwork.h"
 
 #include "support/ReportPages.h"
 
@@ -107,7 +108,7 @@ private slots:
         QFETCH(QString, teamList);
         QFETCH(QString, award);
         const auto rows = teams(teamList);
-        QCOMPARE(TeamReport::awardTeam(rows), award);
+        QCOMPARE(Teamwork::awardTeam(rows), award);
         const ReportDocument doc = TeamReport::build(rows, 1, 1.0, false, testCaptions());
         QStringList marked;
         for (const PrintedBand* h : bandsNamed(doc, "QRTeamGroup"))
