@@ -169,6 +169,13 @@ void RaceBoard::refresh()
             s->schedule << ScheduledHeat{heat, {}};
         s->schedule.last().cars << carOf(r);
     }
+    if (!s->deckCars.isEmpty())
+        for (const ScheduledHeat& h : s->schedule)
+            if (h.heat > s->deckHeat) {
+                s->holeHeat = h.heat;
+                s->holeCars = h.cars;
+                break;
+            }
 
     const QStringList names = m_session.categoryNames();
     for (int k = 1; k <= 3; ++k) {

@@ -91,6 +91,10 @@ public:
 
         int deckHeat = 0;
         QList<Car> deckCars; // empty: the heat on the track is the last of its period
+        // The scheduled heat after the deck heat, so a pit crew can stage two heats ahead; 0 when
+        // the deck heat is the last of its period.
+        int holeHeat = 0;
+        QList<Car> holeCars;
 
         QList<Standing> standings; // by place
         QList<ScheduledHeat> schedule;

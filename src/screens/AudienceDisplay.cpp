@@ -6,11 +6,9 @@
 #include "operations/RaceSession.h"
 
 #include <QCloseEvent>
-#include <QGridLayout>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
@@ -18,6 +16,18 @@ namespace {
 const QColor kBackground(0, 0, 48);
 const QColor kText(Qt::white);
 const QColor kTitle(255, 221, 0);
+// Lane numbers stand apart from the places and car numbers beside them.
+const QColor kLane(150, 180, 255);
+
+// The smallest type the display ever uses, in pixels: smaller, the back rows of a hall cannot read
+// a 1024x768 projector any more, so a long name is cut rather than set smaller still.
+constexpr int kMinPixelSize = 16;
+// A text too wide for its place is set smaller first, but not below this share (percent) of the
+// type around it: smaller, it looks like a different kind of line.
+constexpr int kShrinkPercent = 80;
+// Room kept for a name, in letters of average width, before the type of the whole display is made
+// smaller: names of an ordinary length are then never cut.
+constexpr int kNameLetters = 17;
 
 QLabel* label(QWidget* parent, const QString& name, const QColor& colour)
 {
@@ -28,12 +38,52 @@ QLabel* label(QWidget* parent, const QString& name, const QColor& colour)
     l->setPalette(p);
     l->setFocusPolicy(Qt::NoFocus);
     l->setTextInteractionFlags(Qt::NoTextInteraction);
-    // A long name is cut at its column rather than pushing the others off the screen.
-    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A racer's name is shown as typed, never read as markup.
+    l->setTextFormat(Qt::PlainText);
     return l;
 }
 
+// The width a text takes when drawn: its advance, or its ink where a glyph reaches further.
+int widthOf(const QFontMetrics& fm, const QString& text)
+{
+    return text.isEmpty() ? 0 : std::max(fm.horizontalAdvance(text), fm.boundingRect(text).width());
+}
+
+QFont sized(QFont font, int px)
+{
+    font.setPixelSize(px);
+    return font;
+}
+
+int sum(const QList<int>& widths, int gap)
+{
+    int total = 0;
+    for (int w : widths)
+        total += w;
+    return total + gap * int(std::max<qsizetype>(0, widths.size() - 1));
+}
+
 } // namespace
+
+// Everything the layout needs at one size of type.
+struct AudienceDisplay::Sizes
+{
+    QFont body;
+    QFont title;
+    int rowH = 0;
+    int titleH = 0;
+    int gap = 0;     // between panels
+    int cellGap = 0; // between columns
+    int columnGap = 0;
+    QList<int> carWidths; // of the fixed columns; 0 for the name
+    QList<int> resultWidths;
+    QList<int> standingWidths;
+    int leftW = 0;
+    int rightW = 0;
+    int standingsW = 0;
+    int cornerSide = 0;
+    bool fits = false;
+};
 
 AudienceDisplay::AudienceDisplay(const ScreenContext& context, RaceHeat& heat, RaceBoard* board)
     : QWidget(nullptr, Qt::Window | Qt::WindowDoesNotAcceptFocus), m_ctx(context), m_board(board)
@@ -55,72 +105,83 @@ AudienceDisplay::AudienceDisplay(const ScreenContext& context, RaceHeat& heat, R
 
     lRaceTitle = label(this, "lRaceTitle", kTitle);
     lRecord = label(this, "lRecord", kText);
-    // The record has a line of its own: beside the title it would be cut on a 4:3 screen.
-    auto* top = new QVBoxLayout;
-    top->setSpacing(0);
-    top->addWidget(lRaceTitle);
-    top->addWidget(lRecord);
 
+    const Column lane{Qt::AlignHCenter, {"6"}, false, true};
+    // Most packs number their cars below 1000; a wider number widens its column when shown.
+    const Column car{Qt::AlignRight, {"999"}};
+    const Column name{Qt::AlignLeft, {}, true};
+    const Column time{Qt::AlignRight, {"99.9999"}};
     m_track.name = "track";
     m_results.name = "results";
     m_deck.name = "deck";
+    m_hole.name = "hole";
     m_standings.name = "standings";
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(24);
-    grid->setVerticalSpacing(12);
-    grid->addWidget(buildPanel(m_track, &lTrackTitle, "lTrackTitle", LaneRows, {1, 2, 6}), 0, 0);
-    grid->addWidget(buildPanel(m_results, &lResultsTitle, "lResultsTitle", ResultRows, {2, 1, 2, 6, 3, 3}), 0,
-                    1);
-    grid->addWidget(buildPanel(m_deck, &lDeckTitle, "lDeckTitle", LaneRows, {1, 2, 6}), 1, 0);
-    grid->addWidget(buildPanel(m_standings, &lStandingsTitle, "lStandingsTitle", StandingRows, {2, 2, 6, 3}),
-                    1, 1);
-    grid->setColumnStretch(0, 4);
-    grid->setColumnStretch(1, 5);
-
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(24, 16, 24, 16);
-    page->addLayout(top);
-    page->addLayout(grid, 1);
+    buildPanel(m_track, &lTrackTitle, "lTrackTitle", LaneRows, {lane, car, name});
+    buildPanel(m_deck, &lDeckTitle, "lDeckTitle", LaneRows, {lane, car, name});
+    buildPanel(m_hole, &lHoleTitle, "lHoleTitle", LaneRows, {lane, car, name});
+    buildPanel(m_results, &lResultsTitle, "lResultsTitle", ResultRows,
+               {{Qt::AlignRight, {"Tie", "dnf", "9"}},
+                lane,
+                car,
+                name,
+                time,
+                {Qt::AlignRight, {"Record", "99.9999"}}});
+    buildPanel(m_standings, &lStandingsTitle, "lStandingsTitle", StandingRows,
+               {{Qt::AlignRight, {"999*"}}, car, name, time});
 
     connect(m_board, &RaceBoard::changed, this, guarded(m_ctx.dialogs, this, &AudienceDisplay::refresh));
     resize(1024, 768);
-    setFonts();
     refresh();
 }
 
 AudienceDisplay::~AudienceDisplay() = default;
 
-QWidget* AudienceDisplay::buildPanel(Panel& panel, QLabel** title, const QString& objectName, int rows,
-                                     const QList<int>& stretch)
+void AudienceDisplay::buildPanel(Panel& panel, QLabel** title, const QString& objectName, int rows,
+                                 const QList<Column>& columns)
 {
-    auto* box = new QWidget(this);
-    box->setFocusPolicy(Qt::NoFocus);
-    auto* layout = new QGridLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setHorizontalSpacing(12);
-    layout->setVerticalSpacing(2);
-    *title = label(box, objectName, kTitle);
-    layout->addWidget(*title, 0, 0, 1, int(stretch.size()));
+    *title = label(this, objectName, kTitle);
+    panel.title = *title;
+    panel.columns = columns;
+    panel.rows = rows;
     for (int r = 1; r <= rows; ++r) {
         QList<QLabel*> cells;
-        for (int c = 0; c < stretch.size(); ++c) {
-            QLabel* cell = label(box, QString("%1%2_%3").arg(panel.name).arg(r).arg(c), kText);
-            layout->addWidget(cell, r, c);
+        for (int c = 0; c < columns.size(); ++c) {
+            QLabel* cell = label(this, QString("%1%2_%3").arg(panel.name).arg(r).arg(c), kText);
+            cell->setAlignment(columns[c].align | Qt::AlignVCenter);
+            if (columns[c].lane) {
+                QPalette p = cell->palette();
+                p.setColor(QPalette::WindowText, kLane);
+                cell->setPalette(p);
+            }
             cells << cell;
         }
         panel.cells << cells;
     }
-    for (int c = 0; c < stretch.size(); ++c)
-        layout->setColumnStretch(c, stretch[c]);
-    layout->setRowStretch(rows + 1, 1);
-    return box;
+}
+
+void AudienceDisplay::setText(QLabel* label, const QString& text)
+{
+    m_texts[label] = text;
+    label->setText(text);
 }
 
 void AudienceDisplay::fill(Panel& panel, int row, const QStringList& texts)
 {
     const QList<QLabel*>& cells = panel.cells[row - 1];
     for (int c = 0; c < cells.size(); ++c)
-        cells[c]->setText(texts.value(c));
+        setText(cells[c], texts.value(c));
+}
+
+void AudienceDisplay::fillCars(Panel& panel, const QList<RaceBoard::Car>& cars)
+{
+    for (int row = 1; row <= panel.cells.size(); ++row) {
+        if (row > cars.size()) {
+            fill(panel, row, {});
+            continue;
+        }
+        const RaceBoard::Car& c = cars[row - 1];
+        fill(panel, row, {QString::number(c.lane), QString::number(c.car), c.name});
+    }
 }
 
 QStringList AudienceDisplay::rowTexts(const QString& panel, int row) const
@@ -128,64 +189,253 @@ QStringList AudienceDisplay::rowTexts(const QString& panel, int row) const
     const Panel* p = panel == "track"     ? &m_track
                      : panel == "results" ? &m_results
                      : panel == "deck"    ? &m_deck
+                     : panel == "hole"    ? &m_hole
                                           : &m_standings;
     QStringList out;
     if (row < 1 || row > p->cells.size())
         return out;
     for (const QLabel* l : p->cells[row - 1])
-        out << l->text();
+        out << fullText(l);
     return out;
 }
 
 void AudienceDisplay::refresh()
 {
-    const std::shared_ptr<const RaceBoard::Snapshot> s = m_board->snapshot();
-    lRaceTitle->setText(s->raceName + "  -  Set " + QString::number(s->set) + "  Period " +
-                        QString::number(s->period));
-    lRecord->setText(s->recordLine);
+    showSnapshot(*m_board->snapshot());
+}
 
-    lTrackTitle->setText(RaceBoard::trackTitle(*s));
-    for (int r = 1; r <= LaneRows; ++r)
-        fill(m_track, r, {});
+void AudienceDisplay::showSnapshot(const RaceBoard::Snapshot& s)
+{
+    // A row for each lane in use: a four-lane track gets larger type than a six-lane one.
+    const int lanes = m_ctx.session.progress().LanesUsedCount;
+    m_laneRows = lanes >= 1 && lanes <= LaneRows ? lanes : LaneRows;
+    for (const QList<RaceBoard::Car>* cars : {&s.trackCars, &s.deckCars, &s.holeCars})
+        m_laneRows = std::clamp(int(cars->size()), m_laneRows, int(LaneRows));
+    for (Panel* p : {&m_track, &m_deck, &m_hole})
+        p->rows = m_laneRows;
+    // Lines the timer garbled add rows to the results, for as long as they are shown.
+    m_results.rows = std::clamp(int(s.results.size()), m_laneRows, int(ResultRows));
+
+    setText(lRaceTitle,
+            s.raceName + "  -  Set " + QString::number(s.set) + "  Period " + QString::number(s.period));
+    setText(lRecord, s.recordLine);
+
+    setText(lTrackTitle, RaceBoard::trackTitle(s));
+    fillCars(m_track, s.trackCars);
+
+    setText(lResultsTitle,
+            s.resultsHeat > 0 ? "Results of heat " + QString::number(s.resultsHeat) : "Results");
     int row = 1;
-    for (const RaceBoard::Car& c : s->trackCars)
-        if (row <= LaneRows)
-            fill(m_track, row++, {QString::number(c.lane), QString::number(c.car), c.name});
-
-    lResultsTitle->setText(s->resultsHeat > 0 ? "Results of heat " + QString::number(s->resultsHeat)
-                                              : "Results");
-    row = 1;
-    for (const RaceBoard::Result& r : s->results)
+    for (const RaceBoard::Result& r : s.results)
         if (row <= ResultRows)
             fill(m_results, row++, {r.position.trimmed(), r.lane, r.car, r.name, r.time, r.diff});
     for (; row <= ResultRows; ++row)
         fill(m_results, row, {});
 
-    for (int r = 1; r <= LaneRows; ++r)
-        fill(m_deck, r, {});
-    if (s->deckHeat <= 0) {
-        lDeckTitle->setText("On deck");
-    } else if (s->deckCars.isEmpty()) {
-        lDeckTitle->setText("On deck");
-        fill(m_deck, 1, {QString(), QString(), "Last Heat of Period " + QString::number(s->period)});
+    fillCars(m_deck, s.deckCars);
+    if (s.deckHeat <= 0) {
+        setText(lDeckTitle, "On deck");
+    } else if (s.deckCars.isEmpty()) {
+        setText(lDeckTitle, "On deck");
+        fill(m_deck, 1, {QString(), QString(), "Last Heat of Period " + QString::number(s.period)});
     } else {
-        lDeckTitle->setText("On deck: heat " + QString::number(s->deckHeat));
-        row = 1;
-        for (const RaceBoard::Car& c : s->deckCars)
-            if (row <= LaneRows)
-                fill(m_deck, row++, {QString::number(c.lane), QString::number(c.car), c.name});
+        setText(lDeckTitle, "On deck: heat " + QString::number(s.deckHeat));
     }
+    fillCars(m_hole, s.holeCars);
+    setText(lHoleTitle, s.holeHeat > 0 ? "In the hole: heat " + QString::number(s.holeHeat) : "In the hole");
 
-    lStandingsTitle->setText("Standings");
+    setText(lStandingsTitle, "Standings");
     for (row = 1; row <= StandingRows; ++row) {
-        if (row > s->standings.size()) {
+        if (row > s.standings.size()) {
             fill(m_standings, row, {});
             continue;
         }
-        const RaceBoard::Standing& st = s->standings[row - 1];
+        const RaceBoard::Standing& st = s.standings[row - 1];
         fill(m_standings, row,
              {st.place, QString::number(st.car), st.name, RaceBoard::averageText(st.average, st.heatsRun)});
     }
+    relayout();
+}
+
+void AudienceDisplay::setCornerWidget(QWidget* widget)
+{
+    delete m_corner;
+    m_corner = widget;
+    if (widget) {
+        widget->setParent(this);
+        widget->setFocusPolicy(Qt::NoFocus);
+        widget->installEventFilter(this);
+        widget->show();
+    }
+    relayout();
+}
+
+bool AudienceDisplay::eventFilter(QObject* watched, QEvent* event)
+{
+    // The corner shown or hidden gives the standings less or more room.
+    if (watched == m_corner &&
+        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+        guardSlot(m_ctx.dialogs, [this] { relayout(); });
+    return QWidget::eventFilter(watched, event);
+}
+
+bool AudienceDisplay::isNote(const QList<QLabel*>& cells) const
+{
+    // A note instead of a car (the last heat of a period) takes the whole row.
+    return cells.size() == 3 && fullText(cells[0]).isEmpty() && fullText(cells[1]).isEmpty();
+}
+
+QList<int> AudienceDisplay::columnWidths(const QList<const Panel*>& group, const QFontMetrics& fm) const
+{
+    const Panel& first = *group.first();
+    QList<int> widths(first.columns.size(), 0);
+    for (int c = 0; c < widths.size(); ++c) {
+        if (first.columns[c].name)
+            continue;
+        for (const QString& t : first.columns[c].widest)
+            widths[c] = std::max(widths[c], widthOf(fm, t));
+        for (const Panel* p : group)
+            for (const QList<QLabel*>& cells : p->cells)
+                widths[c] = std::max(widths[c], widthOf(fm, fullText(cells[c])));
+    }
+    return widths;
+}
+
+AudienceDisplay::Sizes AudienceDisplay::sizesFor(int px, const QRect& area) const
+{
+    Sizes z;
+    z.body = font();
+    z.body.setBold(true);
+    z.body.setPixelSize(px);
+    z.title = sized(z.body, px * 5 / 4);
+    const QFontMetrics fm(z.body);
+    const QFontMetrics tfm(z.title);
+    z.rowH = fm.height() + px / 8;
+    z.titleH = tfm.height() + px / 4;
+    z.gap = px / 2;
+    z.cellGap = px / 2;
+    z.columnGap = px;
+
+    const int carPanelH = z.titleH + m_laneRows * z.rowH;
+    const int resultsH = z.titleH + m_results.rows * z.rowH;
+    const int standingsH = z.titleH + StandingRows * z.rowH;
+    const int headerH = z.titleH + z.rowH + z.gap;
+    // Measured across only where the height allows: the type is tried from large to small.
+    if (headerH + std::max(3 * carPanelH + 2 * z.gap, resultsH + z.gap + standingsH) > area.height() &&
+        px > kMinPixelSize)
+        return z;
+
+    z.carWidths = columnWidths({&m_track, &m_deck, &m_hole}, fm);
+    z.resultWidths = columnWidths({&m_results}, fm);
+    z.standingWidths = columnWidths({&m_standings}, fm);
+    z.cornerSide = m_corner && !m_corner->isHidden() ? std::min(standingsH, area.height() / 6) : 0;
+    const int cornerW = z.cornerSide > 0 ? z.cornerSide + z.columnGap : 0;
+    const int leftFixed = sum(z.carWidths, z.cellGap);
+    const int rightFixed =
+        std::max(sum(z.resultWidths, z.cellGap), sum(z.standingWidths, z.cellGap) + cornerW);
+    // What is left goes to the names, as much on each side.
+    const int nameW = (area.width() - z.columnGap - leftFixed - rightFixed) / 2;
+    z.leftW = leftFixed + nameW;
+    z.rightW = area.width() - z.columnGap - z.leftW;
+    z.standingsW = z.rightW - cornerW;
+
+    bool fitsAcross = nameW >= fm.averageCharWidth() * kNameLetters;
+    for (const QLabel* t : {lTrackTitle, lDeckTitle, lHoleTitle})
+        fitsAcross = fitsAcross && widthOf(tfm, fullText(t)) <= z.leftW;
+    fitsAcross = fitsAcross && widthOf(tfm, fullText(lResultsTitle)) <= z.rightW &&
+                 widthOf(tfm, fullText(lStandingsTitle)) <= z.standingsW;
+    for (const Panel* p : {&m_track, &m_deck, &m_hole})
+        for (const QList<QLabel*>& cells : p->cells)
+            if (isNote(cells))
+                fitsAcross = fitsAcross && widthOf(fm, fullText(cells[2])) <= z.leftW;
+    z.fits = fitsAcross;
+    return z;
+}
+
+void AudienceDisplay::relayout()
+{
+    const int mx = std::max(8, width() / 64);
+    const int my = std::max(6, height() / 64);
+    const QRect area = rect().adjusted(mx, my, -mx, -my);
+    // The largest type with which every panel fits; at the smallest, the names give way.
+    int px = std::max(kMinPixelSize, area.height() / 16);
+    Sizes z = sizesFor(px, area);
+    while (!z.fits && px > kMinPixelSize)
+        z = sizesFor(--px, area);
+
+    int y = area.top();
+    place(lRaceTitle, QRect(area.left(), y, area.width(), z.titleH), z.title, true);
+    y += z.titleH;
+    place(lRecord, QRect(area.left(), y, area.width(), z.rowH), z.body, true);
+    y += z.rowH + z.gap;
+
+    const int carPanelH = z.titleH + m_laneRows * z.rowH;
+    int left = y;
+    for (const Panel* p : {&m_track, &m_deck, &m_hole}) {
+        placePanel(*p, QRect(area.left(), left, z.leftW, carPanelH), z.carWidths, z);
+        left += carPanelH + z.gap;
+    }
+
+    const int rightX = area.left() + z.leftW + z.columnGap;
+    const int resultsH = z.titleH + m_results.rows * z.rowH;
+    placePanel(m_results, QRect(rightX, y, z.rightW, resultsH), z.resultWidths, z);
+    const int standingsY = y + resultsH + z.gap;
+    placePanel(m_standings, QRect(rightX, standingsY, z.standingsW, z.titleH + StandingRows * z.rowH),
+               z.standingWidths, z);
+    if (z.cornerSide > 0)
+        m_corner->setGeometry(rightX + z.rightW - z.cornerSide, standingsY, z.cornerSide, z.cornerSide);
+}
+
+void AudienceDisplay::placePanel(const Panel& panel, const QRect& area, const QList<int>& widths,
+                                 const Sizes& z)
+{
+    place(panel.title, QRect(area.left(), area.top(), area.width(), z.titleH), z.title, true);
+    const int nameW = area.width() - sum(widths, z.cellGap);
+    for (int r = 0; r < panel.cells.size(); ++r) {
+        if (r >= panel.rows) {
+            for (QLabel* cell : panel.cells[r])
+                cell->hide();
+            continue;
+        }
+        const QList<QLabel*>& cells = panel.cells[r];
+        const int y = area.top() + z.titleH + r * z.rowH;
+        const bool note = isNote(cells);
+        int x = area.left();
+        for (int c = 0; c < cells.size(); ++c) {
+            const bool name = panel.columns[c].name;
+            const int w = note ? (name ? area.width() : 0) : name ? std::max(0, nameW) : widths[c];
+            place(cells[c], QRect(note && name ? area.left() : x, y, w, z.rowH), z.body, name && !note);
+            cells[c]->show();
+            x += w + z.cellGap;
+        }
+    }
+}
+
+void AudienceDisplay::place(QLabel* label, const QRect& box, const QFont& font, bool mayCut)
+{
+    label->setGeometry(box);
+    const QString text = fullText(label);
+    QFont f = font;
+    int need = widthOf(QFontMetrics(f), text);
+    if (need > box.width()) {
+        const int floor = std::max(kMinPixelSize, font.pixelSize() * kShrinkPercent / 100);
+        int px = std::clamp(font.pixelSize() * box.width() / std::max(1, need), floor, font.pixelSize());
+        f = sized(font, px);
+        while (px > floor && widthOf(QFontMetrics(f), text) > box.width())
+            f = sized(font, --px);
+        need = widthOf(QFontMetrics(f), text);
+    }
+    label->setFont(f);
+    if (need <= box.width() || !mayCut) {
+        label->setText(text);
+        return;
+    }
+    const QFontMetrics fm(f);
+    QString cut = fm.elidedText(text, Qt::ElideRight, box.width());
+    // The ink of the last letter kept can reach past its advance.
+    for (int w = box.width() - 1; w > 0 && widthOf(fm, cut) > box.width(); --w)
+        cut = fm.elidedText(text, Qt::ElideRight, w);
+    label->setText(cut);
 }
 
 void AudienceDisplay::showOn(QScreen* screen, const QWidget* operatorWindow)
@@ -213,20 +463,5 @@ void AudienceDisplay::closeEvent(QCloseEvent* event)
 void AudienceDisplay::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    setFonts();
-}
-
-void AudienceDisplay::setFonts()
-{
-    // Sized from the window: about 22 lines of text fill the height, 42 characters the width.
-    const int px = std::max(10, std::min(height() / 22, width() / 42));
-    QFont body = font();
-    body.setPixelSize(px);
-    body.setBold(true);
-    QFont title = body;
-    title.setPixelSize(px * 5 / 4);
-    for (QLabel* l : findChildren<QLabel*>())
-        l->setFont(body);
-    for (QLabel* l : {lRaceTitle, lTrackTitle, lResultsTitle, lDeckTitle, lStandingsTitle})
-        l->setFont(title);
+    relayout();
 }

@@ -1,20 +1,21 @@
 #pragma once
 
 #include "ScreenContext.h"
+#include "operations/RaceBoard.h"
 
+#include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
-class QGridLayout;
 class QLabel;
 class QScreen;
-class RaceBoard;
 class RaceHeat;
 
-// The second window for the projector or TV: the heat on the track, the last results, the cars on
-// deck and the top of the standings, in type sized to the screen. It follows the race board and
-// never takes the keyboard: the operator keeps the main window.
+// The second window for the projector or TV: the heat on the track, the last results, the next two
+// heats to stage and the top of the standings, in type sized to the screen. It follows the race
+// board and never takes the keyboard: the operator keeps the main window.
 class AudienceDisplay : public QWidget
 {
     Q_OBJECT
@@ -33,15 +34,24 @@ public:
     void showOn(QScreen* screen, const QWidget* operatorWindow);
     // Shows the board's latest snapshot.
     void refresh();
+    // Shows that state of the race until the board changes again.
+    void showSnapshot(const RaceBoard::Snapshot& s);
+
+    // A small square widget for the corner beside the standings; the display takes it over. While
+    // it is hidden the standings have the whole width.
+    void setCornerWidget(QWidget* widget);
+    QWidget* cornerWidget() const { return m_corner; }
 
     QLabel* lRaceTitle = nullptr;
     QLabel* lRecord = nullptr;
     QLabel* lTrackTitle = nullptr;
     QLabel* lResultsTitle = nullptr;
     QLabel* lDeckTitle = nullptr;
+    QLabel* lHoleTitle = nullptr;
     QLabel* lStandingsTitle = nullptr;
 
-    // The cells of a panel: "track", "results", "deck" or "standings"; row from 1.
+    // The texts of a panel's row, whole even where the screen shows a name cut short: "track",
+    // "results", "deck", "hole" or "standings"; row from 1.
     QStringList rowTexts(const QString& panel, int row) const;
 
 signals:
@@ -51,18 +61,43 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A column of a panel: names take what the others leave and may be cut with "…"; every other
+    // column is as wide as the widest text it can hold.
+    struct Column
+    {
+        Qt::Alignment align;
+        QStringList widest; // besides the texts shown
+        bool name = false;
+        bool lane = false;
+    };
+
     struct Panel
     {
         QString name;
+        QLabel* title = nullptr;
+        QList<Column> columns;
         QList<QList<QLabel*>> cells;
+        int rows = 0; // shown
     };
 
-    QWidget* buildPanel(Panel& panel, QLabel** title, const QString& objectName, int rows,
-                        const QList<int>& stretch);
+    struct Sizes;
+
+    void buildPanel(Panel& panel, QLabel** title, const QString& objectName, int rows,
+                    const QList<Column>& columns);
+    void setText(QLabel* label, const QString& text);
     void fill(Panel& panel, int row, const QStringList& texts);
-    void setFonts();
+    void fillCars(Panel& panel, const QList<RaceBoard::Car>& cars);
+    QString fullText(const QLabel* label) const { return m_texts.value(label); }
+    bool isNote(const QList<QLabel*>& cells) const;
+
+    Sizes sizesFor(int px, const QRect& area) const;
+    QList<int> columnWidths(const QList<const Panel*>& group, const QFontMetrics& fm) const;
+    void relayout();
+    void placePanel(const Panel& panel, const QRect& area, const QList<int>& widths, const Sizes& z);
+    void place(QLabel* label, const QRect& box, const QFont& font, bool mayCut);
 
     const ScreenContext m_ctx;
     std::unique_ptr<RaceBoard> m_ownBoard;
@@ -70,5 +105,10 @@ private:
     Panel m_track;
     Panel m_results;
     Panel m_deck;
+    Panel m_hole;
     Panel m_standings;
+    // Every label's whole text; the label itself may show it cut.
+    QHash<const QLabel*, QString> m_texts;
+    int m_laneRows = LaneRows;
+    QPointer<QWidget> m_corner;
 };

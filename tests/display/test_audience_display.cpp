@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 
 namespace {
@@ -111,6 +112,69 @@ private slots:
         QVERIFY(!rig.form->AudienceDisplay1->isChecked());
         QCOMPARE(int(rig.store().heats().size()), heats);
         QCOMPARE(rig.race->heat().state(), RaceHeat::State::Ready);
+    }
+
+    void stagesTheNextTwoHeats_data()
+    {
+        QTest::addColumn<QStringList>("schedule"); // "heat:car,car,..." with the cars by lane from 1
+        QTest::addColumn<QStringList>("deck");     // the title, then "lane|car|name" by row
+        QTest::addColumn<QStringList>("hole");
+        QTest::newRow("six lanes") << QStringList{"1:1,2,3,4,5,6", "2:7,8,9,10,11,12", "3:13,14,15,16,17,18",
+                                                  "4:19,20"}
+                                   << QStringList{"On deck: heat 2", "1|7|Racer 7",   "2|8|Racer 8",
+                                                  "3|9|Racer 9",     "4|10|Racer 10", "5|11|Racer 11",
+                                                  "6|12|Racer 12"}
+                                   << QStringList{"In the hole: heat 3", "1|13|Racer 13", "2|14|Racer 14",
+                                                  "3|15|Racer 15",       "4|16|Racer 16", "5|17|Racer 17",
+                                                  "6|18|Racer 18"};
+        // A re-race put in a heat of its own after the period's last.
+        QTest::newRow("a gap before the next")
+            << QStringList{"1:1,2", "2:3", "5:4,5"} << QStringList{"On deck: heat 2", "1|3|Racer 3"}
+            << QStringList{"In the hole: heat 5", "1|4|Racer 4", "2|5|Racer 5"};
+        QTest::newRow("deck heat the last")
+            << QStringList{"1:1,2", "2:3,4"} << QStringList{"On deck: heat 2", "1|3|Racer 3", "2|4|Racer 4"}
+            << QStringList{"In the hole"};
+        QTest::newRow("track heat the last")
+            << QStringList{"1:1,2"} << QStringList{"On deck", "||Last Heat of Period %1"}
+            << QStringList{"In the hole"};
+    }
+    // Between heats a pit crew stages the whole next heat and the one after it from the display.
+    void stagesTheNextTwoHeats()
+    {
+        QFETCH(QStringList, schedule);
+        QFETCH(QStringList, deck);
+        QFETCH(QStringList, hole);
+        Rig rig(false);
+        QVERIFY(rig.form);
+        for (const QString& heat : schedule) {
+            int lane = 0;
+            for (const QString& car : heat.section(':', 1).split(',')) {
+                RacerRow r;
+                r.CAR_NUM = car.toInt();
+                r.FIRST = "Racer";
+                r.LAST = car;
+                r.RUNNING = true;
+                r.NOT_ASSIGNED = false;
+                r.HEAT = heat.section(':', 0, 0).toInt();
+                r.LANE = ++lane;
+                rig.store().insertRacer(r);
+            }
+        }
+        rig.form->CaptionCalculate();
+        ScreenContext context{rig.hk->session(), rig.form->recalc(), rig.form->timer(), rig.dialogs,
+                              *rig.form};
+        AudienceDisplay display(context, rig.race->heat());
+
+        QCOMPARE(display.lTrackTitle->text(), QString("Up next: Heat 1"));
+        const QString period = QString::number(rig.hk->session().progress().CurrentPeriod);
+        const auto shown = [&](QLabel* title, const QString& panel) {
+            QStringList out{title->text()};
+            for (const QStringList& row : filledRows(display, panel, AudienceDisplay::LaneRows))
+                out << row.join('|');
+            return out;
+        };
+        QCOMPARE(shown(display.lDeckTitle, "deck"), deck.replaceInStrings("%1", period));
+        QCOMPARE(shown(display.lHoleTitle, "hole"), hole);
     }
 
     // The screen picked is remembered with the race.

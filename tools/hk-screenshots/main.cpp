@@ -5,6 +5,7 @@
 #include "app/TForm1.h"
 #include "operations/RaceHeat.h"
 #include "operations/RaceSession.h"
+#include "screens/AudienceDisplay.h"
 #include "screens/RaceScreen.h"
 #include "screens/ReRaceScreen.h"
 #include "screens/ReportPreview.h"
@@ -16,6 +17,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextStream>
@@ -67,6 +69,21 @@ const Entry kRacers[] = {
     {"Gia", "Romano", "TIGER", "Stripes"},     {"Hugo", "Schmidt", "LION", "Pinecone"},
     {"Iris", "Tanaka", "WOLF", "Comet"},       {"Jack", "Nolan", "BEAR", "Big Red"},
     {"Kira", "Novak", "TIGER", "Zoom"},        {"Leo", "Ferreira", "LION", "Lucky 7"},
+};
+
+// Names as long as the fields take, and letters beyond ASCII, for some of the cars.
+struct Renamed
+{
+    int car;
+    const char* first;
+    const char* last;
+};
+
+const Renamed kLongNames[] = {
+    {1, "Maximilian-Jose", "Vanderbilt-Smit"},
+    {4, "Björn", "Ødegård"},
+    {7, "Sophia", "Anderson"},
+    {10, "Anna-Katharina", "Oppenheimer-Lee"},
 };
 
 } // namespace
@@ -147,6 +164,43 @@ int main(int argc, char** argv)
 
     form->showPage(Page::Reports);
     shoot("reports");
+
+    // The audience display on the first heat of the second period, a few racers given names as long
+    // as the fields take, at the sizes of the usual projectors and TVs.
+    for (const Renamed& e : kLongNames) {
+        std::optional<RacerRow> r = store.racerByCar(e.car);
+        if (!r)
+            continue;
+        r->FIRST = QString::fromUtf8(e.first);
+        r->LAST = QString::fromUtf8(e.last);
+        store.updateRacer(*r);
+    }
+    form->showPage(Page::Race);
+    form->Race->btCreateRuns->click();
+    runHeat(*form->Race);
+    form->AudienceDisplay1->trigger();
+    AudienceDisplay* display = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<AudienceDisplay*>(w))
+            display = d;
+    if (!display) {
+        err << "the audience display did not open\n";
+        ++failures;
+    }
+    for (const QSize size : {QSize(1920, 1080), QSize(1280, 800), QSize(1280, 720), QSize(1024, 768)}) {
+        if (!display)
+            break;
+        display->resize(size);
+        settle();
+        const QString path = out.filePath(QString("audience-%1x%2.png").arg(size.width()).arg(size.height()));
+        const QPixmap picture = display->grab();
+        if (picture.size() != size || !picture.save(path)) {
+            err << "cannot write " << path << " at its size\n";
+            ++failures;
+        }
+    }
+    if (display)
+        form->AudienceDisplay1->trigger();
 
     form->close();
     return failures + dialogs.criticals() == 0 ? 0 : 1;
