@@ -7,6 +7,7 @@
 #include "reports/PainterRenderer.h"
 #include "reports/ReportCatalog.h"
 #include "reports/ReportTypeface.h"
+#include "store/RaceStore.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -99,8 +100,30 @@ void BM_RacerListPdf(benchmark::State& state)
     state.counters["pdf_kb"] = double(bytes) / 1024;
 }
 
+// The awards of the same race, every racer with places in its den: read from the store (one
+// query a table) and worked out, then laid out as the awards sheet and as certificates.
+void BM_Awards(benchmark::State& state)
+{
+    RaceStore& store = BenchRace::get().store();
+    AwardSettings choices;
+    choices.places = 3;
+    choices.grouping = 1;
+    store.storeAwardSettings(choices);
+    const ReportKind kind = state.range(0) == 0 ? ReportKind::Awards : ReportKind::Certificates;
+    ReportOptions options;
+    size_t pages = 0;
+    for (auto _ : state) {
+        const ReportDocument doc = ReportCatalog::build(kind, store, captions(), options);
+        pages = doc.pages.size();
+        benchmark::DoNotOptimize(pages);
+    }
+    state.counters["racers"] = store.racerCount();
+    state.counters["pages"] = double(pages);
+}
+
 } // namespace
 
+BENCHMARK(BM_Awards)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RacerListPdf)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 int main(int argc, char** argv)

@@ -33,8 +33,7 @@ ReportDocument AwardsReport::build(const Awards::Result& result, const ReportCap
 
     // The warning belongs on the first lines, above any award.
     const QString provisional = result.provisionalText();
-    ReportBand& title =
-        CommonBands::addTitle(report, "AwardsTitle", "lRaceName6", captions, "AwardsTitleLabel", kTitle);
+    CommonBands::addTitle(report, "AwardsTitle", "lRaceName6", captions, "AwardsTitleLabel", kTitle);
     if (!provisional.isEmpty()) {
         ReportBand& warning = report.addBand("AwardsProvisional", BandKind::Title, 24);
         ReportField& line =
@@ -42,7 +41,6 @@ ReportDocument AwardsReport::build(const Awards::Result& result, const ReportCap
         line.bold = true;
         line.pointSize = 14;
     }
-    Q_UNUSED(title);
 
     ReportBand& header = report.addBand("AwardsHeader", BandKind::ColumnHeader, kLine);
     header.setColor(style.headerColor());

@@ -127,6 +127,15 @@ struct BandReport::Layout
         for (const ReportField& f : band.fields()) {
             if (!f.enabled)
                 continue;
+            if (f.rule) {
+                ReportItem fill;
+                fill.kind = ReportItem::Kind::Fill;
+                fill.name = f.name;
+                fill.rect = f.rect.translated(out.rect.topLeft());
+                fill.color = f.color;
+                out.items.push_back(fill);
+                continue;
+            }
             ReportItem item;
             item.name = f.name;
             item.rect = f.rect.translated(out.rect.topLeft());

@@ -71,16 +71,16 @@ ReportDocument CertificatesReport::build(const Awards::Result& result, const Rep
     };
     const QString provisional = result.provisionalText();
     if (!provisional.isEmpty())
-        text("lProvisional", {0, 0, width, 20}, 12, true, [provisional](const PrintContext&) {
+        text("lProvisional", {0, 6, width, 20}, 12, true, [provisional](const PrintContext&) {
             return QVariant(provisional);
         }).sheetLabel = "Note";
-    text("lRaceName", {0, 30, width, 36}, 24, true,
+    text("lRaceName", {0, 34, width, 36}, 24, true,
          [race = captions.raceName](const PrintContext&) { return QVariant(race); });
     text("lHeading", {0, 84, width, 44}, 30, false,
          [](const PrintContext&) { return QVariant(QString(kHeading)); });
     text("lPresented", {0, 140, width, 22}, 14, false,
          [](const PrintContext&) { return QVariant(QStringLiteral("presented to")); });
-    ReportField& name = text("WinnerName", {20, 166, width - 40, 120}, kNamePoints, true,
+    ReportField& name = text("WinnerName", {0, 166, width, 120}, kNamePoints, true,
                              [award](const PrintContext& c) { return QVariant(award(c).winnerName()); });
     name.minPointSize = kNameMinPoints;
     name.wrap = true;
@@ -95,18 +95,26 @@ ReportDocument CertificatesReport::build(const Awards::Result& result, const Rep
         return QVariant(timeLine(award(c)));
     }).sheetLabel = "Time";
 
-    // The date and the signature, each over a line and its caption.
+    // The date and the signature, each on a line over its caption.
     const QDateTime at = captions.printedAt.isValid() ? captions.printedAt : QDateTime::currentDateTime();
     const QString date = QLocale::system().toString(at.date(), QLocale::LongFormat);
-    const QRectF left{40, height - 90, 260, 24}, right{width - 300, height - 90, 260, 24};
+    const QRectF left{60, height - 92, 240, 24}, right{width - 300, height - 92, 240, 24};
     text("lDate", left, 14, false, [date](const PrintContext&) { return QVariant(date); });
-    for (const auto& [part, rect] :
-         {std::pair{QString("DateLine"), left}, std::pair{QString("SignLine"), right}})
-        text(part, rect.translated(0, 18), 14, false,
-             [](const PrintContext&) { return QVariant(QString(30, QChar('_'))); });
-    text("lDateCaption", left.translated(0, 40), 11, false,
+    sheet.addRule("DateLine", {left.left(), left.bottom() + 2, left.width(), 0.75});
+    sheet.addRule("SignLine", {right.left(), right.bottom() + 2, right.width(), 0.75});
+    text("lDateCaption", left.translated(0, 28), 11, false,
          [](const PrintContext&) { return QVariant(QStringLiteral("Date")); });
-    text("lSignCaption", right.translated(0, 40), 11, false,
+    text("lSignCaption", right.translated(0, 28), 11, false,
          [](const PrintContext&) { return QVariant(QStringLiteral("Race Official")); });
+
+    // A double frame round the page.
+    const QRectF outer{-10, -10, width + 20, height + 20}, inner = outer.adjusted(5, 5, -5, -5);
+    for (const auto& [frame, weight] : {std::pair{outer, 2.0}, std::pair{inner, 0.75}}) {
+        const QString n = QString("Frame%1").arg(weight == 2.0 ? "Outer" : "Inner");
+        sheet.addRule(n + "Top", {frame.left(), frame.top(), frame.width(), weight});
+        sheet.addRule(n + "Bottom", {frame.left(), frame.bottom() - weight, frame.width(), weight});
+        sheet.addRule(n + "Left", {frame.left(), frame.top(), weight, frame.height()});
+        sheet.addRule(n + "Right", {frame.right() - weight, frame.top(), weight, frame.height()});
+    }
     return report.run();
 }

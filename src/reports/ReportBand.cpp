@@ -31,6 +31,17 @@ ReportField& ReportBand::addData(const QString& name, const QRectF& rect,
     return m_fields.back();
 }
 
+ReportField& ReportBand::addRule(const QString& name, const QRectF& rect, const QColor& color)
+{
+    ReportField f;
+    f.name = name;
+    f.rect = rect;
+    f.color = color;
+    f.rule = true;
+    m_fields.push_back(std::move(f));
+    return m_fields.back();
+}
+
 ReportField& ReportBand::field(const QString& name)
 {
     for (ReportField& f : m_fields)

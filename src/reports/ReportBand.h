@@ -32,6 +32,7 @@ public:
     ReportField& addData(const QString& name, const QRectF& rect,
                          std::function<QVariant(const PrintContext&)> data,
                          Qt::Alignment alignment = Qt::AlignLeft);
+    ReportField& addRule(const QString& name, const QRectF& rect, const QColor& color = Qt::black);
     // Throws when the band has no part of that name: a misspelt name is a programming error.
     ReportField& field(const QString& name);
     const std::deque<ReportField>& fields() const { return m_fields; }

@@ -30,4 +30,6 @@ struct ReportField
     // The spreadsheet column this part's values go in, under this label; parts without one
     // (captions, page numbers) stay out of the table.
     QString sheetLabel;
+    // A rule prints no text: its place is filled with its colour (a line to sign on, a frame).
+    bool rule = false;
 };

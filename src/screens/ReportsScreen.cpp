@@ -7,12 +7,16 @@
 #include "operations/RaceRecalculation.h"
 #include "operations/RaceSession.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -87,6 +91,7 @@ ReportsScreen::ReportsScreen(const ScreenContext& context, QWidget* parent) : QW
     buildResults();
     buildTeams();
     buildPrinter();
+    buildAwards();
 
     lRecord = label(this, "lRecord", QString(), "Shows the current record time, car # and racer.");
     lLaneAvgA = label(this, "lLaneAvgA", QString());
@@ -108,6 +113,7 @@ ReportsScreen::ReportsScreen(const ScreenContext& context, QWidget* parent) : QW
     panels->addWidget(Panel5, 0, 1);
     panels->addWidget(Panel3, 1, 0);
     panels->addWidget(Panel2, 1, 1);
+    panels->addWidget(PanelAwards, 2, 0, 1, 2);
 
     auto* help = new QHBoxLayout;
     help->addStretch(1);
@@ -141,6 +147,16 @@ ReportsScreen::ReportsScreen(const ScreenContext& context, QWidget* parent) : QW
             guarded(m_ctx.dialogs, this, &ReportsScreen::RepTeam2Click));
     connect(RepTeam[2], &QPushButton::clicked, this,
             guarded(m_ctx.dialogs, this, &ReportsScreen::RepTeam3Click));
+    connect(RepAwards, &QPushButton::clicked, this,
+            guarded(m_ctx.dialogs, this, &ReportsScreen::RepAwardsClick));
+    connect(RepCertificates, &QPushButton::clicked, this,
+            guarded(m_ctx.dialogs, this, &ReportsScreen::RepCertificatesClick));
+    connect(seAwardPlaces, &QSpinBox::valueChanged, this,
+            guarded(m_ctx.dialogs, [this] { awardChoicesChanged(); }));
+    connect(cbAwardGrouping, &QComboBox::currentIndexChanged, this,
+            guarded(m_ctx.dialogs, [this] { awardChoicesChanged(); }));
+    connect(cbOneAwardPerRacer, &QCheckBox::toggled, this,
+            guarded(m_ctx.dialogs, [this] { awardChoicesChanged(); }));
     connect(BtPrinter, &QPushButton::clicked, this,
             guarded(m_ctx.dialogs, this, &ReportsScreen::PrinterClick));
     connect(btTeamPage, &QPushButton::clicked, this,
@@ -151,10 +167,13 @@ ReportsScreen::ReportsScreen(const ScreenContext& context, QWidget* parent) : QW
             guarded(m_ctx.dialogs, this, &ReportsScreen::showCategoryNames));
     connect(&session, &RaceSession::settingsApplied, this,
             guarded(m_ctx.dialogs, this, &ReportsScreen::applyRaceSettings));
+    connect(&session, &RaceSession::raceOpened, this,
+            guarded(m_ctx.dialogs, this, &ReportsScreen::showAwardChoices));
     connect(&m_ctx.recalc, &RaceRecalculation::averageRecordChanged, this,
             guarded(m_ctx.dialogs, this, &ReportsScreen::showAverageRecord));
     showCategoryNames(session.categoryNames());
     applyRaceSettings();
+    showAwardChoices();
 }
 
 void ReportsScreen::buildRacers()
@@ -212,6 +231,44 @@ void ReportsScreen::buildPrinter()
     grid->addWidget(btTeamPage, 2, 1);
 }
 
+void ReportsScreen::buildAwards()
+{
+    PanelAwards = yellowPanel(this, "PanelAwards", LabelAwards, "LabelAwards", "Awards", kAwardsHint);
+    RepAwards = button(PanelAwards, "RepAwards", "Awards",
+                       "Shows every award: overall, in each team and for teamwork.");
+    RepCertificates = button(PanelAwards, "RepCertificates", "Certificates",
+                             "Prints a certificate for every award winner.");
+    lAwardPlaces = label(PanelAwards, "lAwardPlaces", "Places", kAwardPlacesHint);
+    seAwardPlaces = new QSpinBox(PanelAwards);
+    seAwardPlaces->setObjectName("seAwardPlaces");
+    seAwardPlaces->setToolTip(kAwardPlacesHint);
+    seAwardPlaces->setRange(1, AwardSettings::kMaxPlaces);
+    lAwardGrouping = label(PanelAwards, "lAwardGrouping", "Team places", kAwardGroupingHint);
+    cbAwardGrouping = new QComboBox(PanelAwards);
+    cbAwardGrouping->setObjectName("cbAwardGrouping");
+    cbAwardGrouping->setToolTip(kAwardGroupingHint);
+    cbAwardGrouping->addItems({"None", QString(), QString(), QString()});
+    cbOneAwardPerRacer = new QCheckBox("One award per racer", PanelAwards);
+    cbOneAwardPerRacer->setObjectName("cbOneAwardPerRacer");
+    cbOneAwardPerRacer->setToolTip(kOneAwardHint);
+    // The two buttons, then the choices on one line beside them.
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(lAwardPlaces);
+    choices->addWidget(seAwardPlaces);
+    choices->addSpacing(16);
+    choices->addWidget(lAwardGrouping);
+    choices->addWidget(cbAwardGrouping);
+    choices->addSpacing(16);
+    choices->addWidget(cbOneAwardPerRacer);
+    choices->addStretch(1);
+    auto* grid = new QGridLayout(PanelAwards);
+    grid->addWidget(LabelAwards, 0, 0, 1, 3);
+    grid->addWidget(RepAwards, 1, 0);
+    grid->addWidget(RepCertificates, 1, 1);
+    grid->addLayout(choices, 1, 2);
+    grid->setColumnStretch(2, 1);
+}
+
 void ReportsScreen::Report(QObject* sender)
 {
     ReportPreview::preview(m_ctx, sender == BCarNum ? ReportKind::CarNumber : ReportKind::Name);
@@ -257,6 +314,38 @@ void ReportsScreen::RepTeam2Click()
 void ReportsScreen::RepTeam3Click()
 {
     RepTeamClick(RepTeam[2]);
+}
+
+void ReportsScreen::RepAwardsClick()
+{
+    ReportPreview::preview(m_ctx, ReportKind::Awards);
+}
+
+void ReportsScreen::RepCertificatesClick()
+{
+    ReportPreview::preview(m_ctx, ReportKind::Certificates);
+}
+
+void ReportsScreen::awardChoicesChanged()
+{
+    if (!m_ctx.session.store().isOpen())
+        return;
+    AwardSettings s;
+    s.places = seAwardPlaces->value();
+    s.grouping = cbAwardGrouping->currentIndex();
+    s.oneAwardPerRacer = cbOneAwardPerRacer->isChecked();
+    m_ctx.session.store().storeAwardSettings(s);
+}
+
+void ReportsScreen::showAwardChoices()
+{
+    const AwardSettings s =
+        m_ctx.session.store().isOpen() ? m_ctx.session.store().awardSettings() : AwardSettings{};
+    // Shown, not chosen: nothing is stored until the operator changes a choice.
+    const QSignalBlocker places(seAwardPlaces), grouping(cbAwardGrouping), one(cbOneAwardPerRacer);
+    seAwardPlaces->setValue(s.places);
+    cbAwardGrouping->setCurrentIndex(s.grouping);
+    cbOneAwardPerRacer->setChecked(s.oneAwardPerRacer);
 }
 
 QString ReportsScreen::printerCaption(bool fastPrinter)
@@ -306,8 +395,10 @@ void ReportsScreen::showAverageRecord(const AverageRecord& record)
 
 void ReportsScreen::showCategoryNames(const QStringList& names)
 {
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < 3; ++k) {
         RepTeam[size_t(k)]->setText(names.value(k));
+        cbAwardGrouping->setItemText(k + 1, names.value(k));
+    }
 }
 
 void ReportsScreen::applyRaceSettings()

@@ -6,9 +6,12 @@
 #include <QWidget>
 #include <array>
 
+class QCheckBox;
+class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
+class QSpinBox;
 
 // The "Reports" tab: the racer lists, the heat schedule and the result reports, the printer
 // choices, and the record and lane averages.
@@ -64,6 +67,22 @@ public:
     QLabel* Label35 = nullptr;
     QPushButton* btTeamPage = nullptr;
 
+    // The awards: the sheet, the certificates, and the race's award choices.
+    static constexpr const char* kAwardsHint = "Display/Print the awards and the certificates.";
+    static constexpr const char* kAwardPlacesHint = "How many places get an award, overall and in each team.";
+    static constexpr const char* kAwardGroupingHint = "The teams whose racers get places of their own.";
+    static constexpr const char* kOneAwardHint =
+        "A racer with an overall award leaves the team award to the next racer of the team.";
+    QFrame* PanelAwards = nullptr;
+    QLabel* LabelAwards = nullptr;
+    QPushButton* RepAwards = nullptr;
+    QPushButton* RepCertificates = nullptr;
+    QLabel* lAwardPlaces = nullptr;
+    QSpinBox* seAwardPlaces = nullptr;
+    QLabel* lAwardGrouping = nullptr;
+    QComboBox* cbAwardGrouping = nullptr; // "None", then the three category names
+    QCheckBox* cbOneAwardPerRacer = nullptr;
+
     QLabel* lLaneAvgA = nullptr;
     QLabel* lLaneAvgB = nullptr;
     QLabel* lRecord = nullptr;
@@ -85,6 +104,10 @@ public slots:
     void RepTeam1Click();
     void RepTeam2Click();
     void RepTeam3Click();
+    void RepAwardsClick();
+    void RepCertificatesClick();
+    // Stores the award choices shown with the race at once.
+    void awardChoicesChanged();
     void PrinterClick();
     void btTeamPageClick();
     void HelpReportsClick();
@@ -95,6 +118,8 @@ public slots:
     void showCategoryNames(const QStringList& names);
     // The opened race's printer style and team-per-page choice.
     void applyRaceSettings();
+    // The opened race's award choices.
+    void showAwardChoices();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -106,6 +131,7 @@ private:
     void buildResults();
     void buildTeams();
     void buildPrinter();
+    void buildAwards();
     void fitLaneLine();
     void storeSettings();
 

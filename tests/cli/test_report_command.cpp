@@ -192,6 +192,15 @@ private slots:
             QTest::addRow("team1 %s", qPrintable(format))
                 << "team1" << format
                 << QStringList{"Teams by Den", "Wolf", "TEAMWORK AWARD", "Team Avg", "Cy Abe", "Ann Lee"};
+            // Cy is first overall and in the Wolf den, Ann second; Wolf's members raced closest.
+            QTest::addRow("awards %s", qPrintable(format))
+                << "awards" << format << QStringList{"Awards", "Overall", "1st",      "Cy Abe",
+                                                     "2nd",    "Ann Lee", "Den Wolf", "Den Teamwork"};
+            // A page each: Cy's, Ann's, their den's two, and the teamwork award's.
+            QTest::addRow("certificates %s", qPrintable(format))
+                << "certificates" << format
+                << QStringList{"Cy Abe",    "1st Place",         "Car #3", "Ann Lee", "2nd Place",
+                               "Blue Bolt", "Den Teamwork Award"};
         }
     }
 
@@ -246,6 +255,23 @@ private slots:
         QVERIFY(!html.contains("#ffff00", Qt::CaseInsensitive));
     }
 
+    // The race's award choices travel with it: one place, no team places.
+    void awardChoicesFromTheRace()
+    {
+        Rig rig;
+        AwardSettings choices;
+        choices.places = 1;
+        choices.grouping = 0;
+        rig.session->store().storeAwardSettings(choices);
+        const QString out = rig.filePath("awards.txt");
+        const Run run = rig.heatkeeper(reportArgs("awards", "Spring", "txt", out));
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const QString text = readBack(out, "txt");
+        QVERIFY2(text.contains("Cy Abe") && text.contains("Den Teamwork"), qPrintable(text));
+        QVERIFY2(!text.contains("Ann Lee") && !text.contains("2nd") && !text.contains("Den Wolf"),
+                 qPrintable(text));
+    }
+
     void errors_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -255,6 +281,9 @@ private slots:
         // The race has nothing for these: the message the Reports tab would show.
         QTest::addRow("speed before any heat") << reportArgs("speed", "Spring", "pdf", "out.pdf") << 5
                                                << "No heats have been run, no report available." << false;
+        QTest::addRow("certificates before any heat")
+            << reportArgs("certificates", "Spring", "pdf", "out.pdf") << 5
+            << "No heats have been run, no report available." << false;
         QTest::addRow("detail before any heat") << reportArgs("detail", "Spring", "html", "out.html") << 5
                                                 << "No heats have been run, no report available." << false;
         QTest::addRow("a category without teams")

@@ -12,6 +12,8 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -310,6 +313,89 @@ private slots:
         QCOMPARE(rig.previews[0].title, title);
         QCOMPARE(rig.previews[0].saveFormat, saveFormat);
         QVERIFY(partTexts(rig.previews[0].pages, "Name").contains("Ann Lee"));
+    }
+
+    // The award choices show the race's own and are stored with it as they change, and only
+    // then; the two buttons show the awards as chosen.
+    void awardsButtonsAndChoices()
+    {
+        Rig rig;
+        QVERIFY(rig.reports);
+        ReportsScreen* r = rig.reports;
+        for (const char* name : {"PanelAwards", "RepAwards", "RepCertificates", "seAwardPlaces",
+                                 "cbAwardGrouping", "cbOneAwardPerRacer"})
+            QVERIFY2(r->findChild<QWidget*>(name), name);
+        rig.session().setCategoryNames({"Den", "Pack", "Rank"});
+        QCOMPARE(r->cbAwardGrouping->itemText(0), QString("None"));
+        QCOMPARE(r->cbAwardGrouping->itemText(3), QString("Rank"));
+
+        // Before any heat there is nothing to award.
+        r->RepCertificates->click();
+        QCOMPARE(rig.dialogs.texts("notice"), QStringList{"No heats have been run, no report available."});
+        QVERIFY(rig.previews.isEmpty());
+
+        const auto racer = [&rig](int car, const QString& first, const QString& den) {
+            RacerRow a;
+            a.CAR_NUM = car;
+            a.FIRST = first;
+            a.LAST = "Lee";
+            a.RUNNING = true;
+            a.GROUP1 = den;
+            rig.store().insertRacer(a);
+        };
+        racer(1, "Ann", "WOLF");
+        racer(2, "Bo", "WOLF");
+        racer(3, "Cy", "BEAR");
+        for (const auto& [car, time] : std::vector<std::pair<int, double>>{{1, 3.0}, {2, 3.2}, {3, 3.1}})
+            rig.store().insertHeat(car, 1, time);
+        rig.form->recalc().recalculate(RaceRecalculation::Sender::Other);
+
+        // The defaults, shown without writing a byte to the race's files.
+        QCOMPARE(r->seAwardPlaces->value(), 3);
+        QCOMPARE(r->cbAwardGrouping->currentIndex(), 1);
+        QVERIFY(!r->cbOneAwardPerRacer->isChecked());
+        QCOMPARE(
+            RaceStoreSql::scalar(rig.store(), "SELECT count(*) FROM grp.sqlite_master WHERE name = 'Awards'")
+                .toInt(),
+            0);
+
+        r->RepAwards->click();
+        QCOMPARE(rig.previews.size(), 1);
+        QCOMPARE(rig.previews[0].title, QString("Awards"));
+        QCOMPARE(rig.previews[0].saveFormat, ReportFormat::Pdf);
+        // Overall Ann, Cy, Bo; then the BEAR and WOLF dens; then WOLF's teamwork award.
+        QCOMPARE(partTexts(rig.previews[0].pages, "Name"),
+                 (QStringList{"Ann Lee", "Cy Lee", "Bo Lee", "Cy Lee", "Ann Lee", "Bo Lee", ""}));
+
+        r->seAwardPlaces->setValue(1);
+        r->cbOneAwardPerRacer->setChecked(true);
+        AwardSettings chosen;
+        chosen.places = 1;
+        chosen.oneAwardPerRacer = true;
+        QCOMPARE(rig.store().awardSettings(), chosen);
+        QCOMPARE(rig.store().group().rowCount(), 5);
+        r->RepCertificates->click();
+        QCOMPARE(rig.previews.size(), 2);
+        QCOMPARE(rig.previews[1].title, QString("Certificates"));
+        // Ann overall; Cy for BEAR; Bo for WOLF, as Ann has her award; WOLF's teamwork: a page each.
+        QCOMPARE(partTexts(rig.previews[1].pages, "WinnerName"),
+                 (QStringList{"Ann Lee", "Cy Lee", "Bo Lee", "WOLF"}));
+        QCOMPARE(rig.previews[1].pages.size(), size_t(4));
+
+        r->cbAwardGrouping->setCurrentIndex(0);
+        chosen.grouping = 0;
+        QCOMPARE(rig.store().awardSettings(), chosen);
+
+        // Another race shows its own choices; this one's come back with it.
+        QVERIFY(!RaceFiles(rig.session().folder()).createRace("Other"));
+        rig.session().OpenDataFiles("Other");
+        QCOMPARE(r->seAwardPlaces->value(), 3);
+        QCOMPARE(r->cbAwardGrouping->currentIndex(), 1);
+        QCOMPARE(rig.store().awardSettings(), AwardSettings{});
+        rig.session().OpenDataFiles("Pinewood");
+        QCOMPARE(r->seAwardPlaces->value(), 1);
+        QCOMPARE(r->cbAwardGrouping->currentIndex(), 0);
+        QVERIFY(r->cbOneAwardPerRacer->isChecked());
     }
 
     // With nothing scheduled the operator is offered to create the heats: No leaves everything
