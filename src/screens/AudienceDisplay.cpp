@@ -329,7 +329,8 @@ void AudienceDisplay::showAwards(const RaceBoard::Snapshot& s)
         setText(lAwardWinner, a.winnerName());
         setText(lAwardCar,
                 a.isForRacer() ? "Car #" + QString::number(a.racer.CAR_NUM.value_or(0)) : QString());
-        setText(lAwardTeam, a.isForRacer() ? a.team : QString());
+        // A team award names its team in its title already.
+        setText(lAwardTeam, a.kind == Award::Kind::Overall ? a.team : QString());
         setText(lAwardAverage, RaceBoard::averageText(a.average, a.heats));
     }
     setText(lAwardsSoFarTitle, s.awards.size() > 1 ? "Presented so far" : QString());
