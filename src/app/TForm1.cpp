@@ -604,6 +604,14 @@ void TForm1::buildAudienceMenu()
     LiveResults1 = addItem(Audience1, "LiveResults1", "Live results on the local network.");
     LiveResults1->setCheckable(true);
     LiveResultsPort1 = addItem(Audience1, "LiveResultsPort1", "Port of the live results page...");
+    Audience1->addSeparator();
+    AwardsPresentation1 = addItem(Audience1, "AwardsPresentation1", "Awards presentation");
+    AwardsPresentation1->setCheckable(true);
+    RevealAward1 = addItem(Audience1, "RevealAward1", "Reveal the next award");
+    // One key the presenter can find without looking, and which no tab uses.
+    RevealAward1->setShortcut(QKeySequence(Qt::Key_F9));
+    RevealAward1->setShortcutContext(Qt::ApplicationShortcut);
+    RevealAward1->setEnabled(false);
     // Screens come and go while the program runs: listed each time the menu opens.
     connect(AudienceScreen1, &QMenu::aboutToShow, this,
             guarded(m_dialogs, this, &TForm1::listAudienceScreens));
@@ -612,6 +620,9 @@ void TForm1::buildAudienceMenu()
     connect(LiveResults1, &QAction::triggered, this, guarded(m_dialogs, this, &TForm1::LiveResults1Click));
     connect(LiveResultsPort1, &QAction::triggered, this,
             guarded(m_dialogs, this, &TForm1::LiveResultsPort1Click));
+    connect(AwardsPresentation1, &QAction::triggered, this,
+            guarded(m_dialogs, this, &TForm1::AwardsPresentation1Click));
+    connect(RevealAward1, &QAction::triggered, this, guarded(m_dialogs, this, &TForm1::RevealAward1Click));
 }
 
 void TForm1::listAudienceScreens()
@@ -635,8 +646,11 @@ void TForm1::listAudienceScreens()
 
 RaceBoard& TForm1::raceBoard()
 {
-    if (!m_board)
+    if (!m_board) {
         m_board = std::make_unique<RaceBoard>(m_session, *m_recalc, Race->heat());
+        connect(&m_board->awards(), &AwardsPresentation::changed, this,
+                guarded(m_dialogs, this, &TForm1::showAwardsState));
+    }
     return *m_board;
 }
 
@@ -705,6 +719,52 @@ void TForm1::LiveResultsPort1Click()
         m_liveResults->stop();
         LiveResults1Click();
     }
+}
+
+void TForm1::AwardsPresentation1Click()
+{
+    AwardsPresentation& awards = raceBoard().awards();
+    if (awards.isActive()) {
+        awards.leave();
+        return;
+    }
+    awards.start();
+    if (awards.order().isEmpty()) {
+        awards.leave();
+        m_dialogs.notice("There are no awards to present yet: no competing racer has a result.");
+        return;
+    }
+    // The ceremony is for the hall: the display comes up if it is not showing.
+    if (!m_audience)
+        AudienceDisplay1Click();
+}
+
+void TForm1::RevealAward1Click()
+{
+    raceBoard().awards().revealNext();
+}
+
+void TForm1::showAwardsState()
+{
+    const AwardsPresentation& awards = raceBoard().awards();
+    AwardsPresentation1->setChecked(awards.isActive());
+    RevealAward1->setEnabled(awards.isActive() && awards.revealedCount() < awards.order().size());
+    if (!awards.isActive()) {
+        statusBar()->clearMessage();
+        return;
+    }
+    const int shown = awards.revealedCount();
+    const int total = int(awards.order().size());
+    if (shown >= total) {
+        statusBar()->showMessage(QString("Awards: all %1 presented.").arg(total));
+        return;
+    }
+    const Award& next = awards.order().at(shown);
+    statusBar()->showMessage(QString("Awards: %1 of %2 presented. Next (F9): %3 %4 - %5")
+                                 .arg(shown)
+                                 .arg(total)
+                                 .arg(next.title, next.placeText, next.winnerName())
+                                 .simplified());
 }
 
 void TForm1::showLiveResultsState()

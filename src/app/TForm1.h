@@ -90,9 +90,11 @@ public:
     QMenu* AudienceScreen1 = nullptr;
     QAction* LiveResults1 = nullptr;
     QAction* LiveResultsPort1 = nullptr;
-    QLabel* lLiveResults = nullptr; // the live page's address, in the status bar while it runs
-    QLabel* lTimerValues = nullptr; // which of the race's values the timer's replaced, old → new
-    QLabel* lTimerPort = nullptr;   // the timer's port, or that it is not connected, in the status bar
+    QAction* AwardsPresentation1 = nullptr;
+    QAction* RevealAward1 = nullptr; // one key while the awards are presented
+    QLabel* lLiveResults = nullptr;  // the live page's address, in the status bar while it runs
+    QLabel* lTimerValues = nullptr;  // which of the race's values the timer's replaced, old → new
+    QLabel* lTimerPort = nullptr;    // the timer's port, or that it is not connected, in the status bar
 
     SetupScreen* Setup = nullptr;
     EntriesScreen* Entries = nullptr;
@@ -141,6 +143,11 @@ public slots:
     // The live results page on the local network: started or stopped.
     void LiveResults1Click();
     void LiveResultsPort1Click();
+    // The awards ceremony on the audience display and the live page: begun (none revealed yet) or
+    // ended, back to the race.
+    void AwardsPresentation1Click();
+    // The next award, on the audience display and the live page.
+    void RevealAward1Click();
     // Every page change: ends a heat wait, recounts, hides the splash/About window.
     void ZChange(int index);
 
@@ -158,6 +165,8 @@ private:
     void listAudienceScreens();
     RaceBoard& raceBoard();
     void showLiveResultsState();
+    // Tells the operator, and only the operator, what the next reveal will show.
+    void showAwardsState();
     void showTimerPort();
     void showGuide();
 

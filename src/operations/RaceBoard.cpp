@@ -27,8 +27,9 @@ RaceBoard::Car carOf(const RacerRow& r)
 } // namespace
 
 RaceBoard::RaceBoard(RaceSession& session, RaceRecalculation& recalc, RaceHeat& heat, QObject* parent)
-    : QObject(parent), m_session(session), m_heat(heat)
+    : QObject(parent), m_session(session), m_heat(heat), m_awards(session)
 {
+    connect(&m_awards, &AwardsPresentation::changed, this, &RaceBoard::schedule);
     m_recordLine = recalc.currentRecord().recordLine;
     connect(&heat, &RaceHeat::stateChanged, this, &RaceBoard::heatStateChanged);
     connect(&session, &RaceSession::raceStateChanged, this, &RaceBoard::schedule);
@@ -105,6 +106,10 @@ void RaceBoard::refresh()
     s->recordLine = m_recordLine.trimmed();
     s->resultsHeat = m_resultsHeat;
     s->results = m_results;
+    s->awardsShown = m_awards.isActive();
+    s->awards = m_awards.revealed();
+    s->awardsTotal = int(m_awards.order().size());
+    s->awardsProvisional = m_awards.provisionalText();
 
     const RaceStore& store = m_session.store();
     if (!store.isOpen()) {

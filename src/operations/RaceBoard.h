@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AwardsPresentation.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -97,6 +99,13 @@ public:
         QList<Standing> standings; // by place
         QList<ScheduledHeat> schedule;
         QList<Category> categories;
+
+        // The awards ceremony: while it runs the audience sees the awards revealed so far, in the
+        // order they were revealed, instead of the race.
+        bool awardsShown = false;
+        QList<Award> awards;
+        int awardsTotal = 0;
+        QString awardsProvisional;
     };
 
     RaceBoard(RaceSession& session, RaceRecalculation& recalc, RaceHeat& heat, QObject* parent = nullptr);
@@ -107,6 +116,9 @@ public:
     std::shared_ptr<const Snapshot> snapshot();
     // Reads everything again now.
     void refresh();
+
+    // The awards ceremony the audience display and the live page follow.
+    AwardsPresentation& awards() { return m_awards; }
 
     static QString trackTitle(const Snapshot& s);
     // An average over `count` results to four decimals, halves rounded up from the exact sum.
@@ -125,6 +137,7 @@ private:
 
     RaceSession& m_session;
     RaceHeat& m_heat;
+    AwardsPresentation m_awards;
     std::shared_ptr<const Snapshot> m_snapshot;
     QString m_recordLine;
     // Taken from the heat the moment it changes: the race loop clears both before a deferred

@@ -23,11 +23,7 @@ constexpr std::array kAll{ReportKind::CarNumber,   ReportKind::Name,   ReportKin
 
 Awards::Result awardsOf(const RaceStore& store, const ReportCaptions& captions, double TieTime)
 {
-    Awards::Options options;
-    options.settings = store.awardSettings();
-    options.TieTime = TieTime;
-    options.categoryNames = captions.categoryNames;
-    return Awards::compute(Awards::Rows::read(store), options);
+    return Awards::forRace(store, captions.categoryNames, TieTime);
 }
 } // namespace
 

@@ -129,6 +129,20 @@ AudienceDisplay::AudienceDisplay(const ScreenContext& context, RaceHeat& heat, R
     buildPanel(m_standings, &lStandingsTitle, "lStandingsTitle", StandingRows,
                {{Qt::AlignRight, {"999*"}}, car, name, time});
 
+    lAwardTitle = label(this, "lAwardTitle", kTitle);
+    lAwardPlace = label(this, "lAwardPlace", kTitle);
+    lAwardPlace->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lAwardWinner = label(this, "lAwardWinner", kText);
+    lAwardCar = label(this, "lAwardCar", kText);
+    lAwardTeam = label(this, "lAwardTeam", kText);
+    lAwardAverage = label(this, "lAwardAverage", kText);
+    lAwardAverage->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_awards.name = "awards";
+    buildPanel(m_awards, &lAwardsSoFarTitle, "lAwardsSoFarTitle", AwardRows,
+               {name, {Qt::AlignRight, {"20th"}}, car, name, time});
+    for (QLabel* l : awardLabels())
+        l->hide();
+
     connect(m_board, &RaceBoard::changed, this, guarded(m_ctx.dialogs, this, &AudienceDisplay::refresh));
     resize(1024, 768);
     refresh();
@@ -190,6 +204,7 @@ QStringList AudienceDisplay::rowTexts(const QString& panel, int row) const
                      : panel == "results" ? &m_results
                      : panel == "deck"    ? &m_deck
                      : panel == "hole"    ? &m_hole
+                     : panel == "awards"  ? &m_awards
                                           : &m_standings;
     QStringList out;
     if (row < 1 || row > p->cells.size())
@@ -206,6 +221,14 @@ void AudienceDisplay::refresh()
 
 void AudienceDisplay::showSnapshot(const RaceBoard::Snapshot& s)
 {
+    if (s.awardsShown) {
+        showAwards(s);
+        return;
+    }
+    if (m_awardsMode) {
+        m_awardsMode = false;
+        setRaceShown(true);
+    }
     // A row for each lane in use: a four-lane track gets larger type than a six-lane one.
     const int lanes = m_ctx.session.progress().LanesUsedCount;
     m_laneRows = lanes >= 1 && lanes <= LaneRows ? lanes : LaneRows;
@@ -255,6 +278,146 @@ void AudienceDisplay::showSnapshot(const RaceBoard::Snapshot& s)
              {st.place, QString::number(st.car), st.name, RaceBoard::averageText(st.average, st.heatsRun)});
     }
     relayout();
+}
+
+QList<QLabel*> AudienceDisplay::raceLabels() const
+{
+    QList<QLabel*> out{lTrackTitle, lResultsTitle, lDeckTitle, lHoleTitle, lStandingsTitle};
+    for (const Panel* p : {&m_track, &m_results, &m_deck, &m_hole, &m_standings})
+        for (const QList<QLabel*>& cells : p->cells)
+            out << cells;
+    return out;
+}
+
+QList<QLabel*> AudienceDisplay::awardLabels() const
+{
+    QList<QLabel*> out{lAwardTitle, lAwardPlace,   lAwardWinner,     lAwardCar,
+                       lAwardTeam,  lAwardAverage, lAwardsSoFarTitle};
+    for (const QList<QLabel*>& cells : m_awards.cells)
+        out << cells;
+    return out;
+}
+
+void AudienceDisplay::setRaceShown(bool shown)
+{
+    // The race's rows are shown again, where they are used, by the next layout.
+    for (QLabel* l : raceLabels())
+        l->setVisible(shown);
+    for (QLabel* l : awardLabels())
+        l->setVisible(!shown);
+}
+
+void AudienceDisplay::showAwards(const RaceBoard::Snapshot& s)
+{
+    if (!m_awardsMode) {
+        m_awardsMode = true;
+        setRaceShown(false);
+    }
+    setText(lRaceTitle, s.raceName + "  -  Awards");
+    setText(lRecord, s.awardsProvisional);
+    if (s.awards.isEmpty()) {
+        setText(lAwardTitle, "Awards");
+        setText(lAwardPlace, QString());
+        setText(lAwardWinner, s.raceName);
+        setText(lAwardCar, QString::number(s.awardsTotal) + (s.awardsTotal == 1 ? " award" : " awards"));
+        setText(lAwardTeam, QString());
+        setText(lAwardAverage, QString());
+    } else {
+        const Award& a = s.awards.last();
+        setText(lAwardTitle, a.title);
+        setText(lAwardPlace, a.placeText);
+        setText(lAwardWinner, a.winnerName());
+        setText(lAwardCar,
+                a.isForRacer() ? "Car #" + QString::number(a.racer.CAR_NUM.value_or(0)) : QString());
+        // A team award names its team in its title already.
+        setText(lAwardTeam, a.kind == Award::Kind::Overall ? a.team : QString());
+        setText(lAwardAverage, RaceBoard::averageText(a.average, a.heats));
+    }
+    setText(lAwardsSoFarTitle, s.awards.size() > 1 ? "Presented so far" : QString());
+    // The latest first: the one just before the award on show heads the list.
+    for (int row = 1; row <= AwardRows; ++row) {
+        const qsizetype i = s.awards.size() - 1 - row;
+        if (i < 0) {
+            fill(m_awards, row, {});
+            continue;
+        }
+        const Award& a = s.awards[i];
+        fill(m_awards, row,
+             {a.title, a.placeText, a.isForRacer() ? QString::number(a.racer.CAR_NUM.value_or(0)) : QString(),
+              a.winnerName(), RaceBoard::averageText(a.average, a.heats)});
+    }
+    m_awards.rows = AwardRows;
+    relayout();
+}
+
+void AudienceDisplay::relayoutAwards(const QRect& area)
+{
+    Sizes z;
+    QFont big;
+    QFont huge;
+    QFont detail;
+    int px = std::max(kMinPixelSize, area.height() / 16);
+    int bigH = 0;
+    int hugeH = 0;
+    int detailH = 0;
+    QList<int> widths;
+    for (;; --px) {
+        z.body = font();
+        z.body.setBold(true);
+        z.body.setPixelSize(px);
+        z.title = sized(z.body, px * 5 / 4);
+        big = sized(z.body, px * 2);
+        huge = sized(z.body, px * 3);
+        detail = sized(z.body, px * 3 / 2);
+        const QFontMetrics fm(z.body);
+        z.rowH = fm.height() + px / 8;
+        z.titleH = QFontMetrics(z.title).height() + px / 4;
+        z.gap = px / 2;
+        z.cellGap = px / 2;
+        z.columnGap = px;
+        bigH = QFontMetrics(big).height();
+        hugeH = QFontMetrics(huge).height();
+        detailH = QFontMetrics(detail).height() + px / 4;
+        widths = columnWidths({&m_awards}, fm);
+        const int height =
+            z.titleH + z.rowH + z.gap + bigH + hugeH + detailH + z.gap + z.titleH + AwardRows * z.rowH;
+        // Two names share what the numbers leave: each keeps room for an ordinary one.
+        const bool across = area.width() - sum(widths, z.cellGap) >= 2 * fm.averageCharWidth() * kNameLetters;
+        if ((height <= area.height() && across) || px <= kMinPixelSize)
+            break;
+    }
+
+    int y = area.top();
+    place(lRaceTitle, QRect(area.left(), y, area.width(), z.titleH), z.title, true);
+    y += z.titleH;
+    place(lRecord, QRect(area.left(), y, area.width(), z.rowH), z.body, true);
+    y += z.rowH + z.gap;
+
+    const int placeW = widthOf(QFontMetrics(big), fullText(lAwardPlace));
+    place(lAwardPlace, QRect(area.right() + 1 - placeW, y, placeW, bigH), big, false);
+    place(lAwardTitle, QRect(area.left(), y, area.width() - placeW - z.columnGap, bigH), big, true,
+          kMinPixelSize);
+    y += bigH;
+    // The winner's name is what the hall waits for: it shrinks a long way before it loses a letter.
+    place(lAwardWinner, QRect(area.left(), y, area.width(), hugeH), huge, true, px);
+    y += hugeH;
+    const QFontMetrics dfm(detail);
+    const int carW = widthOf(dfm, fullText(lAwardCar));
+    const int averageW = widthOf(dfm, fullText(lAwardAverage));
+    place(lAwardCar, QRect(area.left(), y, carW, detailH), detail, false);
+    place(lAwardAverage, QRect(area.right() + 1 - averageW, y, averageW, detailH), detail, false);
+    const int teamX = area.left() + carW + (carW > 0 ? z.columnGap : 0);
+    place(lAwardTeam,
+          QRect(teamX, y, std::max(0, area.right() + 1 - averageW - z.columnGap - teamX), detailH), detail,
+          true, kMinPixelSize);
+    y += detailH + z.gap;
+
+    const int listH = z.titleH + AwardRows * z.rowH;
+    const int cornerSide = m_corner && !m_corner->isHidden() ? std::min(listH, area.height() / 6) : 0;
+    const int listW = area.width() - (cornerSide > 0 ? cornerSide + z.columnGap : 0);
+    placePanel(m_awards, QRect(area.left(), y, listW, listH), widths, z);
+    if (cornerSide > 0)
+        m_corner->setGeometry(area.right() + 1 - cornerSide, y, cornerSide, cornerSide);
 }
 
 void AudienceDisplay::setCornerWidget(QWidget* widget)
@@ -357,6 +520,10 @@ void AudienceDisplay::relayout()
     const int mx = std::max(8, width() / 64);
     const int my = std::max(6, height() / 64);
     const QRect area = rect().adjusted(mx, my, -mx, -my);
+    if (m_awardsMode) {
+        relayoutAwards(area);
+        return;
+    }
     // The largest type with which every panel fits; at the smallest, the names give way.
     int px = std::max(kMinPixelSize, area.height() / 16);
     Sizes z = sizesFor(px, area);
@@ -390,7 +557,10 @@ void AudienceDisplay::placePanel(const Panel& panel, const QRect& area, const QL
                                  const Sizes& z)
 {
     place(panel.title, QRect(area.left(), area.top(), area.width(), z.titleH), z.title, true);
-    const int nameW = area.width() - sum(widths, z.cellGap);
+    // Names share what the other columns leave.
+    const int names = int(
+        std::count_if(panel.columns.begin(), panel.columns.end(), [](const Column& c) { return c.name; }));
+    const int nameW = (area.width() - sum(widths, z.cellGap)) / std::max(1, names);
     for (int r = 0; r < panel.cells.size(); ++r) {
         if (r >= panel.rows) {
             for (QLabel* cell : panel.cells[r])
@@ -411,14 +581,16 @@ void AudienceDisplay::placePanel(const Panel& panel, const QRect& area, const QL
     }
 }
 
-void AudienceDisplay::place(QLabel* label, const QRect& box, const QFont& font, bool mayCut)
+void AudienceDisplay::place(QLabel* label, const QRect& box, const QFont& font, bool mayCut, int floorPx)
 {
     label->setGeometry(box);
     const QString text = fullText(label);
     QFont f = font;
     int need = widthOf(QFontMetrics(f), text);
     if (need > box.width()) {
-        const int floor = std::max(kMinPixelSize, font.pixelSize() * kShrinkPercent / 100);
+        const int floor = std::min(
+            font.pixelSize(), floorPx > 0 ? std::max(kMinPixelSize, floorPx)
+                                          : std::max(kMinPixelSize, font.pixelSize() * kShrinkPercent / 100));
         int px = std::clamp(font.pixelSize() * box.width() / std::max(1, need), floor, font.pixelSize());
         f = sized(font, px);
         while (px > floor && widthOf(QFontMetrics(f), text) > box.width())

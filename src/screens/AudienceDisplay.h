@@ -50,8 +50,19 @@ public:
     QLabel* lHoleTitle = nullptr;
     QLabel* lStandingsTitle = nullptr;
 
+    // The awards ceremony: the award just revealed, large, and those revealed before it.
+    QLabel* lAwardTitle = nullptr;
+    QLabel* lAwardPlace = nullptr;
+    QLabel* lAwardWinner = nullptr;
+    QLabel* lAwardCar = nullptr;
+    QLabel* lAwardTeam = nullptr;
+    QLabel* lAwardAverage = nullptr;
+    QLabel* lAwardsSoFarTitle = nullptr;
+    static constexpr int AwardRows = 8;
+
     // The texts of a panel's row, whole even where the screen shows a name cut short: "track",
-    // "results", "deck", "hole" or "standings"; row from 1.
+    // "results", "deck", "hole", "standings" or "awards" (those revealed before the last, the
+    // latest first); row from 1.
     QStringList rowTexts(const QString& panel, int row) const;
 
 signals:
@@ -97,7 +108,14 @@ private:
     QList<int> columnWidths(const QList<const Panel*>& group, const QFontMetrics& fm) const;
     void relayout();
     void placePanel(const Panel& panel, const QRect& area, const QList<int>& widths, const Sizes& z);
-    void place(QLabel* label, const QRect& box, const QFont& font, bool mayCut);
+    // A text too wide is set smaller, not below `floorPx` (0: the usual share of its type), and
+    // then, where it may, cut with "…".
+    void place(QLabel* label, const QRect& box, const QFont& font, bool mayCut, int floorPx = 0);
+    void showAwards(const RaceBoard::Snapshot& s);
+    void setRaceShown(bool shown);
+    void relayoutAwards(const QRect& area);
+    QList<QLabel*> raceLabels() const;
+    QList<QLabel*> awardLabels() const;
 
     const ScreenContext m_ctx;
     std::unique_ptr<RaceBoard> m_ownBoard;
@@ -107,6 +125,8 @@ private:
     Panel m_deck;
     Panel m_hole;
     Panel m_standings;
+    Panel m_awards;
+    bool m_awardsMode = false;
     // Every label's whole text; the label itself may show it cut.
     QHash<const QLabel*, QString> m_texts;
     int m_laneRows = LaneRows;

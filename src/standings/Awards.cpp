@@ -194,6 +194,16 @@ Awards::Result Awards::compute(const Rows& rows, const Options& options)
     return result;
 }
 
+Awards::Result Awards::forRace(const RaceStore& store, const std::array<QString, 3>& categoryNames,
+                               double TieTime)
+{
+    Options options;
+    options.settings = store.awardSettings();
+    options.TieTime = TieTime;
+    options.categoryNames = categoryNames;
+    return compute(Rows::read(store), options);
+}
+
 QList<Award> Awards::revealOrder(const QList<Award>& awards)
 {
     // The awards in runs of one award each (one kind, category and team), as compute() lists them.

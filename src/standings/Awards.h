@@ -69,6 +69,9 @@ public:
     };
 
     static Result compute(const Rows& rows, const Options& options);
+    // The awards of the open race with its own award settings.
+    static Result forRace(const RaceStore& store, const std::array<QString, 3>& categoryNames,
+                          double TieTime);
 
     // The awards in the order they are presented: the team awards team by team, then the
     // teamwork awards, then the overall places; inside each award the lowest place first, so

@@ -67,8 +67,29 @@ QString resultsSection(const Snapshot& s)
            table({"Pos", "Lane", "Car", "Name", "Time", "Diff"}, rows, "No results.");
 }
 
+// While the ceremony runs: the awards revealed so far, the newest first, and nothing ahead of the
+// presenter.
+QString awardsSection(const Snapshot& s)
+{
+    QString out = "<h2>Awards</h2>\n";
+    if (!s.awardsProvisional.isEmpty())
+        out += "<p><strong>" + esc(s.awardsProvisional) + "</strong></p>\n";
+    QList<QStringList> rows;
+    for (auto a = s.awards.crbegin(); a != s.awards.crend(); ++a)
+        rows << QStringList{typed(a->title),
+                            esc(a->placeText),
+                            a->isForRacer() ? num(a->racer.CAR_NUM.value_or(0)) : QString(),
+                            typed(a->winnerName()),
+                            a->isForRacer() ? typed(a->team) : QString(),
+                            esc(RaceBoard::averageText(a->average, a->heats))};
+    return out + table({"Award", "Place", "Car", "Name", "Team", "Average"}, rows,
+                       "The first award is about to be presented.");
+}
+
 QString nowPage(const Snapshot& s)
 {
+    if (s.awardsShown)
+        return awardsSection(s);
     QString out = "<h2>" + esc(RaceBoard::trackTitle(s)) + "</h2>\n";
     if (s.track != RaceBoard::Track::Idle)
         out += carsTable(s.trackCars, "No cars assigned.");

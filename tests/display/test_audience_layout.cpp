@@ -189,6 +189,12 @@ QStringList textFaults(const AudienceDisplay& display, const QList<Cell>& cells)
     return faults;
 }
 
+// What the display shows in a label, whole, or cut with "…" from the text expected.
+bool showsText(const QLabel* l, const QString& text)
+{
+    return l->text() == text || (l->text().endsWith(kEllipsis) && text.startsWith(l->text().chopped(1)));
+}
+
 } // namespace
 
 class TestAudienceLayout : public QObject
@@ -249,6 +255,77 @@ private slots:
         // Hidden, it gives the standings their room back.
         display.cornerWidget()->hide();
         QCOMPARE(standingName->width(), nameWidth);
+    }
+
+    void revealsAwardsInOrder_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1024x768") << QSize(1024, 768);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+    // The awards come up one at a time, each team's lowest place first and the overall winner
+    // last, the one just shown heading the list below; every text fits. Leaving, the race is back.
+    void revealsAwardsInOrder()
+    {
+        QFETCH(QSize, size);
+        Rig rig(false);
+        QVERIFY(rig.form);
+        // Eight racers in two teams, the fastest first; car 1 has the widest name.
+        for (int car = 1; car <= 8; ++car) {
+            RacerRow r;
+            r.CAR_NUM = 99990 + car;
+            r.FIRST = car == 1 ? QString(15, 'W') : QString::fromUtf8("Björn") + QString::number(car);
+            r.LAST = car == 1 ? QString(15, 'W') : QString::fromUtf8("Ødegård");
+            r.GROUP1 = car % 2 ? QString(15, 'W') : "Blue";
+            r.RUNNING = true;
+            r.R_AVG = 10 + car / 10.0;
+            r.HEATS_RUN = 4;
+            rig.store().insertRacer(r);
+        }
+        AwardSettings settings;
+        settings.places = 3;
+        settings.grouping = 1;
+        rig.store().storeAwardSettings(settings);
+        ScreenContext context{rig.hk->session(), rig.form->recalc(), rig.form->timer(), rig.dialogs,
+                              *rig.form};
+        RaceBoard board(rig.hk->session(), rig.form->recalc(), rig.race->heat());
+        AudienceDisplay display(context, rig.race->heat(), &board);
+        display.show();
+        display.resize(size);
+        QTRY_COMPARE(display.size(), size);
+
+        board.awards().start();
+        QTRY_VERIFY(display.lAwardWinner->isVisible());
+        QVERIFY(!display.lTrackTitle->isVisible());
+        QStringList seen;
+        QString previous;
+        while (board.awards().revealNext()) {
+            display.refresh();
+            seen << display.lAwardTitle->text().section(' ', 0, 0) + " " + display.lAwardPlace->text() +
+                        " #" + display.lAwardCar->text().mid(5);
+            const Award& a = board.awards().revealed().last();
+            QVERIFY(showsText(display.lAwardWinner, a.winnerName()));
+            if (!previous.isEmpty())
+                QCOMPARE(display.rowTexts("awards", 1).value(3), previous);
+            previous = a.winnerName();
+            const QStringList faults = layoutFaults(display);
+            for (const QString& f : faults)
+                qWarning("%s", qPrintable(f));
+            QVERIFY2(faults.isEmpty(), qPrintable(seen.last()));
+        }
+        const QString team = rig.hk->session().categoryNames().value(0).trimmed().isEmpty()
+                                 ? QString("Team")
+                                 : rig.hk->session().categoryNames().value(0).section(' ', 0, 0);
+        // Teams in name order ("Blue" before the W team); the overall places 3rd, 2nd, 1st last.
+        QCOMPARE(seen, QStringList({team + " 3rd #99996", team + " 2nd #99994", team + " 1st #99992",
+                                    team + " 3rd #99995", team + " 2nd #99993", team + " 1st #99991",
+                                    "Overall 3rd #99993", "Overall 2nd #99992", "Overall 1st #99991"}));
+
+        board.awards().leave();
+        display.refresh();
+        QVERIFY(display.lTrackTitle->isVisible());
+        QVERIFY(!display.lAwardWinner->isVisible());
+        QVERIFY(layoutFaults(display).isEmpty());
     }
 
     // A track with fewer lanes leaves out the rows it cannot fill, for larger type.

@@ -137,7 +137,12 @@ void checkGuide(GuideWindow* window)
                      qPrintable(name.toString()));
             ++pictures;
         }
-    QCOMPARE(pictures, 6);
+    // Every picture the guide names is shown, none missing.
+    QFile source(":/guide/guide.md");
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const int named = int(QString::fromUtf8(source.readAll()).count("](images/"));
+    QVERIFY(named >= 9);
+    QCOMPARE(pictures, named);
 }
 
 // The guide as the program carries it, its lines joined.

@@ -297,6 +297,43 @@ private slots:
         }
     }
 
+    // During the awards the page shows what the presenter has revealed and nothing ahead of it;
+    // afterwards the race again.
+    void awardsRevealedOnly()
+    {
+        WebRig rig;
+        QVERIFY(rig.form);
+        const quint16 port = rig.start();
+        AwardsPresentation& awards = rig.board->awards();
+        awards.start();
+        QString page = QString::fromUtf8(get(port, "/").body);
+        QVERIFY2(page.contains("The first award is about to be presented."), qPrintable(page));
+        QVERIFY(!page.contains("<bdi>Racer "));
+
+        QVERIFY(awards.revealNext());
+        const Award first = awards.revealed().first();
+        QVERIFY(first.isForRacer());
+        page = QString::fromUtf8(get(port, "/").body);
+        const QString winner = "<bdi>" + first.winnerName() + "</bdi>";
+        QVERIFY2(page.contains(winner), qPrintable(page));
+        QCOMPARE(page.count("<bdi>Racer "), 1);
+
+        while (awards.revealNext()) {
+        }
+        page = QString::fromUtf8(get(port, "/").body);
+        // The newest first: the overall winner heads the list.
+        const Award last = awards.order().last();
+        QCOMPARE(last.title, QString("Overall"));
+        QCOMPARE(last.placeText, QString("1st"));
+        const qsizetype winnerAt = page.indexOf("<bdi>" + last.winnerName() + "</bdi>");
+        QVERIFY(winnerAt > 0 && winnerAt < page.indexOf(winner));
+
+        awards.leave();
+        page = QString::fromUtf8(get(port, "/").body);
+        QVERIFY(page.contains("Up next: Heat 2"));
+        QVERIFY(!page.contains("<h2>Awards</h2>"));
+    }
+
     // Texts from the race never reach a page as markup.
     void escaped()
     {

@@ -199,8 +199,21 @@ int main(int argc, char** argv)
             ++failures;
         }
     }
-    if (display)
+    // The awards ceremony on a TV-sized display, a few awards into it.
+    if (display) {
+        display->resize(1280, 720);
+        form->AwardsPresentation1->trigger();
+        for (int i = 0; i < 4 && form->RevealAward1->isEnabled(); ++i)
+            form->RevealAward1->trigger();
+        settle();
+        const QString path = out.filePath("awards-presentation.png");
+        if (!display->grab().save(path)) {
+            err << "cannot write " << path << "\n";
+            ++failures;
+        }
+        form->AwardsPresentation1->trigger();
         form->AudienceDisplay1->trigger();
+    }
 
     form->close();
     return failures + dialogs.criticals() == 0 ? 0 : 1;
