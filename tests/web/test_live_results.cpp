@@ -253,12 +253,17 @@ private slots:
         QTest::addColumn<QByteArray>("path");
         QTest::addColumn<QStringList>("expected"); // in this order on the page
         QTest::newRow("now") << QByteArray("/")
-                             << QStringList{"Up next: Heat 2",
-                                            "<td>1</td><td>1</td><td><bdi>Racer 1</bdi></td>",
-                                            "<td>2</td><td>2</td><td><bdi>Racer 2</bdi></td>",
-                                            "On deck: heat 3",
-                                            "<td>1</td><td>3</td><td><bdi>Racer 3</bdi></td>",
-                                            "No heat has finished yet."};
+                             << QStringList{
+                                    "Up next: Heat 2", "<td>1</td><td>1</td><td><bdi>Racer 1</bdi></td>",
+                                    "<td>2</td><td>2</td><td><bdi>Racer 2</bdi></td>", "On deck: heat 3",
+                                    "<td>1</td><td>3</td><td><bdi>Racer 3</bdi></td>",
+                                    // The last cars stored, rising by lane: heat 2
+                                    // has them scheduled again, so it goes unnamed.
+                                    "Last results",
+                                    "<td>1</td><td>1</td><td>3</td><td><bdi>Racer 3</bdi></td>"
+                                    "<td>3.3000</td><td></td>",
+                                    "<td>2</td><td>2</td><td>4</td><td><bdi>Racer 4</bdi></td>"
+                                    "<td>3.4000</td><td>0.1000</td>"};
         QTest::newRow("standings") << QByteArray("/standings")
                                    << QStringList{"<td>1</td><td>1</td><td><bdi>Racer 1</bdi></td><td>1</td>",
                                                   "<td>2</td><td>2</td><td><bdi>Racer 2</bdi></td>",
@@ -408,7 +413,8 @@ private slots:
 
         const auto name = [&](int car) { return first + " " + last + QString::number(car); };
         const QHash<QString, QStringList> expected{
-            {"/", {"Up next: Heat 2", name(1), name(2), "On deck: heat 3", name(3)}},
+            {"/",
+             {"Up next: Heat 2", name(1), name(2), "On deck: heat 3", name(3), "Last results", "3.4000"}},
             {"/standings", {"Standings", name(1), name(4), "Average"}},
             {"/schedule", {"Heat 3", name(4)}},
             {"/teams1", {"Dens", "ODD", "EVEN"}},
