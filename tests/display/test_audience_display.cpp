@@ -76,9 +76,8 @@ private slots:
             // The cars on deck as the race page rotates them along its bottom line.
             QStringList expectedDeck;
             for (int lane = 1; lane <= 6; ++lane) {
+                // After the last heat of the period no heat is on deck: the display names none.
                 const QString t = rig.race->OnDeckTexts.value(lane);
-                if (t.startsWith("Last Heat of Period "))
-                    expectedDeck << "||" + t;
                 if (!t.startsWith("On Deck - Lane "))
                     continue;
                 const QString car = t.section(" - ", 2, 2).mid(4);
