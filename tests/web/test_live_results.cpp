@@ -1,6 +1,7 @@
 #include "operations/RaceBoard.h"
 #include "operations/RaceRecalculation.h"
 #include "screens/SetupScreen.h"
+#include "screens/widgets/QrCodeView.h"
 #include "standings/Standings.h"
 #include "support/RaceRig.h"
 #include "support/RaceStoreSql.h"
@@ -236,6 +237,12 @@ private slots:
         // The Setup tab shows the same address.
         QCOMPARE(rig.form->Setup->lLiveAddress->text(), rig.form->lLiveResults->text());
         QVERIFY(rig.form->Setup->lLiveAddress->isVisibleTo(rig.form->Setup));
+        // And its code, of the address alone.
+        const QrCodeView* qr = rig.form->Setup->qrLiveAddress;
+        QVERIFY(qr->isVisibleTo(rig.form->Setup));
+        QVERIFY(rig.form->lLiveResults->text().endsWith(": " + qr->text()));
+        QVERIFY(qr->text().startsWith("http://") && qr->text().endsWith(":" + QString::number(port) + "/"));
+        QVERIFY(!qr->code().isEmpty());
         const Reply r = get(port, "/");
         QCOMPARE(r.status, 200);
         QVERIFY(r.body.contains("<meta http-equiv=\"refresh\""));
@@ -244,6 +251,7 @@ private slots:
         QVERIFY(!rig.form->LiveResults1->isChecked());
         QVERIFY(!listening(port));
         QVERIFY(!rig.form->Setup->lLiveAddress->isVisibleTo(rig.form->Setup));
+        QVERIFY(!qr->isVisibleTo(rig.form->Setup));
         QVERIFY(rig.dialogs.texts("notice").isEmpty());
     }
 
