@@ -54,8 +54,7 @@ std::optional<qint64> storedTime(const QString& text)
     return ok ? std::optional<qint64>(t) : std::nullopt;
 }
 
-// Rows the heats of one acceptance cannot make: results of one acceptance are recorded in
-// rising lane order, one per car.
+// An acceptance stores at most one result a lane, in rising lane order: six rows at most.
 constexpr int MaxLatestResults = 6;
 
 } // namespace

@@ -310,6 +310,34 @@ private slots:
         }
     }
 
+    // The page names only heats that are there: no heat on deck after the last one, and "No heat
+    // has finished yet." only while no result is stored.
+    void onlyHeatsThatExist()
+    {
+        WebRig rig;
+        QVERIFY(rig.form);
+        const quint16 port = rig.start();
+        QVERIFY(port);
+        QString page = QString::fromUtf8(get(port, "/").body);
+        QVERIFY(page.contains("On deck: heat 3"));
+        QVERIFY(!page.contains("No heat has finished yet."));
+
+        RaceStoreSql::exec(rig.store(),
+                           "UPDATE Racers SET HEAT = NULL, LANE = NULL, NOT_ASSIGNED = 1 WHERE HEAT = 3");
+        rig.form->CaptionCalculate();
+        page = QString::fromUtf8(get(port, "/").body);
+        QVERIFY2(page.contains("Up next: Heat 2") &&
+                     page.contains("<h2>On deck</h2>\n<p class=\"none\">Last heat of period "),
+                 qPrintable(page));
+        QVERIFY2(!page.contains("heat 3", Qt::CaseInsensitive), qPrintable(page));
+
+        RaceStoreSql::exec(rig.store(), "DELETE FROM Heats");
+        rig.form->CaptionCalculate();
+        page = QString::fromUtf8(get(port, "/").body);
+        QVERIFY2(page.contains("No heat has finished yet.") && !page.contains("Results of heat"),
+                 qPrintable(page));
+    }
+
     // Texts from the race never reach a page as markup.
     void escaped()
     {
