@@ -5,8 +5,8 @@
 #include <QWidget>
 
 // A QR code with its text under it, for a phone's camera across a hall: each module a whole
-// number of pixels, so no edge is blurred, and the quiet zone always light. Nothing is drawn
-// for a text no code can hold, or for none.
+// number of pixels, so no edge is blurred, and the quiet zone always light. A text no code can
+// hold is shown without one.
 class QrCodeView : public QWidget
 {
     Q_OBJECT
