@@ -1,6 +1,8 @@
 // The live results page on a 2000-racer race.
 // Standings page: requests per second over loopback, 8 clients each asking again as soon as
 // answered, on connections kept open.
+// Board: one read of everything the pages show (the last heat's results from the store, the
+// standings, the schedule, the teams), as a ratio to the floor.
 // Accept pass: a six-lane heat's accept pass, as a ratio to the floor measured beside it, without
 // and with the 8 clients asking meanwhile. The server runs on the race's thread, between the
 // race's own steps, so the figure under load shows what the clients cost the race.
@@ -149,6 +151,18 @@ void BM_StandingsPage(benchmark::State& state)
     state.counters["racers"] = r.store().racerCount();
 }
 
+void BM_BoardRefresh(benchmark::State& state)
+{
+    WebRace& r = race();
+    measureAgainstFloor(
+        state, r.store(), [] {}, [&] { r.board->refresh(); });
+    const auto s = r.board->snapshot();
+    if (s->results.isEmpty())
+        state.SkipWithError("no last heat was read");
+    state.counters["results"] = s->results.size();
+    state.counters["standings"] = s->standings.size();
+}
+
 void BM_AcceptPass(benchmark::State& state)
 {
     const bool loaded = state.range(0) != 0;
@@ -188,6 +202,7 @@ void BM_AcceptPass(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_StandingsPage)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardRefresh)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_AcceptPass)
     ->Arg(0)
     ->Arg(1)

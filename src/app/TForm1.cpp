@@ -773,7 +773,7 @@ void TForm1::showLiveResultsState()
     LiveResults1->setChecked(running);
     if (!lLiveResults) {
         if (!running) {
-            Setup->showLiveAddress(QString());
+            Setup->showLiveAddress(QString(), QString());
             return;
         }
         lLiveResults = new QLabel(this);
@@ -783,5 +783,5 @@ void TForm1::showLiveResultsState()
     }
     lLiveResults->setText(running ? "Live results for phones on this network: " + m_liveResults->address()
                                   : QString());
-    Setup->showLiveAddress(lLiveResults->text());
+    Setup->showLiveAddress(lLiveResults->text(), running ? m_liveResults->address() : QString());
 }

@@ -6,7 +6,9 @@
 #include "standings/ExactAverage.h"
 #include "store/RaceStore.h"
 
+#include <QHash>
 #include <QLocale>
+#include <QSet>
 #include <QTimer>
 #include <algorithm>
 #include <limits>
@@ -24,6 +26,37 @@ RaceBoard::Car carOf(const RacerRow& r)
     return c;
 }
 
+QList<RaceBoard::Result> resultsOf(const HeatResults& heat)
+{
+    QList<RaceBoard::Result> out;
+    for (const HeatResults::Row& r : heat.rows())
+        out << RaceBoard::Result{r.position, r.lane.trimmed(), r.car.trimmed(),
+                                 r.name,     r.time,           r.diff.trimmed()};
+    return out;
+}
+
+// Stored results are handed to the heat's own rules as a block of "lane" and "time in
+// ten-thousandths" lines, finishers in finishing order, ended by "!".
+QString storedLine(QByteArray& block)
+{
+    const qsizetype cr = block.indexOf('\r');
+    if (cr < 0)
+        return QString();
+    const QString line = QString::fromLatin1(block.left(cr));
+    block.remove(0, cr + 1);
+    return line;
+}
+
+std::optional<qint64> storedTime(const QString& text)
+{
+    bool ok = false;
+    const qint64 t = text.toLongLong(&ok);
+    return ok ? std::optional<qint64>(t) : std::nullopt;
+}
+
+// An acceptance stores at most one result a lane, in rising lane order: six rows at most.
+constexpr int MaxLatestResults = 6;
+
 } // namespace
 
 RaceBoard::RaceBoard(RaceSession& session, RaceRecalculation& recalc, RaceHeat& heat, QObject* parent)
@@ -31,33 +64,14 @@ RaceBoard::RaceBoard(RaceSession& session, RaceRecalculation& recalc, RaceHeat& 
 {
     connect(&m_awards, &AwardsPresentation::changed, this, &RaceBoard::schedule);
     m_recordLine = recalc.currentRecord().recordLine;
-    connect(&heat, &RaceHeat::stateChanged, this, &RaceBoard::heatStateChanged);
+    connect(&heat, &RaceHeat::stateChanged, this, &RaceBoard::schedule);
     connect(&session, &RaceSession::raceStateChanged, this, &RaceBoard::schedule);
     connect(&session, &RaceSession::categoryNamesChanged, this, &RaceBoard::schedule);
-    connect(&session, &RaceSession::raceNameChanged, this, [this] {
-        // Another race: the last results belong to the one closed.
-        m_resultsHeat = 0;
-        m_results.clear();
-        schedule();
-    });
+    connect(&session, &RaceSession::raceNameChanged, this, &RaceBoard::schedule);
     connect(&recalc, &RaceRecalculation::averageRecordChanged, this, &RaceBoard::recordChanged);
-    if (heat.state() == RaceHeat::State::ResultsShown)
-        heatStateChanged();
 }
 
 RaceBoard::~RaceBoard() = default;
-
-void RaceBoard::heatStateChanged()
-{
-    if (m_heat.state() == RaceHeat::State::ResultsShown && m_heat.results()) {
-        m_resultsHeat = m_heat.heat();
-        m_results.clear();
-        for (const HeatResults::Row& r : m_heat.results()->rows())
-            m_results << Result{r.position, r.lane.trimmed(), r.car.trimmed(),
-                                r.name,     r.time,           r.diff.trimmed()};
-    }
-    schedule();
-}
 
 void RaceBoard::recordChanged(const AverageRecord& record)
 {
@@ -85,16 +99,6 @@ std::shared_ptr<const RaceBoard::Snapshot> RaceBoard::snapshot()
     return m_snapshot;
 }
 
-QList<RaceBoard::Car> RaceBoard::carsOfHeat(int heat) const
-{
-    QList<Car> cars;
-    if (heat <= 0)
-        return cars;
-    for (const RacerRow& r : m_session.store().scheduledInHeat(heat))
-        cars << carOf(r);
-    return cars;
-}
-
 void RaceBoard::refresh()
 {
     m_dirty = false;
@@ -104,8 +108,6 @@ void RaceBoard::refresh()
     s->set = m_session.progress().CurrentSet;
     s->period = m_session.progress().CurrentPeriod;
     s->recordLine = m_recordLine.trimmed();
-    s->resultsHeat = m_resultsHeat;
-    s->results = m_results;
     s->awardsShown = m_awards.isActive();
     s->awards = m_awards.revealed();
     s->awardsTotal = int(m_awards.order().size());
@@ -118,6 +120,17 @@ void RaceBoard::refresh()
         return;
     }
 
+    // Every heat still to run, read once: the track, the deck and the schedule come from it.
+    QList<ScheduledHeat> waiting;
+    for (const RacerRow& r : store.heatSchedule()) {
+        const int heat = r.HEAT.value_or(0);
+        if (heat <= 0)
+            continue;
+        if (waiting.isEmpty() || waiting.last().heat != heat)
+            waiting << ScheduledHeat{heat, {}};
+        waiting.last().cars << carOf(r);
+    }
+
     // The heat the race page has on the track, or the one "Run Heat" takes next.
     switch (m_heat.state()) {
     case RaceHeat::State::Waiting:
@@ -128,17 +141,41 @@ void RaceBoard::refresh()
             s->trackCars << carOf(r);
         break;
     case RaceHeat::State::Ready:
-        s->trackHeat = m_heat.nextHeat();
-        s->track = s->trackHeat > 0 ? Track::UpNext : Track::Idle;
-        s->trackCars = carsOfHeat(s->trackHeat);
+        if (!waiting.isEmpty()) {
+            s->track = Track::UpNext;
+            s->trackHeat = waiting.first().heat;
+            s->trackCars = waiting.first().cars;
+        }
         break;
     }
-    if (s->trackHeat > 0) {
-        s->deckHeat = s->trackHeat + 1;
-        s->deckCars = carsOfHeat(s->deckHeat);
+    if (s->trackHeat > 0)
+        for (const ScheduledHeat& h : waiting)
+            if (h.heat > s->trackHeat) {
+                s->deckHeat = h.heat;
+                s->deckCars = h.cars;
+                break;
+            }
+    if (s->deckHeat > 0)
+        for (const ScheduledHeat& h : waiting)
+            if (h.heat > s->deckHeat) {
+                s->holeHeat = h.heat;
+                s->holeCars = h.cars;
+                break;
+            }
+    for (const ScheduledHeat& h : waiting)
+        // The heat on the track is shown on its own.
+        if (s->track == Track::UpNext || h.heat != s->trackHeat)
+            s->schedule << h;
+
+    const std::vector<RacerRow> racers = store.racers(RacerOrder::Result);
+    if (m_heat.state() == RaceHeat::State::ResultsShown && m_heat.results()) {
+        s->resultsHeat = m_heat.heat();
+        s->results = resultsOf(*m_heat.results());
+    } else {
+        readStoredResults(*s, racers);
     }
 
-    for (const RacerRow& r : store.racers(RacerOrder::Result)) {
+    for (const RacerRow& r : racers) {
         if (!r.RUNNING || !r.isCompeting() || r.HEATS_RUN <= 0)
             continue;
         Standing st;
@@ -159,23 +196,6 @@ void RaceBoard::refresh()
     };
     std::stable_sort(s->standings.begin(), s->standings.end(),
                      [&](const Standing& a, const Standing& b) { return placeOf(a) < placeOf(b); });
-
-    for (const RacerRow& r : store.heatSchedule()) {
-        const int heat = r.HEAT.value_or(0);
-        // The heat on the track is shown on its own.
-        if (heat <= 0 || (s->track != Track::UpNext && heat == s->trackHeat))
-            continue;
-        if (s->schedule.isEmpty() || s->schedule.last().heat != heat)
-            s->schedule << ScheduledHeat{heat, {}};
-        s->schedule.last().cars << carOf(r);
-    }
-    if (!s->deckCars.isEmpty())
-        for (const ScheduledHeat& h : s->schedule)
-            if (h.heat > s->deckHeat) {
-                s->holeHeat = h.heat;
-                s->holeCars = h.cars;
-                break;
-            }
 
     const QStringList names = m_session.categoryNames();
     for (int k = 1; k <= 3; ++k) {
@@ -203,6 +223,97 @@ void RaceBoard::refresh()
 
     m_snapshot = s;
     emit changed();
+}
+
+void RaceBoard::readStoredResults(Snapshot& s, const std::vector<RacerRow>& racers) const
+{
+    const RaceStore& store = m_session.store();
+    const std::vector<RecentResult> latest = store.latestResults(MaxLatestResults);
+    if (latest.empty())
+        return;
+    // A car number may be shared: the racer entered first holds it, as in the record.
+    QHash<int, const RacerRow*> byCar;
+    for (const RacerRow& r : racers)
+        if (r.CAR_NUM) {
+            const RacerRow*& holder = byCar[*r.CAR_NUM];
+            if (!holder || r.RecordID < holder->RecordID)
+                holder = &r;
+        }
+
+    // Back from the newest result while lanes fall and no car repeats: one acceptance. A
+    // racer still released from the heat it ran, whose newest result is in that heat's lane,
+    // names the heat; a result of another heat ends the acceptance too.
+    struct Entry
+    {
+        RacerRow racer;
+        qint64 time = 0;
+        bool finished = false;
+    };
+    QList<Entry> heat;
+    QSet<int> cars;
+    int heatNumber = 0;
+    int lastLane = 7;
+    qint64 firstRecorded = 0;
+    const int EndTime = m_session.settings().EndTime;
+    for (const RecentResult& recent : latest) {
+        const HeatRow& h = recent.result;
+        if (h.LANE < 1 || h.LANE >= lastLane || cars.contains(h.CAR_NUM))
+            break;
+        const RacerRow* racer = byCar.value(h.CAR_NUM);
+        const bool named = racer && recent.latestOfCar && racer->NOT_ASSIGNED.value_or(false) &&
+                           racer->HEAT.value_or(0) > 0 && racer->LANE == h.LANE;
+        if (named && heatNumber && *racer->HEAT != heatNumber)
+            break;
+        if (named)
+            heatNumber = *racer->HEAT;
+        Entry e;
+        if (racer)
+            e.racer = *racer;
+        e.racer.CAR_NUM = h.CAR_NUM;
+        e.racer.LANE = h.LANE;
+        e.time = ExactAverage::toTenThousandths(h.TIME);
+        // A car without a time is stored with the end time; the racer's shown flag tells it
+        // apart while the racer is released from that heat.
+        e.finished = named ? racer->Displayed : (EndTime <= 0 || e.time < qint64(EndTime) * 10000);
+        heat.prepend(e);
+        cars.insert(h.CAR_NUM);
+        lastLane = h.LANE;
+        firstRecorded = h.RecordID;
+    }
+    if (heat.isEmpty())
+        return;
+
+    HeatResults::Input in;
+    QList<Entry> finishers;
+    for (const Entry& e : heat) {
+        in.racers << e.racer;
+        if (e.finished)
+            finishers << e;
+    }
+    std::stable_sort(finishers.begin(), finishers.end(),
+                     [](const Entry& a, const Entry& b) { return a.time < b.time; });
+    for (const Entry& e : finishers)
+        in.block += QByteArray::number(e.racer.LANE.value_or(0)) + "\r" + QByteArray::number(e.time) + "\r";
+    in.block += "!";
+
+    // The record the heat's winner had to beat: the fastest time of a record holder before it.
+    const std::vector<HeatRow> before = store.fastestTimesBefore(firstRecorded);
+    for (const HeatRow& h : before) {
+        const RacerRow* holder = byCar.value(h.CAR_NUM);
+        const qint64 t = ExactAverage::toTenThousandths(h.TIME);
+        if (holder && holder->RUNNING && holder->isCompeting() && (!in.RecordTime || t < *in.RecordTime))
+            in.RecordTime = t;
+    }
+    const RaceProgress& progress = m_session.progress();
+    in.firstHeatOfRace =
+        before.empty() || (heatNumber == 1 && progress.CurrentSet == 1 && progress.CurrentPeriod == 1);
+    in.TieTime = m_session.settings().TieTime;
+    in.EndTime = EndTime;
+    in.pass = HeatResults::Pass::Display;
+    in.decimalPoint = QLocale::system().decimalPoint().front();
+
+    s.resultsHeat = heatNumber;
+    s.results = resultsOf(HeatResults(in, HeatResults::BlockReader{storedLine, storedTime}));
 }
 
 QString RaceBoard::trackTitle(const Snapshot& s)

@@ -7,16 +7,20 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class RaceHeat;
 class RaceRecalculation;
 class RaceSession;
 struct AverageRecord;
+struct RacerRow;
 
 // What the audience sees of the race: the heat on the track, the last results, the cars on deck,
 // the standings, the schedule still to run and the teams, as plain data. It follows the race
 // loop's own signals and reads the open race's store when something changed, never on a clock,
-// so the audience display and the live results page show what the race page shows.
+// so the audience display and the live results page show what the race page shows. The last
+// results come from the store unless the race page shows a heat's results: a board opened late,
+// or after a restart, shows the same, and results taken away are gone from it too.
 class RaceBoard : public QObject
 {
     Q_OBJECT
@@ -86,13 +90,16 @@ public:
         int trackHeat = 0;
         QList<Car> trackCars;
 
-        int resultsHeat = 0; // 0 while no heat has shown results
+        // The results on the race page, else those of the last heat stored. resultsHeat is 0
+        // when no heat has results, or when the heat's number was given to a heat of a later
+        // period (its results are still shown).
+        int resultsHeat = 0;
         QList<Result> results;
 
-        int deckHeat = 0;
-        QList<Car> deckCars; // empty: the heat on the track is the last of its period
+        int deckHeat = 0; // the scheduled heat after the one on the track; 0 when there is none
+        QList<Car> deckCars;
         // The scheduled heat after the deck heat, so a pit crew can stage two heats ahead; 0 when
-        // the deck heat is the last of its period.
+        // there is none.
         int holeHeat = 0;
         QList<Car> holeCars;
 
@@ -129,21 +136,17 @@ signals:
     void changed();
 
 private:
-    void heatStateChanged();
     void recordChanged(const AverageRecord& record);
     // Coalesces a burst of signals into one read, after the handler that sent them returns.
     void schedule();
-    QList<Car> carsOfHeat(int heat) const;
+    // The last heat whose results stand in the store: the results of its last acceptance.
+    void readStoredResults(Snapshot& s, const std::vector<RacerRow>& racers) const;
 
     RaceSession& m_session;
     RaceHeat& m_heat;
     AwardsPresentation m_awards;
     std::shared_ptr<const Snapshot> m_snapshot;
     QString m_recordLine;
-    // Taken from the heat the moment it changes: the race loop clears both before a deferred
-    // read would run.
-    int m_resultsHeat = 0;
-    QList<Result> m_results;
     bool m_dirty = true;
     bool m_pending = false;
 };

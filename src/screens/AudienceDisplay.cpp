@@ -256,13 +256,13 @@ void AudienceDisplay::showSnapshot(const RaceBoard::Snapshot& s)
         fill(m_results, row, {});
 
     fillCars(m_deck, s.deckCars);
-    if (s.deckHeat <= 0) {
-        setText(lDeckTitle, "On deck");
-    } else if (s.deckCars.isEmpty()) {
-        setText(lDeckTitle, "On deck");
-        fill(m_deck, 1, {QString(), QString(), "Last Heat of Period " + QString::number(s.period)});
-    } else {
+    if (s.deckHeat > 0) {
         setText(lDeckTitle, "On deck: heat " + QString::number(s.deckHeat));
+    } else {
+        setText(lDeckTitle, "On deck");
+        // Nothing scheduled after the heat on the track: the period ends with it.
+        if (s.trackHeat > 0)
+            fill(m_deck, 1, {QString(), QString(), "Last Heat of Period " + QString::number(s.period)});
     }
     fillCars(m_hole, s.holeCars);
     setText(lHoleTitle, s.holeHeat > 0 ? "In the hole: heat " + QString::number(s.holeHeat) : "In the hole");

@@ -10,6 +10,7 @@
 #include "store/GroupTable.h"
 #include "timer/TimerLink.h"
 #include "widgets/CategoryNameGrid.h"
+#include "widgets/QrCodeView.h"
 #include "widgets/ServiceConsole.h"
 
 #include <QButtonGroup>
@@ -127,6 +128,11 @@ SetupScreen::SetupScreen(const ScreenContext& context, QWidget* parent) : QWidge
     lLiveAddress->setWordWrap(true);
     lLiveAddress->hide();
     right->addWidget(lLiveAddress);
+    // Its code under it, for a phone's camera.
+    qrLiveAddress = new QrCodeView(this);
+    qrLiveAddress->setObjectName("qrLiveAddress");
+    qrLiveAddress->hide();
+    right->addWidget(qrLiveAddress, 0, Qt::AlignLeft);
     right->addStretch(1);
 
     auto* layout = new QHBoxLayout(this);
@@ -537,10 +543,12 @@ void SetupScreen::deriveLanesUsed()
     useLaneBoxes(m_ctx.timer.TimerConnected());
 }
 
-void SetupScreen::showLiveAddress(const QString& text)
+void SetupScreen::showLiveAddress(const QString& text, const QString& address)
 {
     lLiveAddress->setText(text);
     lLiveAddress->setVisible(!text.isEmpty());
+    qrLiveAddress->setText(address);
+    qrLiveAddress->setVisible(!qrLiveAddress->code().isEmpty());
 }
 
 void SetupScreen::tickLanes(int mask)

@@ -13,6 +13,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QrCodeView;
 struct RaceState;
 
 // The "Setup" tab: the timer's tie window, end time and announcement style, the lanes in use,
@@ -24,8 +25,9 @@ public:
     SetupScreen(const ScreenContext& context, QWidget* parent = nullptr);
     ~SetupScreen() override;
 
-    // The address of the live results page while it is served; empty hides it.
-    void showLiveAddress(const QString& text);
+    // The live results page while it is served: a line about it and the address its QR code
+    // holds; empty hides them.
+    void showLiveAddress(const QString& text, const QString& address);
 
     static constexpr const char* kCaption = "Setup";
     static constexpr const char* kEndTimeWarning =
@@ -61,6 +63,7 @@ public:
     std::array<QCheckBox*, 6> XLane{}; // XLane1 .. XLane6
     QLabel* LblConnection = nullptr;
     QLabel* lLiveAddress = nullptr;
+    QrCodeView* qrLiveAddress = nullptr;
 
     QLabel* Label23 = nullptr;
     QFrame* PanelNames = nullptr;

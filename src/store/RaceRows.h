@@ -44,6 +44,13 @@ struct HeatRow
     double TIME = 0;
 };
 
+// A result with whether it is the last one recorded for its car.
+struct RecentResult
+{
+    HeatRow result;
+    bool latestOfCar = false;
+};
+
 struct TeamRow
 {
     QString GroupN;

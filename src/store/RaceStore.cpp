@@ -675,6 +675,31 @@ std::vector<HeatRow> RaceStore::carResults() const
     return selectHeats("WHERE CAR_NUM IS NOT NULL ORDER BY CAR_NUM, RecordID");
 }
 
+std::vector<RecentResult> RaceStore::latestResults(int count) const
+{
+    std::vector<RecentResult> out;
+    QSqlQuery q =
+        exec("SELECT h.RecordID, h.CAR_NUM, h.LANE, h.TIME, "
+             "h.RecordID = (SELECT max(x.RecordID) FROM Heats x WHERE x.CAR_NUM = h.CAR_NUM) "
+             "FROM (SELECT RecordID, CAR_NUM, LANE, TIME FROM Heats ORDER BY RecordID DESC LIMIT ?) h "
+             "ORDER BY h.RecordID DESC",
+             {count});
+    while (q.next())
+        out.push_back({readHeat(q, 0), q.value(4).toInt() != 0});
+    return out;
+}
+
+std::vector<HeatRow> RaceStore::fastestTimesBefore(qint64 recordId) const
+{
+    std::vector<HeatRow> out;
+    QSqlQuery q = exec("SELECT 0, CAR_NUM, 0, min(TIME) FROM Heats WHERE RecordID < ? AND TIME > 0 "
+                       "AND CAR_NUM IS NOT NULL GROUP BY CAR_NUM ORDER BY CAR_NUM",
+                       {recordId});
+    while (q.next())
+        out.push_back(readHeat(q, 0));
+    return out;
+}
+
 int RaceStore::resultCount(std::optional<int> carNum, std::optional<int> lane) const
 {
     QStringList where;

@@ -135,6 +135,10 @@ public:
     // Results with a car number, by car and then in the order recorded.
     std::vector<HeatRow> carResults() const;
     int resultCount(std::optional<int> carNum, std::optional<int> lane) const;
+    // The last `count` results recorded, newest first.
+    std::vector<RecentResult> latestResults(int count) const;
+    // Each car's fastest time among the results recorded before `recordId` (RecordID left 0).
+    std::vector<HeatRow> fastestTimesBefore(qint64 recordId) const;
     void deleteResultsOfCar(int carNum);
     void deleteFirstResult(int carNum, int lane); // the earliest recorded
     int deleteResultsInLane(int lane);            // returns how many

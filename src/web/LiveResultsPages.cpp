@@ -49,22 +49,27 @@ QString carsTable(const QList<RaceBoard::Car>& cars, const QString& emptyText)
 
 QString deckSection(const Snapshot& s)
 {
-    if (s.deckHeat <= 0)
+    if (s.deckHeat > 0)
+        return "<h2>On deck: heat " + num(s.deckHeat) + "</h2>\n" +
+               carsTable(s.deckCars, "No cars assigned.");
+    if (s.track == RaceBoard::Track::Idle)
         return {};
-    const QString emptyText = "Last heat of period " + num(s.period) + ".";
-    return "<h2>On deck: heat " + num(s.deckHeat) + "</h2>\n" + carsTable(s.deckCars, emptyText);
+    return "<h2>On deck</h2>\n<p class=\"none\">Last heat of period " + num(s.period) + ".</p>\n";
 }
 
 QString resultsSection(const Snapshot& s)
 {
-    if (s.resultsHeat <= 0)
+    if (s.results.isEmpty())
         return "<h2>Last results</h2>\n<p class=\"none\">No heat has finished yet.</p>\n";
     QList<QStringList> rows;
     for (const RaceBoard::Result& r : s.results)
         rows << QStringList{
             esc(r.position.trimmed()), esc(r.lane), esc(r.car), typed(r.name), esc(r.time), esc(r.diff)};
-    return "<h2>Results of heat " + num(s.resultsHeat) + "</h2>\n" +
-           table({"Pos", "Lane", "Car", "Name", "Time", "Diff"}, rows, "No results.");
+    // A heat whose number a later period has given again is shown without it.
+    const QString title =
+        s.resultsHeat > 0 ? "Results of heat " + num(s.resultsHeat) : QString("Last results");
+    return "<h2>" + title + "</h2>\n" +
+           table({"Ps", "Ln", "Car", "Name", "Time", "Diff"}, rows, "No results.");
 }
 
 // While the ceremony runs: the awards revealed so far, the newest first, and nothing ahead of the
@@ -160,7 +165,7 @@ QByteArray wrap(const QString& path, const Snapshot& s, const QString& body)
                    "text-decoration:none;border-radius:4px}\n"
                    "nav a.here{background:#fd0;color:#000}\n"
                    "table{border-collapse:collapse;width:100%}\n"
-                   "th,td{text-align:left;padding:0.25em 0.4em;border-bottom:1px solid #ddd}\n"
+                   "th,td{text-align:left;padding:0.25em 0.3em;border-bottom:1px solid #ddd}\n"
                    // A long name breaks inside a word rather than push the page wider than a phone;
                    // numbers and times stay whole.
                    "bdi{overflow-wrap:anywhere}\n"

@@ -66,8 +66,8 @@ RaceBoard::Snapshot widestRace(bool lastHeatOfPeriod, int lanes = 6)
         {"?", "7", "", "", "12.3456", ""},
         {"?", "9", "", "", "99.9999", ""},
     };
-    s.deckHeat = 999;
     if (!lastHeatOfPeriod) {
+        s.deckHeat = 999;
         s.deckCars = cars(6, lanes);
         s.holeHeat = 1000;
         s.holeCars = cars(12, lanes);

@@ -32,7 +32,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || problem "Version: $(field Version)"
 depends=$(field Depends | tr -d ' ')
 for dep in libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 libqt6sql6-sqlite libqt6serialport6 \
-  libqt6printsupport6 libxlsxwriter4 qt6-qpa-plugins fonts-dejavu-core; do
+  libqt6printsupport6 libxlsxwriter4 qt6-qpa-plugins fonts-dejavu-core libqrencode4; do
   echo ",$depends," | grep -Eq ",$dep(\([^)]*\))?," || problem "Depends lacks $dep: $depends"
 done
 

@@ -1,6 +1,7 @@
 #include "operations/RaceBoard.h"
 #include "operations/RaceRecalculation.h"
 #include "screens/SetupScreen.h"
+#include "screens/widgets/QrCodeView.h"
 #include "standings/Standings.h"
 #include "support/RaceRig.h"
 #include "support/RaceStoreSql.h"
@@ -236,6 +237,12 @@ private slots:
         // The Setup tab shows the same address.
         QCOMPARE(rig.form->Setup->lLiveAddress->text(), rig.form->lLiveResults->text());
         QVERIFY(rig.form->Setup->lLiveAddress->isVisibleTo(rig.form->Setup));
+        // And its code, of the address alone.
+        const QrCodeView* qr = rig.form->Setup->qrLiveAddress;
+        QVERIFY(qr->isVisibleTo(rig.form->Setup));
+        QVERIFY(rig.form->lLiveResults->text().endsWith(": " + qr->text()));
+        QVERIFY(qr->text().startsWith("http://") && qr->text().endsWith(":" + QString::number(port) + "/"));
+        QVERIFY(!qr->code().isEmpty());
         const Reply r = get(port, "/");
         QCOMPARE(r.status, 200);
         QVERIFY(r.body.contains("<meta http-equiv=\"refresh\""));
@@ -244,6 +251,7 @@ private slots:
         QVERIFY(!rig.form->LiveResults1->isChecked());
         QVERIFY(!listening(port));
         QVERIFY(!rig.form->Setup->lLiveAddress->isVisibleTo(rig.form->Setup));
+        QVERIFY(!qr->isVisibleTo(rig.form->Setup));
         QVERIFY(rig.dialogs.texts("notice").isEmpty());
     }
 
@@ -253,12 +261,17 @@ private slots:
         QTest::addColumn<QByteArray>("path");
         QTest::addColumn<QStringList>("expected"); // in this order on the page
         QTest::newRow("now") << QByteArray("/")
-                             << QStringList{"Up next: Heat 2",
-                                            "<td>1</td><td>1</td><td><bdi>Racer 1</bdi></td>",
-                                            "<td>2</td><td>2</td><td><bdi>Racer 2</bdi></td>",
-                                            "On deck: heat 3",
-                                            "<td>1</td><td>3</td><td><bdi>Racer 3</bdi></td>",
-                                            "No heat has finished yet."};
+                             << QStringList{
+                                    "Up next: Heat 2", "<td>1</td><td>1</td><td><bdi>Racer 1</bdi></td>",
+                                    "<td>2</td><td>2</td><td><bdi>Racer 2</bdi></td>", "On deck: heat 3",
+                                    "<td>1</td><td>3</td><td><bdi>Racer 3</bdi></td>",
+                                    // The last cars stored, rising by lane: heat 2
+                                    // has them scheduled again, so it goes unnamed.
+                                    "Last results",
+                                    "<td>1</td><td>1</td><td>3</td><td><bdi>Racer 3</bdi></td>"
+                                    "<td>3.3000</td><td></td>",
+                                    "<td>2</td><td>2</td><td>4</td><td><bdi>Racer 4</bdi></td>"
+                                    "<td>3.4000</td><td>0.1000</td>"};
         QTest::newRow("standings") << QByteArray("/standings")
                                    << QStringList{"<td>1</td><td>1</td><td><bdi>Racer 1</bdi></td><td>1</td>",
                                                   "<td>2</td><td>2</td><td><bdi>Racer 2</bdi></td>",
@@ -332,6 +345,34 @@ private slots:
         page = QString::fromUtf8(get(port, "/").body);
         QVERIFY(page.contains("Up next: Heat 2"));
         QVERIFY(!page.contains("<h2>Awards</h2>"));
+    }
+
+    // The page names only heats that are there: no heat on deck after the last one, and "No heat
+    // has finished yet." only while no result is stored.
+    void onlyHeatsThatExist()
+    {
+        WebRig rig;
+        QVERIFY(rig.form);
+        const quint16 port = rig.start();
+        QVERIFY(port);
+        QString page = QString::fromUtf8(get(port, "/").body);
+        QVERIFY(page.contains("On deck: heat 3"));
+        QVERIFY(!page.contains("No heat has finished yet."));
+
+        RaceStoreSql::exec(rig.store(),
+                           "UPDATE Racers SET HEAT = NULL, LANE = NULL, NOT_ASSIGNED = 1 WHERE HEAT = 3");
+        rig.form->CaptionCalculate();
+        page = QString::fromUtf8(get(port, "/").body);
+        QVERIFY2(page.contains("Up next: Heat 2") &&
+                     page.contains("<h2>On deck</h2>\n<p class=\"none\">Last heat of period "),
+                 qPrintable(page));
+        QVERIFY2(!page.contains("heat 3", Qt::CaseInsensitive), qPrintable(page));
+
+        RaceStoreSql::exec(rig.store(), "DELETE FROM Heats");
+        rig.form->CaptionCalculate();
+        page = QString::fromUtf8(get(port, "/").body);
+        QVERIFY2(page.contains("No heat has finished yet.") && !page.contains("Results of heat"),
+                 qPrintable(page));
     }
 
     // Texts from the race never reach a page as markup.
@@ -445,7 +486,8 @@ private slots:
 
         const auto name = [&](int car) { return first + " " + last + QString::number(car); };
         const QHash<QString, QStringList> expected{
-            {"/", {"Up next: Heat 2", name(1), name(2), "On deck: heat 3", name(3)}},
+            {"/",
+             {"Up next: Heat 2", name(1), name(2), "On deck: heat 3", name(3), "Last results", "3.4000"}},
             {"/standings", {"Standings", name(1), name(4), "Average"}},
             {"/schedule", {"Heat 3", name(4)}},
             {"/teams1", {"Dens", "ODD", "EVEN"}},
