@@ -25,6 +25,7 @@
 #include "screens/ReportsScreen.h"
 #include "screens/SetupScreen.h"
 #include "screens/SlotGuard.h"
+#include "screens/widgets/QrCodeView.h"
 #include "standings/Standings.h"
 #include "store/DataFolder.h"
 #include "store/TextLogs.h"
@@ -604,6 +605,10 @@ void TForm1::buildAudienceMenu()
     LiveResults1 = addItem(Audience1, "LiveResults1", "Live results on the local network.");
     LiveResults1->setCheckable(true);
     LiveResultsPort1 = addItem(Audience1, "LiveResultsPort1", "Port of the live results page...");
+    AudienceQrCode1 =
+        addItem(Audience1, "AudienceQrCode1", "QR code of the live results page on the audience display");
+    AudienceQrCode1->setCheckable(true);
+    AudienceQrCode1->setChecked(true);
     Audience1->addSeparator();
     AwardsPresentation1 = addItem(Audience1, "AwardsPresentation1", "Awards presentation");
     AwardsPresentation1->setCheckable(true);
@@ -620,6 +625,8 @@ void TForm1::buildAudienceMenu()
     connect(LiveResults1, &QAction::triggered, this, guarded(m_dialogs, this, &TForm1::LiveResults1Click));
     connect(LiveResultsPort1, &QAction::triggered, this,
             guarded(m_dialogs, this, &TForm1::LiveResultsPort1Click));
+    connect(AudienceQrCode1, &QAction::triggered, this,
+            guarded(m_dialogs, this, &TForm1::showAudienceQrCode));
     connect(AwardsPresentation1, &QAction::triggered, this,
             guarded(m_dialogs, this, &TForm1::AwardsPresentation1Click));
     connect(RevealAward1, &QAction::triggered, this, guarded(m_dialogs, this, &TForm1::RevealAward1Click));
@@ -674,6 +681,7 @@ void TForm1::AudienceDisplay1Click()
             [this] { AudienceDisplay1->setChecked(false); });
     m_audience->showOn(target ? target : screen(), this);
     AudienceDisplay1->setChecked(true);
+    showAudienceQrCode();
 }
 
 void TForm1::AudienceScreenClick(int screenNumber)
@@ -774,6 +782,7 @@ void TForm1::showLiveResultsState()
     if (!lLiveResults) {
         if (!running) {
             Setup->showLiveAddress(QString(), QString());
+            showAudienceQrCode();
             return;
         }
         lLiveResults = new QLabel(this);
@@ -784,4 +793,29 @@ void TForm1::showLiveResultsState()
     lLiveResults->setText(running ? "Live results for phones on this network: " + m_liveResults->address()
                                   : QString());
     Setup->showLiveAddress(lLiveResults->text(), running ? m_liveResults->address() : QString());
+    showAudienceQrCode();
+}
+
+void TForm1::showAudienceQrCode()
+{
+    if (!m_audience)
+        return;
+    const bool running = m_liveResults && m_liveResults->isRunning();
+    auto* code = qobject_cast<QrCodeView*>(m_audience->cornerWidget());
+    if (!running || !AudienceQrCode1->isChecked()) {
+        if (code)
+            code->hide();
+        return;
+    }
+    if (!code) {
+        code = new QrCodeView;
+        code->setObjectName("qrAudienceAddress");
+        // The address under the code must read on the display's dark ground.
+        QPalette p = code->palette();
+        p.setColor(QPalette::WindowText, Qt::white);
+        code->setPalette(p);
+        m_audience->setCornerWidget(code);
+    }
+    code->setText(m_liveResults->address());
+    code->show();
 }

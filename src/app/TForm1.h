@@ -90,6 +90,7 @@ public:
     QMenu* AudienceScreen1 = nullptr;
     QAction* LiveResults1 = nullptr;
     QAction* LiveResultsPort1 = nullptr;
+    QAction* AudienceQrCode1 = nullptr; // the live page's QR code in a corner of the display
     QAction* AwardsPresentation1 = nullptr;
     QAction* RevealAward1 = nullptr; // one key while the awards are presented
     QLabel* lLiveResults = nullptr;  // the live page's address, in the status bar while it runs
@@ -165,6 +166,8 @@ private:
     void listAudienceScreens();
     RaceBoard& raceBoard();
     void showLiveResultsState();
+    // The QR code of the live page in the display's corner while the page runs, unless hidden.
+    void showAudienceQrCode();
     // Tells the operator, and only the operator, what the next reveal will show.
     void showAwardsState();
     void showTimerPort();

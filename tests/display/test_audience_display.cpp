@@ -1,6 +1,7 @@
 #include "operations/RaceHeat.h"
 #include "screens/AudienceDisplay.h"
 #include "screens/widgets/HeatGrid.h"
+#include "screens/widgets/QrCodeView.h"
 #include "support/RaceRig.h"
 #include "support/RunWhen.h"
 
@@ -9,6 +10,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QTcpServer>
 
 namespace {
 
@@ -175,6 +177,43 @@ private slots:
         };
         QCOMPARE(shown(display.lDeckTitle, "deck"), deck.replaceInStrings("%1", period));
         QCOMPARE(shown(display.lHoleTitle, "hole"), hole);
+    }
+
+    // While the live page runs its QR code sits in the display's corner, unless the operator
+    // hides it; stopping the page takes it away.
+    void qrCodeOfTheLivePage()
+    {
+        Rig rig(false);
+        QVERIFY(rig.form);
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        rig.dialogs.answerInput(QString::number(port));
+        rig.form->LiveResultsPort1->trigger();
+        rig.form->AudienceDisplay1->trigger();
+        AudienceDisplay* display = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<AudienceDisplay*>(w))
+                display = d;
+        QVERIFY(display);
+        QVERIFY(!display->cornerWidget() || !display->cornerWidget()->isVisible());
+
+        rig.form->LiveResults1->trigger();
+        QVERIFY(rig.form->LiveResults1->isChecked());
+        auto* code = qobject_cast<QrCodeView*>(display->cornerWidget());
+        QVERIFY(code);
+        QTRY_VERIFY(code->isVisible());
+        QVERIFY(code->text().endsWith(":" + QString::number(port) + "/"));
+        QVERIFY(rig.form->lLiveResults->text().endsWith(code->text()));
+        QVERIFY(!code->code().isEmpty());
+
+        rig.form->AudienceQrCode1->trigger();
+        QVERIFY(!code->isVisible());
+        rig.form->AudienceQrCode1->trigger();
+        QVERIFY(code->isVisible());
+        rig.form->LiveResults1->trigger();
+        QVERIFY(!code->isVisible());
     }
 
     // The screen picked is remembered with the race.
