@@ -17,11 +17,13 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -36,6 +38,62 @@ QFont boldFont(const QWidget* w, int pixelSize)
     f.setBold(true);
     f.setPixelSize(pixelSize);
     return f;
+}
+
+// How a heat grid's columns share its width. A column given texts must always show them whole
+// (places, lanes, cars, times): it gets at least what its widest text needs in the font, its
+// cells' own texts (and those alternated into it) included. The other columns (names, teams)
+// share what is left in their proportions and elide. Where the width cannot give them a fair
+// part, the font shrinks first.
+struct ColumnFit
+{
+    QFont font;
+    QList<int> widths;
+};
+
+ColumnFit fitColumns(const HeatGrid* grid, QFont font, int width, const QList<int>& parts,
+                     const QList<QList<int>>& shownIn, const QList<QStringList>& widest)
+{
+    // The item view keeps a margin on either side of a cell's text; one pixel more for rounding.
+    const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
+    const int whole = std::accumulate(parts.begin(), parts.end(), 0);
+    QList<QStringList> texts = widest;
+    for (int c = 0; c < parts.size(); ++c)
+        for (int source : shownIn[c])
+            for (int r = 0; r < grid->rowCount(); ++r)
+                if (grid->columnSpan(r, source) == 1)
+                    texts[c] << grid->cell(r, source);
+    const int leastForNames = width * 3 / 10;
+    for (;;) {
+        const QFontMetrics fm(font);
+        QList<int> out;
+        int taken = 0;
+        int shared = 0;
+        for (int c = 0; c < parts.size(); ++c) {
+            int w = static_cast<int>(std::nearbyint(width * double(parts[c]) / whole));
+            if (texts[c].isEmpty()) {
+                shared += parts[c];
+            } else {
+                for (const QString& t : texts[c])
+                    w = std::max(w, fm.horizontalAdvance(t) + margin);
+                taken += w;
+            }
+            out << w;
+        }
+        const int rest = width - taken;
+        if (rest >= leastForNames || font.pointSize() <= 6 || shared == 0) {
+            int left = std::max(0, rest);
+            int partsLeft = shared;
+            for (int c = 0; c < parts.size(); ++c)
+                if (texts[c].isEmpty()) {
+                    out[c] = partsLeft == parts[c] ? left : left * parts[c] / partsLeft;
+                    left -= out[c];
+                    partsLeft -= parts[c];
+                }
+            return {font, out};
+        }
+        font.setPointSize(font.pointSize() - 1);
+    }
 }
 
 void setState(QWidget* w, bool visible, bool enabled)
@@ -235,6 +293,8 @@ void RaceScreen::applyProgress(const RaceState& state)
     setState(btAccept, false, false);
     setState(btCancelRace, false, false);
     setState(btReRace, false, false);
+    // Whatever the recount changed in the schedule, the preview follows it.
+    showNextHeat();
 }
 
 void RaceScreen::showAverageRecord(const AverageRecord& record)
@@ -268,6 +328,10 @@ void RaceScreen::buildGrids()
     HGResults = new HeatGrid(7, 5, this);
     HGResults->setObjectName("HGResults");
     HGResults->hide();
+    // The page sets every column's width; the hidden header's least width, which grows with the
+    // font, would otherwise widen narrow columns past the page's edge.
+    for (HeatGrid* grid : {HGReady, HGResults})
+        grid->horizontalHeader()->setMinimumSectionSize(1);
 }
 
 void RaceScreen::buildReRaceSelection()
@@ -331,6 +395,7 @@ void RaceScreen::showFixedRows()
     const int fixed = TimerSettings::fixedRowsForMask(m_ctx.timer.settings().TimerLaneMask);
     HGReady->setFixedRows(fixed);
     HGResults->setFixedRows(fixed);
+    greyPreviewRows();
 }
 
 void RaceScreen::resizeEvent(QResizeEvent* event)
@@ -351,7 +416,8 @@ void RaceScreen::RaceResize()
     const int pointSize = std::min(roundEven(Hh * 23.0 / 290.0), roundEven(W * 23.0 / 623.0));
     font.setPointSize(std::max(1, pointSize));
     font.setBold(true);
-    const QRect area(3, 80, W, Hh);
+    // The grids keep the page's margin on both sides: a column past the page's edge is cut.
+    const QRect area(3, 80, W - 6, Hh);
     const int rowHeight = Hh / 7 - 1;
     // Unreadable lines can make more result rows than lanes: every row stays on screen, so
     // rows and font shrink together until all of them fit.
@@ -359,16 +425,17 @@ void RaceScreen::RaceResize()
     QFont resultsFont = font;
     resultsFont.setPointSize(std::max(1, pointSize * 7 / resultRows));
     // The results grid's proportions add up to more than the page (671 of 623): they are kept
-    // relative to each other and fitted to the page, so the time column is never cut off.
-    auto widths = [&](const QList<int>& parts) {
-        const double whole = std::max(623, std::accumulate(parts.begin(), parts.end(), 0));
-        QList<int> out;
-        for (int p : parts)
-            out << roundEven(W * double(p) / whole);
-        return out;
-    };
-    HGReady->layOut(font, area, rowHeight, widths({48, 80, 319, 176}));
-    HGResults->layOut(resultsFont, area, Hh / resultRows - 1, widths({48, 48, 80, 319, 176}));
+    // relative to each other and fitted to the page. Lanes, cars, places and times always show
+    // whole, the time column with the differences and "Record" that alternate into it.
+    const QStringList lane{" Ln", "  6", "Ln", " 6"};
+    const QStringList car{" Car", "99999"};
+    const ColumnFit ready =
+        fitColumns(HGReady, font, area.width(), {48, 80, 319, 176}, {{0}, {1}, {}, {}}, {lane, car, {}, {}});
+    const ColumnFit results =
+        fitColumns(HGResults, resultsFont, area.width(), {48, 48, 80, 319, 176}, {{0}, {1}, {2}, {}, {4, 6}},
+                   {{"Ps", "Tie", "dnf"}, lane, car, {}, {" Time", " Diff", "Record", "99.9999"}});
+    HGReady->layOut(ready.font, area, rowHeight, ready.widths);
+    HGResults->layOut(results.font, area, Hh / resultRows - 1, results.widths);
     pReRaceSel->move(std::max(3, (W - pReRaceSel->width()) / 2), 90);
     pReRaceSel->raise();
 }
@@ -376,9 +443,13 @@ void RaceScreen::RaceResize()
 void RaceScreen::ClearHeatGrid()
 {
     HGReady->clearCells();
+    HGReady->clearSpans();
     HGResults->clearCells();
     m_readyAlternated = false;
     m_resultsAlternated = false;
+    m_readyRacers.clear();
+    m_readyPreview = false;
+    showNextHeat();
 }
 
 void RaceScreen::showReadyButtons()
@@ -391,6 +462,7 @@ void RaceScreen::showReadyButtons()
     setState(btReRace, false, false);
     if (scheduled && m_ctx.shell.currentPage() == Page::Race)
         btRunHeat->setFocus();
+    showNextHeat();
 }
 
 void RaceScreen::btRunHeatClick()
@@ -404,31 +476,7 @@ void RaceScreen::btRunHeatClick()
     HGReady->show();
     const RaceHeat::Lineup& lineup = m_heat->loadLineup();
     RVHeat->setText(QString::number(lineup.heat));
-    HGReady->clearCells();
-    m_readyAlternated = false;
-    if (lineup.racers.isEmpty()) {
-        HGReady->setCell(3, 2, "No Cars Assigned");
-    } else {
-        HGReady->setCell(0, 0, "Ln");
-        HGReady->setCell(0, 1, " Car");
-        HGReady->setCell(0, 2, "Name");
-        HGReady->setCell(0, 3, m_ctx.session.categoryNames().value(0));
-        for (int k = 1; k <= 6; ++k) {
-            HGReady->setCell(k, 0, " " + QString::number(k));
-            HGReady->setCell(k, 2, "None");
-        }
-        for (const RacerRow& r : lineup.racers) {
-            const int lane = r.LANE.value_or(0);
-            if (lane < 1 || lane > 6)
-                continue;
-            HGReady->setCell(lane, 0, " " + QString::number(lane));
-            HGReady->setCell(lane, 1, QString::asprintf("%4d", r.CAR_NUM.value_or(0)));
-            HGReady->setCell(lane, 2, r.FIRST + " " + r.LAST);
-            if (!r.MISC.isEmpty())
-                HGReady->setCell(lane, 4, r.MISC);
-            HGReady->setCell(lane, 3, r.GROUP1);
-        }
-    }
+    showLineup(lineup, false);
     LoadOnDeckList(lineup.heat + 1);
 
     if (!m_heat->startTimer()) {
@@ -442,10 +490,71 @@ void RaceScreen::btRunHeatClick()
     btCancelRace->setFocus();
 }
 
+void RaceScreen::showLineup(const RaceHeat::Lineup& lineup, bool preview)
+{
+    HGReady->clearCells();
+    HGReady->clearSpans();
+    m_readyAlternated = false;
+    m_readyRacers = lineup.racers;
+    m_readyPreview = preview;
+    if (lineup.racers.isEmpty()) {
+        // Between heats an empty schedule leaves the grid empty.
+        if (!preview)
+            HGReady->setCell(3, 2, "No Cars Assigned");
+        return;
+    }
+    if (preview) {
+        HGReady->setSpan(0, 0, 1, 4);
+        HGReady->setCell(0, 0, nextHeatCaption(lineup.heat));
+    } else {
+        HGReady->setCell(0, 0, "Ln");
+        HGReady->setCell(0, 1, " Car");
+        HGReady->setCell(0, 2, "Name");
+        HGReady->setCell(0, 3, m_ctx.session.categoryNames().value(0));
+    }
+    for (int k = 1; k <= 6; ++k) {
+        HGReady->setCell(k, 0, " " + QString::number(k));
+        HGReady->setCell(k, 2, "None");
+    }
+    for (const RacerRow& r : lineup.racers) {
+        const int lane = r.LANE.value_or(0);
+        if (lane < 1 || lane > 6)
+            continue;
+        HGReady->setCell(lane, 0, " " + QString::number(lane));
+        HGReady->setCell(lane, 1, QString::asprintf("%4d", r.CAR_NUM.value_or(0)));
+        HGReady->setCell(lane, 2, r.FIRST + " " + r.LAST);
+        if (!r.MISC.isEmpty())
+            HGReady->setCell(lane, 4, r.MISC);
+        HGReady->setCell(lane, 3, r.GROUP1);
+    }
+    greyPreviewRows();
+    RaceResize();
+}
+
+void RaceScreen::greyPreviewRows()
+{
+    if (!m_readyPreview)
+        return;
+    for (int r = 1; r < HGReady->rowCount(); ++r)
+        for (int c = 0; c < HGReady->columnCount(); ++c)
+            if (QTableWidgetItem* i = HGReady->item(r, c))
+                i->setForeground(QColor(Qt::darkGray));
+}
+
+void RaceScreen::showNextHeat()
+{
+    if (m_heat->state() != RaceHeat::State::Ready || !m_ctx.session.store().isOpen())
+        return;
+    HGResults->hide();
+    HGReady->show();
+    showLineup(m_heat->nextLineup(), true);
+}
+
 void RaceScreen::btCancelRaceClick()
 {
     m_heat->pause();
-    HGReady->hide();
+    // The paused heat is the next one again: it goes back to its preview.
+    showNextHeat();
     btRunHeat->show();
     if (m_ctx.session.progress().ScheduledCount > 0) {
         btRunHeat->setEnabled(true);
@@ -600,7 +709,7 @@ void RaceScreen::Timer1Timer()
         break;
     }
     // Only racers with a misc text alternate it with their name.
-    for (const RacerRow& r : m_heat->lineup().racers)
+    for (const RacerRow& r : m_readyRacers)
         if (const int lane = r.LANE.value_or(0); lane >= 1 && lane <= 6 && !r.MISC.isEmpty())
             HGReady->swapColumns(2, 4, lane, lane);
     if (const HeatResults* results = m_heat->results()) {
