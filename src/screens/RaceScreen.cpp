@@ -14,6 +14,7 @@
 #include "widgets/HeatGrid.h"
 
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -193,6 +194,7 @@ void RaceScreen::buildBand()
     Panel6->setPalette(pal);
 
     auto* counters = new QGridLayout;
+    m_counters = counters;
     counters->setHorizontalSpacing(10);
     counters->setVerticalSpacing(0);
     struct Counter
@@ -242,7 +244,8 @@ void RaceScreen::buildBand()
     Image3->setToolTip("Be sure you expand this screen to the projector size.");
     const QPixmap picture(":/splash.png");
     if (!picture.isNull())
-        Image3->setPixmap(picture.scaledToHeight(56, Qt::SmoothTransformation));
+        m_picture = picture.scaledToHeight(56, Qt::SmoothTransformation);
+    Image3->setPixmap(m_picture);
 
     btCreateRuns = addButton("btCreateRuns",
                              RaceSchedulingUi::createRunsCaption(m_ctx.session.progress().PeriodScheduled),
@@ -436,8 +439,65 @@ void RaceScreen::RaceResize()
                    {{"Ps", "Tie", "dnf"}, lane, car, {}, {" Time", " Diff", "Record", "99.9999"}});
     HGReady->layOut(ready.font, area, rowHeight, ready.widths);
     HGResults->layOut(results.font, area, Hh / resultRows - 1, results.widths);
+    fitBand();
     pReRaceSel->move(std::max(3, (W - pReRaceSel->width()) / 2), 90);
     pReRaceSel->raise();
+}
+
+void RaceScreen::fitBand()
+{
+    // On a narrow page the picture shrinks and then gives way, then the headings, then the
+    // counters close up and the buttons take a smaller font: the counters and the buttons always show their
+    // texts whole. Widths come from the texts, as the labels' own hints keep their least width.
+    const auto textWidth = [](const QWidget* w, const QString& text, int pixelSize) {
+        QFont f = w->font();
+        f.setPixelSize(pixelSize);
+        return QFontMetrics(f).horizontalAdvance(text);
+    };
+    const int gap = Panel6->layout()->spacing();
+    const auto button = [&](const QPushButton* b, int pixelSize) {
+        const int padding = b->sizeHint().width() - b->fontMetrics().horizontalAdvance(b->text());
+        return textWidth(b, b->text(), pixelSize) + padding;
+    };
+    const auto buttons = [&](int pixelSize) {
+        const int create = button(btCreateRuns, pixelSize);
+        return std::max({create + button(btRunHeat, pixelSize), create + button(btCancelRace, pixelSize),
+                         button(btAccept, pixelSize) + button(btReRace, pixelSize)}) +
+               2 * gap;
+    };
+    const QLabel* labels[] = {RLTotal, RLScheduled, RLRaced, RLSet, RLPeriod, RLHeat};
+    QLabel* values[] = {RVTotal, RVScheduled, RVRaced, RVSet, RVPeriod, RVHeat};
+    const auto counters = [&](int leastValue, int spacing) {
+        int w = 5 * spacing + gap;
+        for (int i = 0; i < 6; ++i)
+            w += std::max({textWidth(labels[i], labels[i]->text(), labels[i]->font().pixelSize()),
+                           textWidth(values[i], values[i]->text(), values[i]->font().pixelSize()),
+                           leastValue});
+        return w;
+    };
+    const int headings = std::max(textWidth(Label17, Label17->text(), Label17->font().pixelSize()),
+                                  textWidth(Label18, Label18->text(), Label18->font().pixelSize())) +
+                         16 + gap;
+    const int room = width() - 6 - 16 - 2 * Panel6->frameWidth();
+    const int full = counters(48, 10) + buttons(15);
+    const bool roomy = full + headings <= room;
+    // Below a third of its width the picture says nothing.
+    const int pictureRoom = room - full - headings - gap;
+    const bool withPicture = roomy && !m_picture.isNull() && pictureRoom >= m_picture.width() / 3;
+    const bool compact = full > room;
+    const bool smallButtons = compact && counters(0, 4) + buttons(15) > room;
+    if (withPicture && pictureRoom < m_picture.width())
+        Image3->setPixmap(m_picture.scaledToWidth(pictureRoom, Qt::SmoothTransformation));
+    else
+        Image3->setPixmap(m_picture);
+    Image3->setMaximumWidth(withPicture ? QWIDGETSIZE_MAX : 0);
+    for (QLabel* heading : {Label17, Label18})
+        heading->setMaximumWidth(roomy ? QWIDGETSIZE_MAX : 0);
+    for (QLabel* value : values)
+        value->setMinimumWidth(compact ? 0 : 48);
+    m_counters->setHorizontalSpacing(compact ? 4 : 10);
+    for (QPushButton* b : {btCreateRuns, btRunHeat, btCancelRace, btAccept, btReRace})
+        b->setFont(boldFont(Panel6, smallButtons ? 12 : 15));
 }
 
 void RaceScreen::ClearHeatGrid()

@@ -5,12 +5,14 @@
 #include "racing/RaceState.h"
 #include "standings/AverageRecord.h"
 
+#include <QPixmap>
 #include <QStringList>
 #include <QWidget>
 #include <array>
 
 class HeatGrid;
 class QFrame;
+class QGridLayout;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -136,6 +138,8 @@ private:
     // captioned in place of the header.
     void showLineup(const RaceHeat::Lineup& lineup, bool preview);
     void greyPreviewRows();
+    // The band's picture, headings and counter spacing as the page's width allows.
+    void fitBand();
     QPushButton* addButton(const char* name, const QString& caption, const QString& hint);
     QLabel* addCounter(QWidget* parent, const char* labelName, const char* valueName, const QString& caption,
                        QLabel** label);
@@ -151,4 +155,6 @@ private:
     // The racers the ready grid shows, and whether they are only the next heat's preview.
     QList<RacerRow> m_readyRacers;
     bool m_readyPreview = false;
+    QGridLayout* m_counters = nullptr;
+    QPixmap m_picture; // the band's picture at its full size
 };

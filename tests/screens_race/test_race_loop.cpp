@@ -12,7 +12,9 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QLabel>
 #include <QMap>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QStyle>
@@ -167,6 +169,38 @@ QString readyGridDiff(const RaceScreen& race, int heat, const std::vector<RacerR
             diffs << QString("lane %1 in %2").arg(lane).arg(ink.name());
     }
     return diffs.join("; ");
+}
+
+// What of the race page's band is cut: every counter and shown button whole, inside the band
+// and clear of the others; a heading or the picture whole or given way entirely.
+QString bandCut(const RaceScreen& race)
+{
+    QStringList cuts;
+    QList<const QWidget*> shown;
+    const QRect band = race.Panel6->contentsRect();
+    for (const QWidget* w : race.Panel6->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&race))
+            continue;
+        const bool mayGiveWay = w == race.Label17 || w == race.Label18 || w == race.Image3;
+        if (mayGiveWay && w->width() == 0)
+            continue;
+        const QString name = w->objectName();
+        // A label's hint keeps its least width: its text is what must fit.
+        const auto* label = qobject_cast<const QLabel*>(w);
+        const int need = !label                    ? w->minimumSizeHint().width()
+                         : label->text().isEmpty() ? label->pixmap().width()
+                                                   : label->fontMetrics().horizontalAdvance(label->text()) +
+                                                         w->width() - label->contentsRect().width();
+        if (w->width() < need)
+            cuts << QString("%1 %2 px of %3").arg(name).arg(w->width()).arg(need);
+        if (!band.contains(w->geometry()))
+            cuts << name + " outside the band";
+        for (const QWidget* other : shown)
+            if (other->geometry().intersects(w->geometry()))
+                cuts << name + " over " + other->objectName();
+        shown << w;
+    }
+    return cuts.join("; ");
 }
 } // namespace
 
@@ -520,7 +554,9 @@ private slots:
         rig.race->btAccept->click();
         QCOMPARE(rig.carsByLane().size(), 6);
 
+        QTRY_COMPARE(bandCut(*rig.race), QString());
         rig.startHeat();
+        QTRY_COMPARE(bandCut(*rig.race), QString());
         for (int lane = 1; lane <= 6; ++lane)
             for (int column : {0, 1}) {
                 const QString cut = cellCut(rig.race, rig.race->HGReady, lane, column);
@@ -530,6 +566,7 @@ private slots:
         QTRY_COMPARE(rig.race->heat().state(), RaceHeat::State::ResultsShown);
         const HeatGrid* grid = rig.race->HGResults;
         QCOMPARE(grid->cell(1, 6), QString("Record"));
+        QTRY_COMPARE(bandCut(*rig.race), QString());
         QCOMPARE(grid->cell(2, 0), QString("Tie"));
         QCOMPARE(grid->cell(6, 0), QString("dnf"));
         QCOMPARE(grid->cell(6, 2).trimmed().size(), 5);
