@@ -41,11 +41,11 @@ QFont boldFont(const QWidget* w, int pixelSize)
     return f;
 }
 
-// How a heat grid's columns share its width. A column given texts must always show them whole
-// (places, lanes, cars, times): it gets at least what its widest text needs in the font, its
-// cells' own texts (and those alternated into it) included. The other columns (names, teams)
-// share what is left in their proportions and elide. Where the width cannot give them a fair
-// part, the font shrinks first.
+// How a heat grid's columns share its width. A column given cells to show whole (places, lanes,
+// cars, times) gets at least what its widest text needs in the font, the texts alternated into
+// it included. The other columns (names, teams) share what is left in their proportions and
+// elide, taking back first what the whole columns hold beyond their texts. Where the width
+// cannot give them a fair part, the font shrinks first.
 struct ColumnFit
 {
     QFont font;
@@ -53,44 +53,75 @@ struct ColumnFit
 };
 
 ColumnFit fitColumns(const HeatGrid* grid, QFont font, int width, const QList<int>& parts,
-                     const QList<QList<int>>& shownIn, const QList<QStringList>& widest)
+                     const QList<QList<int>>& shownWhole)
 {
     // The item view keeps a margin on either side of a cell's text; one pixel more for rounding.
     const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
+    const int columns = int(parts.size());
     const int whole = std::accumulate(parts.begin(), parts.end(), 0);
-    QList<QStringList> texts = widest;
-    for (int c = 0; c < parts.size(); ++c)
-        for (int source : shownIn[c])
+    QList<QStringList> texts(columns);
+    for (int c = 0; c < columns; ++c)
+        for (int source : shownWhole[c].isEmpty() ? QList<int>{c} : shownWhole[c])
             for (int r = 0; r < grid->rowCount(); ++r)
                 if (grid->columnSpan(r, source) == 1)
                     texts[c] << grid->cell(r, source);
     const int leastForNames = width * 3 / 10;
     for (;;) {
         const QFontMetrics fm(font);
-        QList<int> out;
+        QList<int> out, need;
         int taken = 0;
         int shared = 0;
-        for (int c = 0; c < parts.size(); ++c) {
-            int w = static_cast<int>(std::nearbyint(width * double(parts[c]) / whole));
-            if (texts[c].isEmpty()) {
+        for (int c = 0; c < columns; ++c) {
+            int textWidth = 0;
+            for (const QString& t : texts[c])
+                textWidth = std::max(textWidth, fm.horizontalAdvance(t) + margin);
+            const int share = static_cast<int>(std::nearbyint(width * double(parts[c]) / whole));
+            need << textWidth;
+            if (shownWhole[c].isEmpty()) {
                 shared += parts[c];
+                out << 0;
             } else {
-                for (const QString& t : texts[c])
-                    w = std::max(w, fm.horizontalAdvance(t) + margin);
-                taken += w;
+                out << std::max(share, textWidth);
+                taken += out[c];
             }
-            out << w;
         }
         const int rest = width - taken;
         if (rest >= leastForNames || font.pointSize() <= 6 || shared == 0) {
             int left = std::max(0, rest);
             int partsLeft = shared;
-            for (int c = 0; c < parts.size(); ++c)
-                if (texts[c].isEmpty()) {
+            int last = -1;
+            for (int c = 0; c < columns; ++c)
+                if (shownWhole[c].isEmpty()) {
                     out[c] = partsLeft == parts[c] ? left : left * parts[c] / partsLeft;
                     left -= out[c];
                     partsLeft -= parts[c];
+                    last = c;
                 }
+            // A name that would elide takes back the whole columns' room beyond their texts.
+            int short_ = 0, spare = 0;
+            for (int c = 0; c < columns; ++c) {
+                if (shownWhole[c].isEmpty())
+                    short_ += std::max(0, need[c] - out[c]);
+                else
+                    spare += out[c] - need[c];
+            }
+            const int give = std::min(short_, spare);
+            if (give > 0 && last >= 0) {
+                int freed = 0;
+                for (int c = 0; c < columns; ++c)
+                    if (!shownWhole[c].isEmpty()) {
+                        const int t = int(qint64(out[c] - need[c]) * give / spare);
+                        out[c] -= t;
+                        freed += t;
+                    }
+                for (int c = 0; c < columns && freed > 0; ++c)
+                    if (shownWhole[c].isEmpty()) {
+                        const int g = std::min(freed, std::max(0, need[c] - out[c]));
+                        out[c] += g;
+                        freed -= g;
+                    }
+                out[last] += freed;
+            }
             return {font, out};
         }
         font.setPointSize(font.pointSize() - 1);
@@ -430,13 +461,9 @@ void RaceScreen::RaceResize()
     // The results grid's proportions add up to more than the page (671 of 623): they are kept
     // relative to each other and fitted to the page. Lanes, cars, places and times always show
     // whole, the time column with the differences and "Record" that alternate into it.
-    const QStringList lane{" Ln", "  6", "Ln", " 6"};
-    const QStringList car{" Car", "99999"};
-    const ColumnFit ready =
-        fitColumns(HGReady, font, area.width(), {48, 80, 319, 176}, {{0}, {1}, {}, {}}, {lane, car, {}, {}});
+    const ColumnFit ready = fitColumns(HGReady, font, area.width(), {48, 80, 319, 176}, {{0}, {1}, {}, {}});
     const ColumnFit results =
-        fitColumns(HGResults, resultsFont, area.width(), {48, 48, 80, 319, 176}, {{0}, {1}, {2}, {}, {4, 6}},
-                   {{"Ps", "Tie", "dnf"}, lane, car, {}, {" Time", " Diff", "Record", "99.9999"}});
+        fitColumns(HGResults, resultsFont, area.width(), {48, 48, 80, 319, 176}, {{0}, {1}, {2}, {}, {4, 6}});
     HGReady->layOut(ready.font, area, rowHeight, ready.widths);
     HGResults->layOut(results.font, area, Hh / resultRows - 1, results.widths);
     fitBand();
