@@ -33,6 +33,9 @@
 
 namespace {
 
+constexpr int kRecordLinePixels = 22;
+constexpr int kRecordLineLeastPixels = 10;
+
 QFont boldFont(const QWidget* w, int pixelSize)
 {
     QFont f = w->font();
@@ -144,7 +147,10 @@ RaceScreen::RaceScreen(const ScreenContext& context, QWidget* parent) : QWidget(
     lRecord2 = new QLabel("Record - On Deck", this);
     lRecord2->setObjectName("lRecord2");
     lRecord2->setAlignment(Qt::AlignCenter);
-    lRecord2->setFont(boldFont(this, 22));
+    lRecord2->setFont(boldFont(this, kRecordLinePixels));
+    lRecord2->setMinimumHeight(lRecord2->sizeHint().height());
+    // However long a text turns up, it never widens the page.
+    lRecord2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(3, 3, 3, 3);
@@ -334,7 +340,7 @@ void RaceScreen::applyProgress(const RaceState& state)
 void RaceScreen::showAverageRecord(const AverageRecord& record)
 {
     m_recordText = record.recordLine;
-    lRecord2->setText(m_recordText);
+    showRecordLine(m_recordText);
     // A new record joins the rotation at once, not with the next heat's on-deck list.
     OnDeckTexts[0] = m_recordText;
 }
@@ -467,6 +473,7 @@ void RaceScreen::RaceResize()
     HGReady->layOut(ready.font, area, rowHeight, ready.widths);
     HGResults->layOut(results.font, area, Hh / resultRows - 1, results.widths);
     fitBand();
+    showRecordLine(lRecord2->text());
     pReRaceSel->move(std::max(3, (W - pReRaceSel->width()) / 2), 90);
     pReRaceSel->raise();
 }
@@ -525,6 +532,23 @@ void RaceScreen::fitBand()
     m_counters->setHorizontalSpacing(compact ? 4 : 10);
     for (QPushButton* b : {btCreateRuns, btRunHeat, btCancelRace, btAccept, btReRace})
         b->setFont(boldFont(Panel6, smallButtons ? 12 : 15));
+}
+
+void RaceScreen::showRecordLine(const QString& text)
+{
+    lRecord2->setText(text);
+    // A long line takes a smaller font rather than losing both its ends; the line keeps the
+    // height of its full size so the page does not move as the texts turn.
+    QFont f = lRecord2->font();
+    const int room = width() - 6 - 2 * lRecord2->margin();
+    int size = kRecordLinePixels;
+    for (; size > kRecordLineLeastPixels; --size) {
+        f.setPixelSize(size);
+        if (QFontMetrics(f).horizontalAdvance(text) <= room)
+            break;
+    }
+    f.setPixelSize(size);
+    lRecord2->setFont(f);
 }
 
 void RaceScreen::ClearHeatGrid()
@@ -651,7 +675,7 @@ void RaceScreen::btCancelRaceClick()
     setState(btCancelRace, false, false);
     Timer1->stop();
     OnDeckIndex = 0;
-    lRecord2->setText(m_recordText);
+    showRecordLine(m_recordText);
 }
 
 void RaceScreen::showResults()
@@ -791,7 +815,7 @@ void RaceScreen::Timer1Timer()
         const int i = (OnDeckIndex + tries) % 7;
         if (OnDeckTexts.value(i).isEmpty())
             continue;
-        lRecord2->setText(OnDeckTexts[i]);
+        showRecordLine(OnDeckTexts[i]);
         OnDeckIndex = (i + 1) % 7;
         break;
     }

@@ -140,6 +140,8 @@ private:
     void greyPreviewRows();
     // The band's picture, headings and counter spacing as the page's width allows.
     void fitBand();
+    // The record / on-deck line along the bottom, in a font that fits the page's width.
+    void showRecordLine(const QString& text);
     QPushButton* addButton(const char* name, const QString& caption, const QString& hint);
     QLabel* addCounter(QWidget* parent, const char* labelName, const char* valueName, const QString& caption,
                        QLabel** label);

@@ -202,6 +202,21 @@ QString bandCut(const RaceScreen& race)
     }
     return cuts.join("; ");
 }
+
+// Where the line along the bottom is cut: its text wider than the line, or the line off the page.
+QString recordLineCut(const RaceScreen& race)
+{
+    const QLabel* line = race.lRecord2;
+    const int text = line->fontMetrics().horizontalAdvance(line->text());
+    if (text > line->contentsRect().width())
+        return QString("\"%1\": %2 px of text in %3")
+            .arg(line->text())
+            .arg(text)
+            .arg(line->contentsRect().width());
+    if (!race.rect().contains(line->geometry()))
+        return "off the page";
+    return {};
+}
 } // namespace
 
 class TestRaceLoop : public QObject
@@ -523,7 +538,8 @@ private slots:
 
     // Positions, lanes, cars, times and differences are never cut, at the smallest window, the
     // default one and a common projector: the widest names on six lanes, five-digit cars, times
-    // past ten seconds, a tie, a record and a car without a time. Names may elide.
+    // past ten seconds, a tie, a record and a car without a time. Names may elide. The band and
+    // the line along the bottom fit as well.
     void resultsNeverCutATime_data()
     {
         QTest::addColumn<QSize>("window");
@@ -546,6 +562,12 @@ private slots:
 
         // Heat 1 sets a record for heat 2 to beat.
         rig.startHeat();
+        // The record and the cars of the heat after in turn along the bottom.
+        QCOMPARE(rig.race->OnDeckTexts.mid(1).filter("On Deck - Lane ").size(), 6);
+        for (int turn = 0; turn < 7; ++turn) {
+            rig.race->Timer1Timer();
+            QCOMPARE(recordLineCut(*rig.race), QString());
+        }
         QStringList first;
         for (int lane : rig.carsByLane().keys())
             first << QString("%1:%2").arg(lane).arg(13.0 + lane / 10.0);
@@ -553,6 +575,15 @@ private slots:
         QTRY_COMPARE(rig.race->heat().state(), RaceHeat::State::ResultsShown);
         rig.race->btAccept->click();
         QCOMPARE(rig.carsByLane().size(), 6);
+        // The record that heat set takes its turn too.
+        QVERIFY(rig.race->recordText().contains("13.1000"));
+        bool recordShown = false;
+        for (int turn = 0; turn < 7; ++turn) {
+            rig.race->Timer1Timer();
+            recordShown = recordShown || rig.race->lRecord2->text() == rig.race->recordText();
+            QCOMPARE(recordLineCut(*rig.race), QString());
+        }
+        QVERIFY(recordShown);
 
         QTRY_COMPARE(bandCut(*rig.race), QString());
         rig.startHeat();
