@@ -50,6 +50,8 @@ public:
     int nextHeat() const;
     // Reads the lowest scheduled heat and clears its racers' shown flags.
     const Lineup& loadLineup();
+    // The lowest scheduled heat as it stands, read only: what the page shows between heats.
+    Lineup nextLineup() const { return readLineup(); }
     // Tells the timer which lanes carry cars and waits for the heat's result block: the heat is
     // Waiting until the block arrives (resultsReceived), the line is lost (waitAbandoned) or it is
     // paused. False when the command could not be written: the heat stays scheduled and nothing

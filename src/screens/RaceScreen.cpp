@@ -14,14 +14,17 @@
 #include "widgets/HeatGrid.h"
 
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -30,12 +33,102 @@
 
 namespace {
 
+constexpr int kRecordLinePixels = 22;
+constexpr int kRecordLineLeastPixels = 10;
+
 QFont boldFont(const QWidget* w, int pixelSize)
 {
     QFont f = w->font();
     f.setBold(true);
     f.setPixelSize(pixelSize);
     return f;
+}
+
+// How a heat grid's columns share its width. A column given cells to show whole (places, lanes,
+// cars, times) gets at least what its widest text needs in the font, the texts alternated into
+// it included. The other columns (names, teams) share what is left in their proportions and
+// elide, taking back first what the whole columns hold beyond their texts. Where the width
+// cannot give them a fair part, the font shrinks first.
+struct ColumnFit
+{
+    QFont font;
+    QList<int> widths;
+};
+
+ColumnFit fitColumns(const HeatGrid* grid, QFont font, int width, const QList<int>& parts,
+                     const QList<QList<int>>& shownWhole)
+{
+    // The item view keeps a margin on either side of a cell's text; one pixel more for rounding.
+    const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
+    const int columns = int(parts.size());
+    const int whole = std::accumulate(parts.begin(), parts.end(), 0);
+    QList<QStringList> texts(columns);
+    for (int c = 0; c < columns; ++c)
+        for (int source : shownWhole[c].isEmpty() ? QList<int>{c} : shownWhole[c])
+            for (int r = 0; r < grid->rowCount(); ++r)
+                if (grid->columnSpan(r, source) == 1)
+                    texts[c] << grid->cell(r, source);
+    const int leastForNames = width * 3 / 10;
+    for (;;) {
+        const QFontMetrics fm(font);
+        QList<int> out, need;
+        int taken = 0;
+        int shared = 0;
+        for (int c = 0; c < columns; ++c) {
+            int textWidth = 0;
+            for (const QString& t : texts[c])
+                textWidth = std::max(textWidth, fm.horizontalAdvance(t) + margin);
+            const int share = static_cast<int>(std::nearbyint(width * double(parts[c]) / whole));
+            need << textWidth;
+            if (shownWhole[c].isEmpty()) {
+                shared += parts[c];
+                out << 0;
+            } else {
+                out << std::max(share, textWidth);
+                taken += out[c];
+            }
+        }
+        const int rest = width - taken;
+        if (rest >= leastForNames || font.pointSize() <= 6 || shared == 0) {
+            int left = std::max(0, rest);
+            int partsLeft = shared;
+            int last = -1;
+            for (int c = 0; c < columns; ++c)
+                if (shownWhole[c].isEmpty()) {
+                    out[c] = partsLeft == parts[c] ? left : left * parts[c] / partsLeft;
+                    left -= out[c];
+                    partsLeft -= parts[c];
+                    last = c;
+                }
+            // A name that would elide takes back the whole columns' room beyond their texts.
+            int short_ = 0, spare = 0;
+            for (int c = 0; c < columns; ++c) {
+                if (shownWhole[c].isEmpty())
+                    short_ += std::max(0, need[c] - out[c]);
+                else
+                    spare += out[c] - need[c];
+            }
+            const int give = std::min(short_, spare);
+            if (give > 0 && last >= 0) {
+                int freed = 0;
+                for (int c = 0; c < columns; ++c)
+                    if (!shownWhole[c].isEmpty()) {
+                        const int t = int(qint64(out[c] - need[c]) * give / spare);
+                        out[c] -= t;
+                        freed += t;
+                    }
+                for (int c = 0; c < columns && freed > 0; ++c)
+                    if (shownWhole[c].isEmpty()) {
+                        const int g = std::min(freed, std::max(0, need[c] - out[c]));
+                        out[c] += g;
+                        freed -= g;
+                    }
+                out[last] += freed;
+            }
+            return {font, out};
+        }
+        font.setPointSize(font.pointSize() - 1);
+    }
 }
 
 void setState(QWidget* w, bool visible, bool enabled)
@@ -54,7 +147,10 @@ RaceScreen::RaceScreen(const ScreenContext& context, QWidget* parent) : QWidget(
     lRecord2 = new QLabel("Record - On Deck", this);
     lRecord2->setObjectName("lRecord2");
     lRecord2->setAlignment(Qt::AlignCenter);
-    lRecord2->setFont(boldFont(this, 22));
+    lRecord2->setFont(boldFont(this, kRecordLinePixels));
+    lRecord2->setMinimumHeight(lRecord2->sizeHint().height());
+    // However long a text turns up, it never widens the page.
+    lRecord2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(3, 3, 3, 3);
@@ -135,6 +231,7 @@ void RaceScreen::buildBand()
     Panel6->setPalette(pal);
 
     auto* counters = new QGridLayout;
+    m_counters = counters;
     counters->setHorizontalSpacing(10);
     counters->setVerticalSpacing(0);
     struct Counter
@@ -184,7 +281,8 @@ void RaceScreen::buildBand()
     Image3->setToolTip("Be sure you expand this screen to the projector size.");
     const QPixmap picture(":/splash.png");
     if (!picture.isNull())
-        Image3->setPixmap(picture.scaledToHeight(56, Qt::SmoothTransformation));
+        m_picture = picture.scaledToHeight(56, Qt::SmoothTransformation);
+    Image3->setPixmap(m_picture);
 
     btCreateRuns = addButton("btCreateRuns",
                              RaceSchedulingUi::createRunsCaption(m_ctx.session.progress().PeriodScheduled),
@@ -235,12 +333,14 @@ void RaceScreen::applyProgress(const RaceState& state)
     setState(btAccept, false, false);
     setState(btCancelRace, false, false);
     setState(btReRace, false, false);
+    // Whatever the recount changed in the schedule, the preview follows it.
+    showNextHeat();
 }
 
 void RaceScreen::showAverageRecord(const AverageRecord& record)
 {
     m_recordText = record.recordLine;
-    lRecord2->setText(m_recordText);
+    showRecordLine(m_recordText);
     // A new record joins the rotation at once, not with the next heat's on-deck list.
     OnDeckTexts[0] = m_recordText;
 }
@@ -268,6 +368,10 @@ void RaceScreen::buildGrids()
     HGResults = new HeatGrid(7, 5, this);
     HGResults->setObjectName("HGResults");
     HGResults->hide();
+    // The page sets every column's width; the hidden header's least width, which grows with the
+    // font, would otherwise widen narrow columns past the page's edge.
+    for (HeatGrid* grid : {HGReady, HGResults})
+        grid->horizontalHeader()->setMinimumSectionSize(1);
 }
 
 void RaceScreen::buildReRaceSelection()
@@ -331,6 +435,7 @@ void RaceScreen::showFixedRows()
     const int fixed = TimerSettings::fixedRowsForMask(m_ctx.timer.settings().TimerLaneMask);
     HGReady->setFixedRows(fixed);
     HGResults->setFixedRows(fixed);
+    greyPreviewRows();
 }
 
 void RaceScreen::resizeEvent(QResizeEvent* event)
@@ -351,7 +456,8 @@ void RaceScreen::RaceResize()
     const int pointSize = std::min(roundEven(Hh * 23.0 / 290.0), roundEven(W * 23.0 / 623.0));
     font.setPointSize(std::max(1, pointSize));
     font.setBold(true);
-    const QRect area(3, 80, W, Hh);
+    // The grids keep the page's margin on both sides: a column past the page's edge is cut.
+    const QRect area(3, 80, W - 6, Hh);
     const int rowHeight = Hh / 7 - 1;
     // Unreadable lines can make more result rows than lanes: every row stays on screen, so
     // rows and font shrink together until all of them fit.
@@ -359,26 +465,102 @@ void RaceScreen::RaceResize()
     QFont resultsFont = font;
     resultsFont.setPointSize(std::max(1, pointSize * 7 / resultRows));
     // The results grid's proportions add up to more than the page (671 of 623): they are kept
-    // relative to each other and fitted to the page, so the time column is never cut off.
-    auto widths = [&](const QList<int>& parts) {
-        const double whole = std::max(623, std::accumulate(parts.begin(), parts.end(), 0));
-        QList<int> out;
-        for (int p : parts)
-            out << roundEven(W * double(p) / whole);
-        return out;
-    };
-    HGReady->layOut(font, area, rowHeight, widths({48, 80, 319, 176}));
-    HGResults->layOut(resultsFont, area, Hh / resultRows - 1, widths({48, 48, 80, 319, 176}));
+    // relative to each other and fitted to the page. Lanes, cars, places and times always show
+    // whole, the time column with the differences and "Record" that alternate into it.
+    const ColumnFit ready = fitColumns(HGReady, font, area.width(), {48, 80, 319, 176}, {{0}, {1}, {}, {}});
+    const ColumnFit results =
+        fitColumns(HGResults, resultsFont, area.width(), {48, 48, 80, 319, 176}, {{0}, {1}, {2}, {}, {4, 6}});
+    HGReady->layOut(ready.font, area, rowHeight, ready.widths);
+    HGResults->layOut(results.font, area, Hh / resultRows - 1, results.widths);
+    fitBand();
+    showRecordLine(lRecord2->text());
     pReRaceSel->move(std::max(3, (W - pReRaceSel->width()) / 2), 90);
     pReRaceSel->raise();
+}
+
+void RaceScreen::fitBand()
+{
+    // On a narrow page the picture shrinks and then gives way, then the headings, then the
+    // counters close up and the buttons take a smaller font: the counters and the buttons always show their
+    // texts whole. Widths come from the texts, as the labels' own hints keep their least width.
+    const auto textWidth = [](const QWidget* w, const QString& text, int pixelSize) {
+        QFont f = w->font();
+        f.setPixelSize(pixelSize);
+        return QFontMetrics(f).horizontalAdvance(text);
+    };
+    const int gap = Panel6->layout()->spacing();
+    const auto button = [&](const QPushButton* b, int pixelSize) {
+        const int padding = b->sizeHint().width() - b->fontMetrics().horizontalAdvance(b->text());
+        return textWidth(b, b->text(), pixelSize) + padding;
+    };
+    const auto buttons = [&](int pixelSize) {
+        const int create = button(btCreateRuns, pixelSize);
+        return std::max({create + button(btRunHeat, pixelSize), create + button(btCancelRace, pixelSize),
+                         button(btAccept, pixelSize) + button(btReRace, pixelSize)}) +
+               2 * gap;
+    };
+    const QLabel* labels[] = {RLTotal, RLScheduled, RLRaced, RLSet, RLPeriod, RLHeat};
+    QLabel* values[] = {RVTotal, RVScheduled, RVRaced, RVSet, RVPeriod, RVHeat};
+    const auto counters = [&](int leastValue, int spacing) {
+        int w = 5 * spacing + gap;
+        for (int i = 0; i < 6; ++i)
+            w += std::max({textWidth(labels[i], labels[i]->text(), labels[i]->font().pixelSize()),
+                           textWidth(values[i], values[i]->text(), values[i]->font().pixelSize()),
+                           leastValue});
+        return w;
+    };
+    const int headings = std::max(textWidth(Label17, Label17->text(), Label17->font().pixelSize()),
+                                  textWidth(Label18, Label18->text(), Label18->font().pixelSize())) +
+                         16 + gap;
+    const int room = width() - 6 - 16 - 2 * Panel6->frameWidth();
+    const int full = counters(48, 10) + buttons(15);
+    const bool roomy = full + headings <= room;
+    // Below a third of its width the picture says nothing.
+    const int pictureRoom = room - full - headings - gap;
+    const bool withPicture = roomy && !m_picture.isNull() && pictureRoom >= m_picture.width() / 3;
+    const bool compact = full > room;
+    const bool smallButtons = compact && counters(0, 4) + buttons(15) > room;
+    if (withPicture && pictureRoom < m_picture.width())
+        Image3->setPixmap(m_picture.scaledToWidth(pictureRoom, Qt::SmoothTransformation));
+    else
+        Image3->setPixmap(m_picture);
+    Image3->setMaximumWidth(withPicture ? QWIDGETSIZE_MAX : 0);
+    for (QLabel* heading : {Label17, Label18})
+        heading->setMaximumWidth(roomy ? QWIDGETSIZE_MAX : 0);
+    for (QLabel* value : values)
+        value->setMinimumWidth(compact ? 0 : 48);
+    m_counters->setHorizontalSpacing(compact ? 4 : 10);
+    for (QPushButton* b : {btCreateRuns, btRunHeat, btCancelRace, btAccept, btReRace})
+        b->setFont(boldFont(Panel6, smallButtons ? 12 : 15));
+}
+
+void RaceScreen::showRecordLine(const QString& text)
+{
+    lRecord2->setText(text);
+    // A long line takes a smaller font rather than losing both its ends; the line keeps the
+    // height of its full size so the page does not move as the texts turn.
+    QFont f = lRecord2->font();
+    const int room = width() - 6 - 2 * lRecord2->margin();
+    int size = kRecordLinePixels;
+    for (; size > kRecordLineLeastPixels; --size) {
+        f.setPixelSize(size);
+        if (QFontMetrics(f).horizontalAdvance(text) <= room)
+            break;
+    }
+    f.setPixelSize(size);
+    lRecord2->setFont(f);
 }
 
 void RaceScreen::ClearHeatGrid()
 {
     HGReady->clearCells();
+    HGReady->clearSpans();
     HGResults->clearCells();
     m_readyAlternated = false;
     m_resultsAlternated = false;
+    m_readyRacers.clear();
+    m_readyPreview = false;
+    showNextHeat();
 }
 
 void RaceScreen::showReadyButtons()
@@ -391,6 +573,7 @@ void RaceScreen::showReadyButtons()
     setState(btReRace, false, false);
     if (scheduled && m_ctx.shell.currentPage() == Page::Race)
         btRunHeat->setFocus();
+    showNextHeat();
 }
 
 void RaceScreen::btRunHeatClick()
@@ -404,31 +587,7 @@ void RaceScreen::btRunHeatClick()
     HGReady->show();
     const RaceHeat::Lineup& lineup = m_heat->loadLineup();
     RVHeat->setText(QString::number(lineup.heat));
-    HGReady->clearCells();
-    m_readyAlternated = false;
-    if (lineup.racers.isEmpty()) {
-        HGReady->setCell(3, 2, "No Cars Assigned");
-    } else {
-        HGReady->setCell(0, 0, "Ln");
-        HGReady->setCell(0, 1, " Car");
-        HGReady->setCell(0, 2, "Name");
-        HGReady->setCell(0, 3, m_ctx.session.categoryNames().value(0));
-        for (int k = 1; k <= 6; ++k) {
-            HGReady->setCell(k, 0, " " + QString::number(k));
-            HGReady->setCell(k, 2, "None");
-        }
-        for (const RacerRow& r : lineup.racers) {
-            const int lane = r.LANE.value_or(0);
-            if (lane < 1 || lane > 6)
-                continue;
-            HGReady->setCell(lane, 0, " " + QString::number(lane));
-            HGReady->setCell(lane, 1, QString::asprintf("%4d", r.CAR_NUM.value_or(0)));
-            HGReady->setCell(lane, 2, r.FIRST + " " + r.LAST);
-            if (!r.MISC.isEmpty())
-                HGReady->setCell(lane, 4, r.MISC);
-            HGReady->setCell(lane, 3, r.GROUP1);
-        }
-    }
+    showLineup(lineup, false);
     LoadOnDeckList(lineup.heat + 1);
 
     if (!m_heat->startTimer()) {
@@ -442,10 +601,71 @@ void RaceScreen::btRunHeatClick()
     btCancelRace->setFocus();
 }
 
+void RaceScreen::showLineup(const RaceHeat::Lineup& lineup, bool preview)
+{
+    HGReady->clearCells();
+    HGReady->clearSpans();
+    m_readyAlternated = false;
+    m_readyRacers = lineup.racers;
+    m_readyPreview = preview;
+    if (lineup.racers.isEmpty()) {
+        // Between heats an empty schedule leaves the grid empty.
+        if (!preview)
+            HGReady->setCell(3, 2, "No Cars Assigned");
+        return;
+    }
+    if (preview) {
+        HGReady->setSpan(0, 0, 1, 4);
+        HGReady->setCell(0, 0, nextHeatCaption(lineup.heat));
+    } else {
+        HGReady->setCell(0, 0, "Ln");
+        HGReady->setCell(0, 1, " Car");
+        HGReady->setCell(0, 2, "Name");
+        HGReady->setCell(0, 3, m_ctx.session.categoryNames().value(0));
+    }
+    for (int k = 1; k <= 6; ++k) {
+        HGReady->setCell(k, 0, " " + QString::number(k));
+        HGReady->setCell(k, 2, "None");
+    }
+    for (const RacerRow& r : lineup.racers) {
+        const int lane = r.LANE.value_or(0);
+        if (lane < 1 || lane > 6)
+            continue;
+        HGReady->setCell(lane, 0, " " + QString::number(lane));
+        HGReady->setCell(lane, 1, QString::asprintf("%4d", r.CAR_NUM.value_or(0)));
+        HGReady->setCell(lane, 2, r.FIRST + " " + r.LAST);
+        if (!r.MISC.isEmpty())
+            HGReady->setCell(lane, 4, r.MISC);
+        HGReady->setCell(lane, 3, r.GROUP1);
+    }
+    greyPreviewRows();
+    RaceResize();
+}
+
+void RaceScreen::greyPreviewRows()
+{
+    if (!m_readyPreview)
+        return;
+    for (int r = 1; r < HGReady->rowCount(); ++r)
+        for (int c = 0; c < HGReady->columnCount(); ++c)
+            if (QTableWidgetItem* i = HGReady->item(r, c))
+                i->setForeground(QColor(Qt::darkGray));
+}
+
+void RaceScreen::showNextHeat()
+{
+    if (m_heat->state() != RaceHeat::State::Ready || !m_ctx.session.store().isOpen())
+        return;
+    HGResults->hide();
+    HGReady->show();
+    showLineup(m_heat->nextLineup(), true);
+}
+
 void RaceScreen::btCancelRaceClick()
 {
     m_heat->pause();
-    HGReady->hide();
+    // The paused heat is the next one again: it goes back to its preview.
+    showNextHeat();
     btRunHeat->show();
     if (m_ctx.session.progress().ScheduledCount > 0) {
         btRunHeat->setEnabled(true);
@@ -455,7 +675,7 @@ void RaceScreen::btCancelRaceClick()
     setState(btCancelRace, false, false);
     Timer1->stop();
     OnDeckIndex = 0;
-    lRecord2->setText(m_recordText);
+    showRecordLine(m_recordText);
 }
 
 void RaceScreen::showResults()
@@ -595,12 +815,12 @@ void RaceScreen::Timer1Timer()
         const int i = (OnDeckIndex + tries) % 7;
         if (OnDeckTexts.value(i).isEmpty())
             continue;
-        lRecord2->setText(OnDeckTexts[i]);
+        showRecordLine(OnDeckTexts[i]);
         OnDeckIndex = (i + 1) % 7;
         break;
     }
     // Only racers with a misc text alternate it with their name.
-    for (const RacerRow& r : m_heat->lineup().racers)
+    for (const RacerRow& r : m_readyRacers)
         if (const int lane = r.LANE.value_or(0); lane >= 1 && lane <= 6 && !r.MISC.isEmpty())
             HGReady->swapColumns(2, 4, lane, lane);
     if (const HeatResults* results = m_heat->results()) {

@@ -1,20 +1,22 @@
 #pragma once
 
 #include "ScreenContext.h"
+#include "operations/RaceHeat.h"
 #include "racing/RaceState.h"
 #include "standings/AverageRecord.h"
 
+#include <QPixmap>
 #include <QStringList>
 #include <QWidget>
 #include <array>
 
 class HeatGrid;
 class QFrame;
+class QGridLayout;
 class QLabel;
 class QPushButton;
 class QRadioButton;
 class QTimer;
-class RaceHeat;
 
 // The "Race" tab, the screen shown on the projector while racing: the band of counters,
 // headings and buttons across the top, the heat about to run or its results in the middle,
@@ -47,7 +49,13 @@ public:
     // The on-deck texts of a heat, shown in turn along the bottom every two seconds.
     void LoadOnDeckList(int deckHeat);
     void Timer1Timer();
+    // Empties both grids; between heats the ready grid then shows the next heat, greyed.
     void ClearHeatGrid();
+    // Between heats: the next scheduled heat in the ready grid, greyed under "Next: heat n", so
+    // the pit crew can stage it; empty when nothing is scheduled. Nothing reaches the timer.
+    void showNextHeat();
+    bool readyGridIsPreview() const { return m_readyPreview; }
+    static QString nextHeatCaption(int heat) { return "Next: heat " + QString::number(heat); }
     // The page is shown or left; leaving pauses a wait and offers shown results for acceptance.
     void RaceShow();
     void RaceHide();
@@ -126,6 +134,14 @@ private:
     bool nonFinishesConfirmed();
     void showReadyButtons();
     void showFixedRows();
+    // Fills the ready grid with a heat's cars as "Run Heat" shows them; a preview is greyed and
+    // captioned in place of the header.
+    void showLineup(const RaceHeat::Lineup& lineup, bool preview);
+    void greyPreviewRows();
+    // The band's picture, headings and counter spacing as the page's width allows.
+    void fitBand();
+    // The record / on-deck line along the bottom, in a font that fits the page's width.
+    void showRecordLine(const QString& text);
     QPushButton* addButton(const char* name, const QString& caption, const QString& hint);
     QLabel* addCounter(QWidget* parent, const char* labelName, const char* valueName, const QString& caption,
                        QLabel** label);
@@ -138,4 +154,9 @@ private:
     // differences in place of times in the results grid.
     bool m_readyAlternated = false;
     bool m_resultsAlternated = false;
+    // The racers the ready grid shows, and whether they are only the next heat's preview.
+    QList<RacerRow> m_readyRacers;
+    bool m_readyPreview = false;
+    QGridLayout* m_counters = nullptr;
+    QPixmap m_picture; // the band's picture at its full size
 };

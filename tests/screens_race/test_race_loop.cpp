@@ -12,8 +12,12 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QLabel>
+#include <QMap>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <bit>
 
 namespace {
@@ -93,6 +97,126 @@ struct HeldRig : OnTheRacePage<Rig>
     int timesSent(const QByteArray& line) { return int(port().written.count(line + "\r")); }
 };
 
+// Racers as wide as their fields let them be, six lanes of them per heat.
+void addWidestRacers(RaceStore& store, int count)
+{
+    const QStringList first{QString(15, 'W'), QString::fromUtf8("ＷＷＷＷＷＷＷＷＷＷＷＷＷＷＷ"),
+                            QString::fromUtf8("Björn"), QString(15, 'M'), "Maximilian-Jose"};
+    const QStringList last{QString(15, 'W'), QString::fromUtf8("ＭＭＭＭＭＭＭＭＭＭＭＭＭＭＭ"),
+                           QString::fromUtf8("Ødegård"), QString(15, 'M'), "Vanderbilt-Smit"};
+    for (int i = 0; i < count; ++i) {
+        RacerRow r;
+        r.CAR_NUM = 99999 - i;
+        r.FIRST = first[i % first.size()];
+        r.LAST = last[i % last.size()];
+        r.MISC = i % 2 ? QString(35, 'W') : QString();
+        r.GROUP1 = "WWWWW";
+        r.RUNNING = true;
+        store.insertRacer(r);
+    }
+}
+
+// Where a cell's text lacks room in the grid as it is on screen: cut by the cell's edge (the
+// view then elides it) or by the page, or a row too low for its line. Empty when it fits.
+QString cellCut(const QWidget* page, const HeatGrid* grid, int row, int column)
+{
+    const QString text = grid->cell(row, column);
+    const QRect cell = grid->visualRect(grid->model()->index(row, column));
+    // The margin the item view keeps on either side of a cell's text.
+    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    const QFontMetrics fm(grid->font());
+    const QString where = QString("row %1 column %2 \"%3\": ").arg(row).arg(column).arg(text);
+    if (fm.horizontalAdvance(text) + 2 * margin > cell.width())
+        return where +
+               QString("%1 px of text in a %2 px cell").arg(fm.horizontalAdvance(text)).arg(cell.width());
+    if (fm.height() > cell.height())
+        return where + "too low";
+    const QRect onPage(grid->viewport()->mapTo(page, cell.topLeft()), cell.size());
+    if (!grid->viewport()->rect().contains(cell) || !page->rect().contains(onPage))
+        return where + QString("off the page at %1,%2").arg(onPage.x()).arg(onPage.y());
+    return {};
+}
+
+// Where the ready grid differs from the heat given in lane order, shown greyed under "Next:
+// heat n" as the next heat between heats, or as "Run Heat" shows it. Empty when it matches.
+QString readyGridDiff(const RaceScreen& race, int heat, const std::vector<RacerRow>& cars, bool preview)
+{
+    const HeatGrid* grid = race.HGReady;
+    QStringList diffs;
+    if (!grid->isVisibleTo(&race) || race.HGResults->isVisibleTo(&race))
+        diffs << "ready grid not the one shown";
+    if (race.readyGridIsPreview() != preview)
+        diffs << "preview flag";
+    if (preview) {
+        if (grid->cell(0, 0) != RaceScreen::nextHeatCaption(heat) || grid->columnSpan(0, 0) != 4)
+            diffs << "caption " + grid->cell(0, 0);
+    } else if (grid->cell(0, 0) != "Ln" || grid->cell(0, 2) != "Name" || grid->columnSpan(0, 0) != 1) {
+        diffs << "header " + grid->cell(0, 0);
+    }
+    QMap<int, RacerRow> byLane;
+    for (const RacerRow& r : cars)
+        byLane.insert(*r.LANE, r);
+    for (int lane = 1; lane <= 6; ++lane) {
+        const bool used = byLane.contains(lane);
+        const QStringList want{" " + QString::number(lane),
+                               used ? QString::asprintf("%4d", *byLane[lane].CAR_NUM) : QString(),
+                               used ? byLane[lane].FIRST + " " + byLane[lane].LAST : QString("None")};
+        const QStringList got{grid->cell(lane, 0), grid->cell(lane, 1), grid->cell(lane, 2)};
+        if (got != want)
+            diffs << QString("lane %1: %2").arg(lane).arg(got.join('|'));
+        const QColor ink = grid->item(lane, 2)->foreground().color();
+        if ((ink == QColor(Qt::black)) == preview)
+            diffs << QString("lane %1 in %2").arg(lane).arg(ink.name());
+    }
+    return diffs.join("; ");
+}
+
+// What of the race page's band is cut: every counter and shown button whole, inside the band
+// and clear of the others; a heading or the picture whole or given way entirely.
+QString bandCut(const RaceScreen& race)
+{
+    QStringList cuts;
+    QList<const QWidget*> shown;
+    const QRect band = race.Panel6->contentsRect();
+    for (const QWidget* w : race.Panel6->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&race))
+            continue;
+        const bool mayGiveWay = w == race.Label17 || w == race.Label18 || w == race.Image3;
+        if (mayGiveWay && w->width() == 0)
+            continue;
+        const QString name = w->objectName();
+        // A label's hint keeps its least width: its text is what must fit.
+        const auto* label = qobject_cast<const QLabel*>(w);
+        const int need = !label                    ? w->minimumSizeHint().width()
+                         : label->text().isEmpty() ? label->pixmap().width()
+                                                   : label->fontMetrics().horizontalAdvance(label->text()) +
+                                                         w->width() - label->contentsRect().width();
+        if (w->width() < need)
+            cuts << QString("%1 %2 px of %3").arg(name).arg(w->width()).arg(need);
+        if (!band.contains(w->geometry()))
+            cuts << name + " outside the band";
+        for (const QWidget* other : shown)
+            if (other->geometry().intersects(w->geometry()))
+                cuts << name + " over " + other->objectName();
+        shown << w;
+    }
+    return cuts.join("; ");
+}
+
+// Where the line along the bottom is cut: its text wider than the line, or the line off the page.
+QString recordLineCut(const RaceScreen& race)
+{
+    const QLabel* line = race.lRecord2;
+    const int text = line->fontMetrics().horizontalAdvance(line->text());
+    if (text > line->contentsRect().width())
+        return QString("\"%1\": %2 px of text in %3")
+            .arg(line->text())
+            .arg(text)
+            .arg(line->contentsRect().width());
+    if (!race.rect().contains(line->geometry()))
+        return "off the page";
+    return {};
+}
 } // namespace
 
 class TestRaceLoop : public QObject
@@ -340,6 +464,156 @@ private slots:
         QCOMPARE(rig.heatRows().size(), stored);
         for (const QString& r : rig.heatRows())
             QVERIFY2(!r.endsWith("=7.0000"), qPrintable(r));
+    }
+
+    // Between heats the ready grid stages the next heat, greyed under its caption: after the
+    // schedule is made, after a pause, after a heat is accepted and after a re-race. "Run
+    // Heat" shows the heat itself as ever; the preview never reaches the timer; with nothing
+    // scheduled the grid stays empty.
+    void nextHeatStagedBetweenHeats()
+    {
+        HeldRig rig(0);
+        QVERIFY(rig.race);
+        rig.form->showPage(Page::Race);
+        RaceScreen& race = *rig.race;
+        const auto emptyGrid = [&] {
+            for (int r = 0; r < race.HGReady->rowCount(); ++r)
+                for (int c = 0; c < race.HGReady->columnCount(); ++c)
+                    if (!race.HGReady->cell(r, c).isEmpty())
+                        return false;
+            return true;
+        };
+        QVERIFY(emptyGrid());
+
+        rig.addRacers(7, true);
+        rig.hk->session().refreshEntryCounts();
+        race.btCreateRuns->click();
+        QCOMPARE(rig.hk->session().progress().ScheduledCount, 7);
+        const std::vector<RacerRow> heat1 = rig.store().scheduledInHeat(1);
+        const std::vector<RacerRow> heat2 = rig.store().scheduledInHeat(2);
+        QCOMPARE(int(heat1.size()), 4);
+        QCOMPARE(int(heat2.size()), 3);
+        QCOMPARE(readyGridDiff(race, 1, heat1, true), QString());
+        QVERIFY(!rig.port().written.contains("5A\r"));
+
+        rig.startHeat();
+        QCOMPARE(readyGridDiff(race, 1, heat1, false), QString());
+        QCOMPARE(race.RVHeat->text(), QString("1"));
+        QCOMPARE(rig.timesSent(TimerProtocol::heatStartLine(15)), 1);
+        race.btCancelRace->click();
+        QCOMPARE(readyGridDiff(race, 1, heat1, true), QString());
+
+        rig.startHeat();
+        rig.port().deliver(resultBlock({"1:3.1", "2:3.2", "3:3.3", "4:3.4"}));
+        QTRY_COMPARE(race.heat().state(), RaceHeat::State::ResultsShown);
+        QVERIFY(!race.HGReady->isVisibleTo(&race));
+        race.btAccept->click();
+        QCOMPARE(readyGridDiff(race, 2, heat2, true), QString());
+        QCOMPARE(rig.timesSent(TimerProtocol::heatStartLine(15)), 2);
+
+        // Heat 2 comes back with one car to race again.
+        rig.startHeat();
+        QCOMPARE(readyGridDiff(race, 2, heat2, false), QString());
+        QStringList finishes;
+        for (const RacerRow& r : heat2)
+            finishes << QString("%1:3.5").arg(*r.LANE);
+        rig.port().deliver(resultBlock(finishes));
+        QTRY_COMPARE(race.heat().state(), RaceHeat::State::ResultsShown);
+        race.btReRace->click();
+        const int again = *heat2.back().LANE;
+        race.rbRR[again - 1]->click();
+        race.bRROK->click();
+        QCOMPARE(readyGridDiff(race, 2, {heat2.back()}, true), QString());
+
+        // The last car runs: the period ends and nothing is left to stage.
+        rig.startHeat();
+        rig.port().deliver(resultBlock({QString("%1:3.6").arg(again)}));
+        QTRY_COMPARE(race.heat().state(), RaceHeat::State::ResultsShown);
+        race.btAccept->click();
+        QCOMPARE(rig.hk->session().progress().ScheduledCount, 0);
+        rig.form->showPage(Page::Race);
+        QVERIFY(emptyGrid());
+        QCOMPARE(race.HGReady->columnSpan(0, 0), 1);
+    }
+
+    // Positions, lanes, cars, times and differences are never cut, at the smallest window, the
+    // default one and a common projector: the widest names on six lanes, five-digit cars, times
+    // past ten seconds, a tie, a record and a car without a time. Names may elide. The band and
+    // the line along the bottom fit as well.
+    void resultsNeverCutATime_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("smallest") << QSize(640, 480);
+        QTest::newRow("default") << QSize(1024, 700);
+        QTest::newRow("1024x768") << QSize(1024, 768);
+    }
+    void resultsNeverCutATime()
+    {
+        QFETCH(QSize, window);
+        HeldRig rig(0, 63);
+        QVERIFY(rig.race);
+        addWidestRacers(rig.store(), 12);
+        rig.hk->session().refreshEntryCounts();
+        rig.race->btCreateRuns->click();
+        rig.form->showPage(Page::Race);
+        rig.form->show();
+        rig.form->resize(window);
+        QTRY_COMPARE(rig.form->size(), window);
+
+        // Heat 1 sets a record for heat 2 to beat.
+        rig.startHeat();
+        // The record and the cars of the heat after in turn along the bottom.
+        QCOMPARE(rig.race->OnDeckTexts.mid(1).filter("On Deck - Lane ").size(), 6);
+        for (int turn = 0; turn < 7; ++turn) {
+            rig.race->Timer1Timer();
+            QCOMPARE(recordLineCut(*rig.race), QString());
+        }
+        QStringList first;
+        for (int lane : rig.carsByLane().keys())
+            first << QString("%1:%2").arg(lane).arg(13.0 + lane / 10.0);
+        rig.port().deliver(resultBlock(first));
+        QTRY_COMPARE(rig.race->heat().state(), RaceHeat::State::ResultsShown);
+        rig.race->btAccept->click();
+        QCOMPARE(rig.carsByLane().size(), 6);
+        // The record that heat set takes its turn too.
+        QVERIFY(rig.race->recordText().contains("13.1000"));
+        bool recordShown = false;
+        for (int turn = 0; turn < 7; ++turn) {
+            rig.race->Timer1Timer();
+            recordShown = recordShown || rig.race->lRecord2->text() == rig.race->recordText();
+            QCOMPARE(recordLineCut(*rig.race), QString());
+        }
+        QVERIFY(recordShown);
+
+        QTRY_COMPARE(bandCut(*rig.race), QString());
+        rig.startHeat();
+        QTRY_COMPARE(bandCut(*rig.race), QString());
+        for (int lane = 1; lane <= 6; ++lane)
+            for (int column : {0, 1}) {
+                const QString cut = cellCut(rig.race, rig.race->HGReady, lane, column);
+                QVERIFY2(cut.isEmpty(), qPrintable("ready grid " + cut));
+            }
+        rig.port().deliver(resultBlock({"6:12.3456", "5:12.3459", "4:12.9999", "3:19.0001", "2:19.9999"}));
+        QTRY_COMPARE(rig.race->heat().state(), RaceHeat::State::ResultsShown);
+        const HeatGrid* grid = rig.race->HGResults;
+        QCOMPARE(grid->cell(1, 6), QString("Record"));
+        QTRY_COMPARE(bandCut(*rig.race), QString());
+        QCOMPARE(grid->cell(2, 0), QString("Tie"));
+        QCOMPARE(grid->cell(6, 0), QString("dnf"));
+        QCOMPARE(grid->cell(6, 2).trimmed().size(), 5);
+        // The times, then the differences alternated into their place.
+        for (int turn = 0; turn < 2; ++turn) {
+            QCOMPARE(grid->cell(0, 4), turn ? QString(" Diff") : QString(" Time"));
+            for (int row = 0; row <= 6; ++row)
+                for (int column : {0, 1, 2, 4}) {
+                    const QString cut = cellCut(rig.race, grid, row, column);
+                    QVERIFY2(cut.isEmpty(), qPrintable(cut));
+                }
+            // Names share what is left, but stay on the page.
+            QVERIFY(rig.race->rect().contains(
+                QRect(grid->viewport()->mapTo(rig.race, QPoint(0, 0)), grid->viewport()->size())));
+            rig.race->Timer1Timer();
+        }
     }
 
     // A block already at the port when Pause is clicked or the page is left, in the same tick,
