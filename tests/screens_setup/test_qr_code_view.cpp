@@ -17,6 +17,7 @@ private slots:
         QTest::newRow("odd width") << QSize(301, 400);
         QTest::newRow("wide and low") << QSize(900, 180);
         QTest::newRow("narrow and tall") << QSize(137, 700);
+        QTest::newRow("a small square") << QSize(120, 120);
     }
     void crisp()
     {
@@ -35,7 +36,10 @@ private slots:
         const QRect rect = view.codeRect(view.size());
         QCOMPARE(rect.width(), module * code.size());
         QVERIFY(QRect(QPoint(0, 0), view.size()).contains(rect));
-        QVERIFY(rect.bottom() + view.fontMetrics().height() < view.height() + 1);
+        // The address whole under the code, in smaller type where the view is narrow.
+        const QFontMetrics text(view.textFont());
+        QVERIFY2(text.horizontalAdvance(address) <= view.width(), qPrintable(QString::number(view.width())));
+        QVERIFY(rect.bottom() + text.height() < view.height() + 1);
         if (!size.isValid()) {
             QVERIFY(module >= 4);
             QCOMPARE(view.heightForWidth(view.width()), view.height());

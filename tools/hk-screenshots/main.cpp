@@ -137,6 +137,8 @@ int main(int argc, char** argv)
         }
     };
 
+    // The live page running, so the Setup tab and the audience display show its QR code.
+    form->LiveResults1->trigger();
     form->showPage(Page::Setup);
     shoot("setup");
 

@@ -27,9 +27,22 @@ void QrCodeView::setText(const QString& text)
     update();
 }
 
+QFont QrCodeView::textFont() const
+{
+    // A place narrower than the address (a corner of the audience display) sets it smaller rather
+    // than cut it: a phone that cannot read the code needs it whole.
+    QFont f = font();
+    if (QFontMetrics(f).horizontalAdvance(m_text) <= width())
+        return f;
+    f.setPixelSize(std::max(1, QFontMetrics(f).ascent()));
+    while (f.pixelSize() > 6 && QFontMetrics(f).horizontalAdvance(m_text) > width())
+        f.setPixelSize(f.pixelSize() - 1);
+    return f;
+}
+
 int QrCodeView::textHeight() const
 {
-    return m_text.isEmpty() ? 0 : fontMetrics().height();
+    return m_text.isEmpty() ? 0 : QFontMetrics(textFont()).height();
 }
 
 int QrCodeView::moduleSize(const QSize& area) const
@@ -81,6 +94,7 @@ void QrCodeView::paintEvent(QPaintEvent*)
     }
     if (!m_text.isEmpty()) {
         const QRect line(0, code.bottom() + 1, width(), textHeight());
+        p.setFont(textFont());
         p.setPen(palette().color(QPalette::WindowText));
         p.drawText(line, Qt::AlignHCenter | Qt::AlignTop, m_text);
     }

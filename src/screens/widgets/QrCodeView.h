@@ -23,6 +23,9 @@ public:
     // Where the code is drawn in `area`: centred along the top, quiet zone included.
     QRect codeRect(const QSize& area) const;
 
+    // The address's type: the widget's own, or smaller where the widget is narrower than it.
+    QFont textFont() const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
