@@ -1,6 +1,7 @@
 #include "operations/RaceHeat.h"
 #include "screens/AudienceDisplay.h"
 #include "support/RaceRig.h"
+#include "support/RacerRows.h"
 
 #include <QLabel>
 
@@ -272,13 +273,10 @@ private slots:
         QVERIFY(rig.form);
         // Eight racers in two teams, the fastest first; car 1 has the widest name.
         for (int car = 1; car <= 8; ++car) {
-            RacerRow r;
-            r.CAR_NUM = 99990 + car;
-            r.FIRST = car == 1 ? QString(15, 'W') : QString::fromUtf8("Björn") + QString::number(car);
-            r.LAST = car == 1 ? QString(15, 'W') : QString::fromUtf8("Ødegård");
+            RacerRow r = racerWithResult(
+                99990 + car, car == 1 ? QString(15, 'W') : QString::fromUtf8("Björn") + QString::number(car),
+                car == 1 ? QString(15, 'W') : QString::fromUtf8("Ødegård"), true, 10 + car / 10.0, QString());
             r.GROUP1 = car % 2 ? QString(15, 'W') : "Blue";
-            r.RUNNING = true;
-            r.R_AVG = 10 + car / 10.0;
             r.HEATS_RUN = 4;
             rig.store().insertRacer(r);
         }

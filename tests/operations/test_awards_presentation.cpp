@@ -1,5 +1,6 @@
 #include "operations/AwardsPresentation.h"
 #include "support/RaceFixture.h"
+#include "support/RacerRows.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -28,13 +29,9 @@ private slots:
         const QStringList teams{"Red", "Blue", "Red", "Blue", ""};
         const double averages[] = {3.1, 3.2, 3.3, 3.4, 3.5};
         for (int car = 1; car <= 5; ++car) {
-            RacerRow r;
-            r.CAR_NUM = car;
-            r.FIRST = "Racer";
-            r.LAST = QString::number(car);
+            RacerRow r =
+                racerWithResult(car, "Racer", QString::number(car), true, averages[car - 1], QString());
             r.GROUP1 = teams[car - 1];
-            r.RUNNING = true;
-            r.R_AVG = averages[car - 1];
             r.HEATS_RUN = 2;
             race.store().insertRacer(r);
         }

@@ -37,15 +37,7 @@ struct ReRaceRig : StandingsFixture
     }
 
     // "car|heat|lane": the racer waits in that heat and lane.
-    void schedule(const QStringList& entries)
-    {
-        for (const QString& s : entries) {
-            const QStringList p = s.split('|');
-            RaceStoreSql::exec(store(),
-                               "UPDATE Racers SET HEAT = ?, LANE = ?, NOT_ASSIGNED = 0 WHERE CAR_NUM = ?",
-                               {p[1].toInt(), p[2].toInt(), p[0].toInt()});
-        }
-    }
+    void schedule(const QStringList& entries) { RaceStoreSql::seat(store(), entries); }
 
     RaceState recount() { return session->CaptionCalculate(TimerLaneFacts{}); }
 
