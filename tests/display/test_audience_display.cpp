@@ -3,6 +3,7 @@
 #include "screens/widgets/HeatGrid.h"
 #include "screens/widgets/QrCodeView.h"
 #include "support/RaceRig.h"
+#include "support/RacerRows.h"
 #include "support/RunWhen.h"
 
 #include <QAction>
@@ -10,6 +11,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTcpServer>
 
 namespace {
@@ -214,6 +216,55 @@ private slots:
         QVERIFY(code->isVisible());
         rig.form->LiveResults1->trigger();
         QVERIFY(!code->isVisible());
+    }
+
+    // The operator runs the ceremony from the main window: the display comes up on the awards,
+    // F9 reveals one award at a time while the status bar says who comes next, and the menu item
+    // again returns to the race. With no results there is nothing to present.
+    void awardsFromTheMainWindow()
+    {
+        Rig rig(false);
+        QVERIFY(rig.form);
+        rig.form->AwardsPresentation1->trigger();
+        QCOMPARE(rig.dialogs.texts("notice"),
+                 QStringList{"There are no awards to present yet: no competing racer has a result."});
+        QVERIFY(!rig.form->AwardsPresentation1->isChecked());
+        QVERIFY(!rig.form->AudienceDisplay1->isChecked());
+
+        for (int car = 1; car <= 3; ++car) {
+            RacerRow r = racerWithResult(car, "Racer", QString::number(car), true, 3 + car / 10.0, QString());
+            r.HEATS_RUN = 2;
+            rig.store().insertRacer(r);
+        }
+        rig.form->AwardsPresentation1->trigger();
+        QVERIFY(rig.form->AwardsPresentation1->isChecked());
+        QVERIFY(rig.form->AudienceDisplay1->isChecked());
+        AudienceDisplay* display = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<AudienceDisplay*>(w))
+                display = d;
+        QVERIFY(display);
+        QTRY_VERIFY(display->lAwardWinner->isVisible());
+        QVERIFY(!display->lTrackTitle->isVisible());
+
+        // Overall 3rd, 2nd, 1st: the status bar names each before the hall sees it.
+        for (int car = 3; car >= 1; --car) {
+            const QString next = "Racer " + QString::number(car);
+            QVERIFY2(rig.form->statusBar()->currentMessage().endsWith("- " + next),
+                     qPrintable(rig.form->statusBar()->currentMessage()));
+            QVERIFY(rig.form->RevealAward1->isEnabled());
+            QTest::keyClick(rig.form, Qt::Key_F9);
+            QTRY_COMPARE(display->lAwardWinner->text(), next);
+        }
+        QCOMPARE(display->lAwardTitle->text(), QString("Overall"));
+        QCOMPARE(display->lAwardPlace->text(), QString("1st"));
+        QVERIFY(!rig.form->RevealAward1->isEnabled());
+        QCOMPARE(rig.form->statusBar()->currentMessage(), QString("Awards: all 3 presented."));
+
+        rig.form->AwardsPresentation1->trigger();
+        QVERIFY(!rig.form->AwardsPresentation1->isChecked());
+        QTRY_VERIFY(display->lTrackTitle->isVisible());
+        QVERIFY(!display->lAwardWinner->isVisible());
     }
 
     // The screen picked is remembered with the race.
