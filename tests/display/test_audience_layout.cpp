@@ -301,7 +301,7 @@ private slots:
             display.refresh();
             seen << display.lAwardTitle->text().section(' ', 0, 0) + " " + display.lAwardPlace->text() +
                         " #" + display.lAwardCar->text().mid(5);
-            const Award& a = board.awards().revealed().last();
+            const Award a = board.awards().revealed().last();
             QVERIFY(showsText(display.lAwardWinner, a.winnerName()));
             if (!previous.isEmpty())
                 QCOMPARE(display.rowTexts("awards", 1).value(3), previous);
