@@ -148,20 +148,21 @@ void RaceBoard::refresh()
         }
         break;
     }
-    if (s->trackHeat > 0)
+    // The first heat scheduled after a heat: numbers can have gaps where heats were re-raced.
+    const auto after = [&waiting](int heat) -> const ScheduledHeat* {
         for (const ScheduledHeat& h : waiting)
-            if (h.heat > s->trackHeat) {
-                s->deckHeat = h.heat;
-                s->deckCars = h.cars;
-                break;
-            }
-    if (s->deckHeat > 0)
-        for (const ScheduledHeat& h : waiting)
-            if (h.heat > s->deckHeat) {
-                s->holeHeat = h.heat;
-                s->holeCars = h.cars;
-                break;
-            }
+            if (h.heat > heat)
+                return &h;
+        return nullptr;
+    };
+    if (const ScheduledHeat* deck = s->trackHeat > 0 ? after(s->trackHeat) : nullptr) {
+        s->deckHeat = deck->heat;
+        s->deckCars = deck->cars;
+        if (const ScheduledHeat* hole = after(deck->heat)) {
+            s->holeHeat = hole->heat;
+            s->holeCars = hole->cars;
+        }
+    }
     for (const ScheduledHeat& h : waiting)
         // The heat on the track is shown on its own.
         if (s->track == Track::UpNext || h.heat != s->trackHeat)

@@ -2,8 +2,8 @@
 
 #include "PageSetup.h"
 #include "standings/ExactAverage.h"
+#include "standings/NameOrder.h"
 
-#include <QCollator>
 #include <algorithm>
 
 ReportBand& CommonBands::addPageFooter(BandReport& report, const QString& bandName,
@@ -76,9 +76,7 @@ QVariant CommonBands::average(const RacerRow& racer)
 
 void CommonBands::sortByName(std::vector<RacerRow>& racers, const QLocale& locale)
 {
-    QCollator collator(locale);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
+    const QCollator collator = NameOrder::collator(locale);
     std::stable_sort(racers.begin(), racers.end(), [&collator](const RacerRow& a, const RacerRow& b) {
         if (const int last = collator.compare(a.LAST, b.LAST); last != 0)
             return last < 0;

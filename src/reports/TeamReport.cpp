@@ -25,12 +25,6 @@ QRectF lower(QRectF r)
     return r.translated(0, kLine);
 }
 
-// a > b in exact decimal terms, as the standings compare.
-bool exceeds(double a, double b)
-{
-    return StandingsMath::beyondWindow(a, b, 0);
-}
-
 } // namespace
 
 std::pair<int, int> TeamReport::otherGroupings(int grouping)
@@ -53,7 +47,8 @@ QStringList TeamReport::teamPlaces(const std::vector<TeamReportRow>& rows, doubl
         }
         const RacerRow& r = rows[i].racer;
         // Strictly inside the window, unlike the overall places.
-        const bool tie = exceeds(window, std::abs(r.R_AVG - previousAverage)) && r.HEATS_RUN == previousHeats;
+        const bool tie = StandingsMath::exceeds(window, std::abs(r.R_AVG - previousAverage)) &&
+                         r.HEATS_RUN == previousHeats;
         ++counter;
         out << (tie ? QStringLiteral("Tie") : QString::number(counter));
         previousAverage = r.R_AVG;

@@ -1,5 +1,6 @@
 #include "AudienceDisplay.h"
 
+#include "FontFit.h"
 #include "SlotGuard.h"
 #include "operations/RaceBoard.h"
 #include "operations/RaceRecalculation.h"
@@ -41,12 +42,6 @@ QLabel* label(QWidget* parent, const QString& name, const QColor& colour)
     // A racer's name is shown as typed, never read as markup.
     l->setTextFormat(Qt::PlainText);
     return l;
-}
-
-// The width a text takes when drawn: its advance, or its ink where a glyph reaches further.
-int widthOf(const QFontMetrics& fm, const QString& text)
-{
-    return text.isEmpty() ? 0 : std::max(fm.horizontalAdvance(text), fm.boundingRect(text).width());
 }
 
 QFont sized(QFont font, int px)
@@ -393,7 +388,7 @@ void AudienceDisplay::relayoutAwards(const QRect& area)
     place(lRecord, QRect(area.left(), y, area.width(), z.rowH), z.body, true);
     y += z.rowH + z.gap;
 
-    const int placeW = widthOf(QFontMetrics(big), fullText(lAwardPlace));
+    const int placeW = FontFit::drawnWidth(QFontMetrics(big), fullText(lAwardPlace));
     place(lAwardPlace, QRect(area.right() + 1 - placeW, y, placeW, bigH), big, false);
     place(lAwardTitle, QRect(area.left(), y, area.width() - placeW - z.columnGap, bigH), big, true,
           kMinPixelSize);
@@ -402,8 +397,8 @@ void AudienceDisplay::relayoutAwards(const QRect& area)
     place(lAwardWinner, QRect(area.left(), y, area.width(), hugeH), huge, true, px);
     y += hugeH;
     const QFontMetrics dfm(detail);
-    const int carW = widthOf(dfm, fullText(lAwardCar));
-    const int averageW = widthOf(dfm, fullText(lAwardAverage));
+    const int carW = FontFit::drawnWidth(dfm, fullText(lAwardCar));
+    const int averageW = FontFit::drawnWidth(dfm, fullText(lAwardAverage));
     place(lAwardCar, QRect(area.left(), y, carW, detailH), detail, false);
     place(lAwardAverage, QRect(area.right() + 1 - averageW, y, averageW, detailH), detail, false);
     const int teamX = area.left() + carW + (carW > 0 ? z.columnGap : 0);
@@ -456,10 +451,10 @@ QList<int> AudienceDisplay::columnWidths(const QList<const Panel*>& group, const
         if (first.columns[c].name)
             continue;
         for (const QString& t : first.columns[c].widest)
-            widths[c] = std::max(widths[c], widthOf(fm, t));
+            widths[c] = std::max(widths[c], FontFit::drawnWidth(fm, t));
         for (const Panel* p : group)
             for (const QList<QLabel*>& cells : p->cells)
-                widths[c] = std::max(widths[c], widthOf(fm, fullText(cells[c])));
+                widths[c] = std::max(widths[c], FontFit::drawnWidth(fm, fullText(cells[c])));
     }
     return widths;
 }
@@ -504,13 +499,13 @@ AudienceDisplay::Sizes AudienceDisplay::sizesFor(int px, const QRect& area) cons
 
     bool fitsAcross = nameW >= fm.averageCharWidth() * kNameLetters;
     for (const QLabel* t : {lTrackTitle, lDeckTitle, lHoleTitle})
-        fitsAcross = fitsAcross && widthOf(tfm, fullText(t)) <= z.leftW;
-    fitsAcross = fitsAcross && widthOf(tfm, fullText(lResultsTitle)) <= z.rightW &&
-                 widthOf(tfm, fullText(lStandingsTitle)) <= z.standingsW;
+        fitsAcross = fitsAcross && FontFit::drawnWidth(tfm, fullText(t)) <= z.leftW;
+    fitsAcross = fitsAcross && FontFit::drawnWidth(tfm, fullText(lResultsTitle)) <= z.rightW &&
+                 FontFit::drawnWidth(tfm, fullText(lStandingsTitle)) <= z.standingsW;
     for (const Panel* p : {&m_track, &m_deck, &m_hole})
         for (const QList<QLabel*>& cells : p->cells)
             if (isNote(cells))
-                fitsAcross = fitsAcross && widthOf(fm, fullText(cells[2])) <= z.leftW;
+                fitsAcross = fitsAcross && FontFit::drawnWidth(fm, fullText(cells[2])) <= z.leftW;
     z.fits = fitsAcross;
     return z;
 }
@@ -585,18 +580,10 @@ void AudienceDisplay::place(QLabel* label, const QRect& box, const QFont& font, 
 {
     label->setGeometry(box);
     const QString text = fullText(label);
-    QFont f = font;
-    int need = widthOf(QFontMetrics(f), text);
-    if (need > box.width()) {
-        const int floor = std::min(
-            font.pixelSize(), floorPx > 0 ? std::max(kMinPixelSize, floorPx)
-                                          : std::max(kMinPixelSize, font.pixelSize() * kShrinkPercent / 100));
-        int px = std::clamp(font.pixelSize() * box.width() / std::max(1, need), floor, font.pixelSize());
-        f = sized(font, px);
-        while (px > floor && widthOf(QFontMetrics(f), text) > box.width())
-            f = sized(font, --px);
-        need = widthOf(QFontMetrics(f), text);
-    }
+    const int floor = floorPx > 0 ? std::max(kMinPixelSize, floorPx)
+                                  : std::max(kMinPixelSize, font.pixelSize() * kShrinkPercent / 100);
+    const QFont f = FontFit::shrunk(font, text, box.width(), floor);
+    const int need = FontFit::drawnWidth(QFontMetrics(f), text);
     label->setFont(f);
     if (need <= box.width() || !mayCut) {
         label->setText(text);
@@ -605,7 +592,7 @@ void AudienceDisplay::place(QLabel* label, const QRect& box, const QFont& font, 
     const QFontMetrics fm(f);
     QString cut = fm.elidedText(text, Qt::ElideRight, box.width());
     // The ink of the last letter kept can reach past its advance.
-    for (int w = box.width() - 1; w > 0 && widthOf(fm, cut) > box.width(); --w)
+    for (int w = box.width() - 1; w > 0 && FontFit::drawnWidth(fm, cut) > box.width(); --w)
         cut = fm.elidedText(text, Qt::ElideRight, w);
     label->setText(cut);
 }

@@ -1,5 +1,6 @@
 #include "RaceScreen.h"
 
+#include "FontFit.h"
 #include "RacePeriodEndUi.h"
 #include "RaceSchedulingUi.h"
 #include "Shell.h"
@@ -540,15 +541,8 @@ void RaceScreen::showRecordLine(const QString& text)
     // A long line takes a smaller font rather than losing both its ends; the line keeps the
     // height of its full size so the page does not move as the texts turn.
     QFont f = lRecord2->font();
-    const int room = width() - 6 - 2 * lRecord2->margin();
-    int size = kRecordLinePixels;
-    for (; size > kRecordLineLeastPixels; --size) {
-        f.setPixelSize(size);
-        if (QFontMetrics(f).horizontalAdvance(text) <= room)
-            break;
-    }
-    f.setPixelSize(size);
-    lRecord2->setFont(f);
+    f.setPixelSize(kRecordLinePixels);
+    lRecord2->setFont(FontFit::shrunk(f, text, width() - 6 - 2 * lRecord2->margin(), kRecordLineLeastPixels));
 }
 
 void RaceScreen::ClearHeatGrid()

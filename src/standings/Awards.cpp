@@ -1,11 +1,11 @@
 #include "Awards.h"
 
+#include "NameOrder.h"
 #include "StandingsMath.h"
 #include "Teamwork.h"
 #include "store/RaceOrder.h"
 #include "store/RaceStore.h"
 
-#include <QCollator>
 #include <QSet>
 #include <algorithm>
 #include <map>
@@ -157,9 +157,7 @@ Awards::Result Awards::compute(const Rows& rows, const Options& options)
         std::vector<QString> teams;
         for (const auto& entry : members)
             teams.push_back(entry.first);
-        QCollator collator;
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        collator.setNumericMode(true);
+        const QCollator collator = NameOrder::collator();
         std::stable_sort(teams.begin(), teams.end(), [&collator](const QString& a, const QString& b) {
             return collator.compare(a, b) < 0;
         });

@@ -15,6 +15,8 @@ public:
 
     // True when `later` is more than the window above `earlier`. Equal to the window is a tie.
     static bool beyondWindow(double later, double earlier, double window);
+    // a > b in exact decimal terms, as the standings compare.
+    static bool exceeds(double a, double b) { return beyondWindow(a, b, 0); }
     // Two times or averages that tie under the window.
     static bool withinWindow(double a, double b, double window);
 };

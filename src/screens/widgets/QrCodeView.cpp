@@ -1,5 +1,7 @@
 #include "QrCodeView.h"
 
+#include "screens/FontFit.h"
+
 #include <QPainter>
 #include <algorithm>
 
@@ -31,13 +33,7 @@ QFont QrCodeView::textFont() const
 {
     // A place narrower than the address (a corner of the audience display) sets it smaller rather
     // than cut it: a phone that cannot read the code needs it whole.
-    QFont f = font();
-    if (QFontMetrics(f).horizontalAdvance(m_text) <= width())
-        return f;
-    f.setPixelSize(std::max(1, QFontMetrics(f).ascent()));
-    while (f.pixelSize() > 6 && QFontMetrics(f).horizontalAdvance(m_text) > width())
-        f.setPixelSize(f.pixelSize() - 1);
-    return f;
+    return FontFit::shrunk(font(), m_text, width(), 6);
 }
 
 int QrCodeView::textHeight() const
